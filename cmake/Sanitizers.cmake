@@ -1,0 +1,5 @@
+# With KOLVANTO_SANITIZE every target is built with ASan and UBSan.
+if(KOLVANTO_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()

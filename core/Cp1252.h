@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kolvanto {
+
+// Windows-1252 bytes as UTF-8. The five bytes the code page leaves undefined map to U+0080 ff.
+std::string cp1252ToUtf8(std::string_view text);
+
+// UTF-8 as Windows-1252; nothing when a character has no place in the code page or the text is
+// not valid UTF-8.
+std::optional<std::string> utf8ToCp1252(std::string_view text);
+
+} // namespace kolvanto
