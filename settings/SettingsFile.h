@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kolvanto {
+
+struct TSettings;
+
+// The settings file Kolvanto.Ini held in memory: its known keys and everything else it holds
+// (unknown sections and keys, comments), so that a write keeps what it does not own. Section and
+// key names match without regard to case. Values are Windows-1252 bytes.
+class SettingsFile {
+public:
+    SettingsFile();
+    ~SettingsFile();
+    SettingsFile(SettingsFile&&) noexcept;
+    SettingsFile& operator=(SettingsFile&&) noexcept;
+    SettingsFile(const SettingsFile&) = delete;
+    SettingsFile& operator=(const SettingsFile&) = delete;
+
+    // A missing file gives an empty one; a file that exists but cannot be read throws
+    // SettingsError("Datei <path> kann nicht ge\xF6" "ffnet werden").
+    static SettingsFile load(const std::filesystem::path& path);
+
+    // One value as text, as if the file held it (the converter's --set); section/key case-insensitive.
+    void setValue(std::string_view section, std::string_view key, std::string_view value);
+
+    // The value as the file holds it (blanks around it removed); nullopt if the key is missing.
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+
+    // All keys in table order: defaults for missing or unreadable values, spin values clamped to
+    // their controls' ranges, the check boxes set in the order DiC RwC StopC SecC AGC under the
+    // exclusion rule (a checked AGC leaves the four rule boxes unchecked; checking a rule box
+    // unchecks AGC), [Dir] defaulting to programDir.
+    TSettings read(char decimalChar, std::string_view programDir) const;
+
+    // Every key but the [Debug] ones, in table order; unknown sections, keys and comments kept.
+    void write(const TSettings& settings, char decimalChar);
+
+    // The whole file at once (temporary file and rename, Windows-1252); on failure throws
+    // SettingsError("nach <full path> kann nicht geschrieben werden") and leaves the old file intact.
+    void save(const std::filesystem::path& path) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace kolvanto
