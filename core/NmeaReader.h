@@ -38,7 +38,8 @@ public:
 
 private:
     bool report(std::string_view prefix, std::string_view line, int index);
-    void storePosition();
+    void storeAltitude(std::string_view altitude);
+    void storePosition(bool south, bool west);
 
     TGpsFix& m_fix;
     TRunOptions& m_options;

@@ -1,0 +1,93 @@
+#include "core/Arithmetic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Parsing.h"
+#include "core/TextCut.h"
+
+namespace kolvanto {
+namespace {
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+constexpr int kSecondsPerDay = 86400;
+
+long double radians(long double degrees)
+{
+    return degrees * kPi / 180.0L;
+}
+
+// The whole degrees of a course text: the characters before its first '.'.
+int wholeDegrees(std::string_view course)
+{
+    const std::size_t dot = course.find('.');
+    return parseInteger(dot == std::string_view::npos ? std::string_view{} : course.substr(0, dot));
+}
+
+// Inserts c before the 1-based position, or appends it when the text is shorter.
+void insertAt(std::string& text, std::size_t position, char c)
+{
+    if (position - 1 > text.size())
+        text.push_back(c);
+    else
+        text.insert(position - 1, 1, c);
+}
+
+} // namespace
+
+int Dist(long double lat1, long double lon1, long double lat2, long double lon2)
+{
+    // Before the first fix every reference is (0, 0): no first position, no distance.
+    if (lat1 == 0 && lon1 == 0)
+        return 0;
+    const long double delta = std::fabs(lon1 - lon2);
+    const long double x = std::sin(radians(lat1)) * std::sin(radians(lat2)) +
+                          std::cos(radians(lat1)) * std::cos(radians(lat2)) * std::cos(radians(delta));
+    const long double sigma = std::atan2(std::sqrt(1.0L - x * x), x);
+    const long double metres = sigma * 180.0L / kPi * 111.12L * 1000.0L;
+    // Rounding can push |x| past 1 and inputs can be out of range: no distance then.
+    if (!std::isfinite(metres) || std::fabs(metres) > static_cast<long double>(std::numeric_limits<int>::max()))
+        return 0;
+    return static_cast<int>(std::nearbyint(metres)); // halves to even in the default rounding mode
+}
+
+bool GradDif(std::string_view a, std::string_view b, int maxTurn, int& lastTurn)
+{
+    const int courseA = wholeDegrees(a);
+    const int courseB = wholeDegrees(b);
+    const long long hi = std::max(courseA, courseB);
+    const long long lo = std::min(courseA, courseB);
+    // Both courses within maxTurn of north, on its two sides: measure across north.
+    const long long d = (hi + maxTurn > 360 && lo - maxTurn < 0) ? 360 - hi + lo
+                                                                 : static_cast<long long>(courseA) - courseB;
+    const long long size = d < 0 ? -d : d;
+    lastTurn = static_cast<int>(std::min<long long>(size, std::numeric_limits<int>::max()));
+    return size > maxTurn;
+}
+
+int GetTime(std::string_view time)
+{
+    const long long hours = parseInteger(cutText(time, 1, 2));
+    const long long minutes = parseInteger(cutText(time, 3, 2));
+    const long long seconds = parseInteger(cutText(time, 5, 2));
+    return static_cast<int>(hours * 3600 + minutes * 60 + seconds);
+}
+
+int ZeitDif(std::string_view a, std::string_view b)
+{
+    return GetTime(b) - GetTime(a);
+}
+
+std::string TimeChange(std::string_view time, const TRunOptions& options)
+{
+    std::string text(cutText(time, 1, 6));
+    insertAt(text, 3, options.TimeChar);
+    insertAt(text, 6, options.TimeChar);
+    const long long seconds = parseTimeOfDay(text, options.TimeChar);
+    const long long shifted = seconds + 3600LL * options.TimeKor;
+    const long long ofDay = ((shifted % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
+    return formatLongTime(static_cast<int>(ofDay), options);
+}
+
+} // namespace kolvanto

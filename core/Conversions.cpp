@@ -1,0 +1,152 @@
+#include "core/Conversions.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/Parsing.h"
+#include "core/TextCut.h"
+
+namespace kolvanto {
+namespace {
+
+// The cuts of a coordinate text, relative to p, the 1-based position of its first '.' (0: none).
+struct CoordinatePieces {
+    long long p = 0;
+    std::string_view degrees;  // positions 1 to p-3
+    std::string_view minutes;  // 2 characters from p-2
+    std::string_view fraction; // at most 4 characters from p+1
+};
+
+CoordinatePieces cutCoordinate(std::string_view text)
+{
+    CoordinatePieces pieces;
+    const std::size_t dot = text.find('.');
+    pieces.p = dot == std::string_view::npos ? 0 : static_cast<long long>(dot) + 1;
+    pieces.degrees = cutText(text, 1, pieces.p - 3);
+    pieces.minutes = cutText(text, pieces.p - 2, 2);
+    pieces.fraction = cutText(text, pieces.p + 1, 4);
+    return pieces;
+}
+
+std::string digitsOf(std::int64_t value, int width)
+{
+    std::string digits = std::to_string(value);
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return digits;
+}
+
+// "sign int separator decimals" from a magnitude in units of 10^-decimals, padded with blanks on
+// the left to the minimum width, as a fixed-point format with a width does.
+std::string fixedText(bool negative, std::int64_t units, int decimals, char separator, long long width)
+{
+    std::int64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    std::string text = negative ? "-" : "";
+    text += std::to_string(units / scale);
+    text.push_back(separator);
+    text += digitsOf(units % scale, decimals);
+    if (width > static_cast<long long>(text.size()))
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+// The joined minute and fraction text as an exact decimal N / 10^f with its sign; the text has
+// already been read as a number, so it holds digits, at most one separator and a leading sign.
+struct ExactDecimal {
+    bool negative = false;
+    std::int64_t numerator = 0;
+    std::int64_t denominator = 1;
+};
+
+ExactDecimal exactDecimal(std::string_view text, char decimalChar)
+{
+    ExactDecimal d;
+    bool fraction = false;
+    for (char c : text) {
+        if (c == '-') {
+            d.negative = true;
+        } else if (c == decimalChar) {
+            fraction = true;
+        } else if (c >= '0' && c <= '9') {
+            d.numerator = d.numerator * 10 + (c - '0');
+            if (fraction)
+                d.denominator *= 10;
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+std::string KDez(std::string_view coordinate, char decimalChar, TGpsFix& fix)
+{
+    const CoordinatePieces pieces = cutCoordinate(coordinate);
+    const int degrees = parseInteger(pieces.degrees);
+    std::string joined(pieces.minutes);
+    joined += pieces.fraction;
+    const long double k = parseDecimal(joined, decimalChar);
+    fix.LastDezValue = static_cast<long double>(degrees) + (k / 10000.0L) / 60.0L;
+
+    // Round the exact value degrees + k/600000 to units of 0.00001, halves away from zero:
+    // units = degrees * 100000 + k / 6, with k = N / 10^f.
+    const ExactDecimal minutes = exactDecimal(joined, decimalChar);
+    // 128 bits: a long degree text times the denominator leaves the 64-bit range.
+    const __int128 den = 6 * minutes.denominator;
+    const __int128 num = static_cast<__int128>(degrees) * 100000 * den +
+                         (minutes.negative ? -minutes.numerator : minutes.numerator);
+    const bool negative = num < 0;
+    const __int128 magnitude = negative ? -num : num;
+    const auto units = static_cast<std::int64_t>((2 * magnitude + den) / (2 * den));
+    return KommaZuPunkt(fixedText(negative, units, 5, decimalChar, pieces.p - 3));
+}
+
+std::string KGrad(std::string_view coordinate, char decimalChar)
+{
+    const CoordinatePieces pieces = cutCoordinate(coordinate);
+    parseInteger(pieces.degrees); // must be a number, its value is not used
+    const int j = parseInteger(pieces.fraction);
+    // Seconds = j * 60 / 10000; in units of 0.0001 s this is j * 60, rounded to hundredths.
+    const std::int64_t tenThousandths = static_cast<std::int64_t>(j) * 60;
+    const bool negative = tenThousandths < 0;
+    const std::int64_t hundredths = (std::llabs(tenThousandths) + 50) / 100;
+
+    std::string text(pieces.degrees);
+    text += '\xB0';
+    text += pieces.minutes;
+    text += '\xB4';
+    text += fixedText(negative, hundredths, 2, decimalChar, pieces.p - 3);
+    text += '"';
+    return text;
+}
+
+namespace {
+
+std::string replaceFirst(std::string_view text, char searched, char replacement)
+{
+    std::string result(text);
+    const std::size_t at = result.find(searched);
+    if (at != std::string::npos)
+        result[at] = replacement;
+    return result;
+}
+
+} // namespace
+
+std::string PZD(std::string_view text, char decimalChar)
+{
+    return replaceFirst(text, '.', decimalChar);
+}
+
+std::string PunktZuKomma(std::string_view text)
+{
+    return replaceFirst(text, '.', ',');
+}
+
+std::string KommaZuPunkt(std::string_view text)
+{
+    return replaceFirst(text, ',', '.');
+}
+
+} // namespace kolvanto

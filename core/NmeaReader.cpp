@@ -1,0 +1,162 @@
+#include "core/NmeaReader.h"
+
+#include <array>
+
+#include "core/Conversions.h"
+#include "core/Parsing.h"
+
+namespace kolvanto {
+namespace {
+
+// The fields of a sentence: the text the checksum covers, split at every comma. Field 0 is the
+// sentence name; a field the sentence does not have reads as empty.
+class Fields {
+public:
+    explicit Fields(std::string_view body)
+    {
+        std::size_t start = 0;
+        while (m_count < m_fields.size()) {
+            const std::size_t comma = body.find(',', start);
+            m_fields[m_count++] = body.substr(start, comma == std::string_view::npos ? comma : comma - start);
+            if (comma == std::string_view::npos)
+                break;
+            start = comma + 1;
+        }
+    }
+
+    std::string_view operator[](std::size_t n) const { return n < m_count ? m_fields[n] : std::string_view{}; }
+
+private:
+    std::array<std::string_view, 16> m_fields{};
+    std::size_t m_count = 0;
+};
+
+// The line without its first character and its last three: for "$...*hh" the part between.
+std::string_view checksumBody(std::string_view line)
+{
+    return line.size() > 4 ? line.substr(1, line.size() - 4) : std::string_view{};
+}
+
+bool checksumMatches(std::string_view line)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::uint8_t sum = pruefsumme(checksumBody(line));
+    const char expected[2] = {kHex[sum >> 4], kHex[sum & 0x0F]};
+    // Given: the last two characters, compared case-sensitively with the upper-case digits.
+    const std::string_view given = line.size() >= 2 ? line.substr(line.size() - 2) : line;
+    return given == std::string_view(expected, 2);
+}
+
+// The text with its first '.' replaced by c.
+std::string withDecimalChar(std::string_view text, char c)
+{
+    std::string result(text);
+    const std::size_t dot = result.find('.');
+    if (dot != std::string::npos)
+        result[dot] = c;
+    return result;
+}
+
+std::string signedText(bool negative, std::string text)
+{
+    return negative ? "-" + text : text;
+}
+
+} // namespace
+
+std::uint8_t pruefsumme(std::string_view body)
+{
+    std::uint8_t sum = 0;
+    for (char c : body)
+        sum ^= static_cast<std::uint8_t>(c);
+    return sum;
+}
+
+bool namesGgaOrVtg(std::string_view line)
+{
+    const std::string_view name = line.substr(0, 6);
+    return name == "$GPGGA" || name == "$GPVTG";
+}
+
+NmeaReader::NmeaReader(TGpsFix& fix, TRunOptions& options, ErrorReporter& reporter)
+    : m_fix(fix), m_options(options), m_reporter(reporter)
+{
+}
+
+bool NmeaReader::GetGGA(std::string_view line, int index)
+{
+    m_fix.LatDez = "0";
+    m_fix.LonDez = "0";
+    m_options.AbortRun = false;
+    if (!checksumMatches(line))
+        return report("Pr\xFC" "fsummenfehler im GGA Datensatz an Position ", line, index);
+    if (!line.starts_with("$GPGGA"))
+        return report("Keinen GGA Datensatz an Position ", line, index);
+
+    const Fields fields(checksumBody(line));
+    m_fix.FixTime = fields[1];
+    m_fix.LatNmea = fields[2];
+    m_fix.LonNmea = fields[4];
+    m_fix.FixQuality = fields[6];
+    m_fix.SatCount = fields[7];
+    m_fix.Hdop = fields[8];
+    storeAltitude(fields[9]);
+    if (m_fix.FixQuality == "1")
+        storePosition(fields[3] == "S", fields[5] == "W");
+    return true;
+}
+
+// 545.4 with HKor -48 gives 497: the integer part is cut from the text, not rounded. An empty
+// field leaves the altitude empty.
+void NmeaReader::storeAltitude(std::string_view altitude)
+{
+    m_fix.Altitude = altitude.substr(0, altitude.find('.'));
+    if (m_fix.Altitude.empty())
+        return;
+    const long long metres = static_cast<long long>(parseInteger(m_fix.Altitude)) + m_options.HKor;
+    m_fix.Altitude = std::to_string(metres);
+}
+
+// A quality-1 fix becomes the last valid position; south and west count negative.
+void NmeaReader::storePosition(bool south, bool west)
+{
+    const char decimal = m_options.DecimalChar;
+    m_fix.ValidLatNmea = m_fix.LatNmea;
+    m_fix.LatDez = signedText(south, KDez(m_fix.LatNmea, decimal, m_fix));
+    m_fix.LatGrad = signedText(south, KGrad(m_fix.LatNmea, decimal));
+    m_fix.LatValue = south ? -m_fix.LastDezValue : m_fix.LastDezValue;
+    m_fix.ValidLonNmea = m_fix.LonNmea;
+    m_fix.LonDez = signedText(west, KDez(m_fix.LonNmea, decimal, m_fix));
+    m_fix.LonGrad = signedText(west, KGrad(m_fix.LonNmea, decimal));
+    m_fix.LonValue = west ? -m_fix.LastDezValue : m_fix.LastDezValue;
+}
+
+bool NmeaReader::GetVTG(std::string_view line, int index)
+{
+    if (!checksumMatches(line))
+        return report("Pr\xFC" "fsummenfehler im VTG Datensatz an Position ", line, index);
+    if (!line.starts_with("$GPVTG"))
+        return report("Keinen g\xFCltigen VTG Datensatz an Position ", line, index);
+
+    const Fields fields(checksumBody(line));
+    m_fix.Course = fields[1].empty() ? std::string_view("0.00") : fields[1];
+    const std::string_view speed = fields[7].empty() ? std::string_view("0.00") : fields[7];
+    m_fix.SpeedKmh = withDecimalChar(speed, m_options.DecimalChar);
+    m_fix.SpeedValue = parseDecimal(m_fix.SpeedKmh, m_options.DecimalChar);
+    return true;
+}
+
+// With error reports on, asks Abort or Ignore; the answer sets or clears AbortRun.
+bool NmeaReader::report(std::string_view prefix, std::string_view line, int index)
+{
+    if (!m_options.ShowError)
+        return false;
+    std::string text(prefix);
+    text += std::to_string(index);
+    text += " erkannt\r";
+    text += line;
+    m_options.AbortRun = m_reporter.askAbortOrIgnore(text) == BoxAnswer::Abort;
+    return false;
+}
+
+} // namespace kolvanto

@@ -1,0 +1,184 @@
+#include "core/Parsing.h"
+
+#include <charconv>
+#include <limits>
+
+#include "core/ConversionError.h"
+
+namespace kolvanto {
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+[[noreturn]] void fail(std::string_view before, std::string_view text, std::string_view after)
+{
+    std::string message;
+    message.reserve(before.size() + text.size() + after.size());
+    message.append(before).append(text).append(after);
+    throw ConversionError(message);
+}
+
+[[noreturn]] void failInteger(std::string_view text)
+{
+    fail("'", text, "' ist kein g\xFCltiger Integerwert");
+}
+
+[[noreturn]] void failDecimal(std::string_view text)
+{
+    fail("'", text, "' ist kein g\xFCltiger Gleitkommawert");
+}
+
+[[noreturn]] void failTime(std::string_view text)
+{
+    fail("'", text, "' ist keine g\xFCltige Uhrzeit");
+}
+
+// One or two digits as a number; -1 when the piece is anything else.
+int smallNumber(std::string_view piece)
+{
+    if (piece.empty() || piece.size() > 2)
+        return -1;
+    int value = 0;
+    for (char c : piece) {
+        if (!isDigit(c))
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+int parseInteger(std::string_view text)
+{
+    std::string_view digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    // Digits only, at least one.
+    if (digits.empty())
+        failInteger(text);
+    long long value = 0;
+    for (char c : digits) {
+        if (!isDigit(c))
+            failInteger(text);
+        value = value * 10 + (c - '0');
+        if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
+            failInteger(text);
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max())
+        failInteger(text);
+    return static_cast<int>(value);
+}
+
+long double parseDecimal(std::string_view text, char decimalChar)
+{
+    std::string normal;
+    normal.reserve(text.size());
+    std::size_t start = 0;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        if (text.front() == '-')
+            normal.push_back('-');
+        start = 1;
+    }
+    bool separatorSeen = false;
+    bool digitSeen = false;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            digitSeen = true;
+            normal.push_back(c);
+        } else if (c == decimalChar && !separatorSeen) {
+            separatorSeen = true;
+            normal.push_back('.');
+        } else {
+            failDecimal(text);
+        }
+    }
+    // A sign or a separator alone is no number.
+    if (!digitSeen)
+        failDecimal(text);
+    long double value = 0;
+    const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value, std::chars_format::fixed);
+    if (result.ec != std::errc{} || result.ptr != normal.data() + normal.size())
+        failDecimal(text);
+    return value;
+}
+
+int parseTimeOfDay(std::string_view text, char timeChar)
+{
+    const std::size_t first = text.find(timeChar);
+    const std::size_t second = first == std::string_view::npos ? first : text.find(timeChar, first + 1);
+    // Exactly three pieces: hours, minutes, seconds.
+    if (second == std::string_view::npos || text.find(timeChar, second + 1) != std::string_view::npos)
+        failTime(text);
+    const int hours = smallNumber(text.substr(0, first));
+    const int minutes = smallNumber(text.substr(first + 1, second - first - 1));
+    const int seconds = smallNumber(text.substr(second + 1));
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+        failTime(text);
+    return hours * 3600 + minutes * 60 + seconds;
+}
+
+namespace {
+
+void appendNumber(std::string& out, int value, bool twoDigits)
+{
+    if (twoDigits && value < 10)
+        out.push_back('0');
+    out += std::to_string(value);
+}
+
+// Length of the run of the same character at the start of rest.
+std::size_t runLength(std::string_view rest)
+{
+    std::size_t n = 1;
+    while (n < rest.size() && rest[n] == rest[0])
+        ++n;
+    return n;
+}
+
+} // namespace
+
+std::string formatLongTime(int secondsOfDay, const TRunOptions& options)
+{
+    const std::string_view pattern = options.LongTimeFormat;
+    const bool twelveHours = pattern.find("AMPM") != std::string_view::npos;
+    const int hours = secondsOfDay / 3600;
+    const int minutes = secondsOfDay / 60 % 60;
+    const int seconds = secondsOfDay % 60;
+    int shownHours = hours;
+    if (twelveHours)
+        shownHours = hours % 12 == 0 ? 12 : hours % 12;
+
+    std::string out;
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        const std::string_view rest = pattern.substr(i);
+        if (rest.starts_with("AMPM")) {
+            out += hours < 12 ? options.TimeAMString : options.TimePMString;
+            i += 4;
+            continue;
+        }
+        const char c = rest.front();
+        const std::size_t run = c == 'h' || c == 'm' || c == 's' ? runLength(rest) : 1;
+        switch (c) {
+        case 'h': appendNumber(out, shownHours, run >= 2); break;
+        case 'm': appendNumber(out, minutes, run >= 2); break;
+        case 's': appendNumber(out, seconds, run >= 2); break;
+        case ':': out.push_back(options.TimeChar); break;
+        default: out.push_back(c); break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+} // namespace kolvanto

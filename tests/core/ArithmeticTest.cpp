@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "core/Arithmetic.h"
+#include "core/ConversionError.h"
+
+namespace kolvanto {
+namespace {
+
+TEST(Dist, KnownDistances)
+{
+    struct Row {
+        long double lat1, lon1, lat2, lon2;
+        int metres;
+    };
+    const Row rows[] = {
+        {48.1173L, 11.51667L, 48.1273L, 11.51667L, 1111},
+        {48.1173L, 11.51667L, 48.1173L, 11.52667L, 742},
+        {53.36134L, 6.50562L, 48.1173L, 11.51667L, 680598},
+        {48.1173L, 11.51667L, 48.11731L, 11.51667L, 1},
+        {48.1173L, 11.51667L, 48.1173L, 11.51667L, 0},
+        {-33.8L, 151.2L, -33.9L, 151.2L, 11112},
+        {48.1L, 11.5L, 0.0L, 0.0L, 5458646},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << static_cast<double>(row.lat1) << "," << static_cast<double>(row.lon1)
+                                        << " -> " << static_cast<double>(row.lat2) << ","
+                                        << static_cast<double>(row.lon2));
+        EXPECT_EQ(Dist(row.lat1, row.lon1, row.lat2, row.lon2), row.metres);
+    }
+}
+
+TEST(Dist, MissingFirstPositionGivesZero)
+{
+    EXPECT_EQ(Dist(0, 0, 48.1L, 11.5L), 0);
+    // A position on the equator or the prime meridian is a position.
+    EXPECT_NE(Dist(0, 11.5L, 48.1L, 11.5L), 0);
+    EXPECT_NE(Dist(-48.1L, 0, 48.1L, 0), 0);
+}
+
+TEST(Dist, FailedComputationGivesZero)
+{
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    const long double inf = std::numeric_limits<long double>::infinity();
+    EXPECT_EQ(Dist(nan, 1, 2, 3), 0);
+    EXPECT_EQ(Dist(48, inf, 48, 11), 0);
+}
+
+TEST(GradDif, DecidesOnTheChangeOfHeading)
+{
+    struct Row {
+        const char* a;
+        const char* b;
+        int limit;
+        bool turned;
+        int lastTurn;
+    };
+    const Row rows[] = {
+        {"350.0", "010.0", 75, false, 20}, {"010.0", "350.0", 75, false, 20}, {"100.0", "300.0", 75, true, 200},
+        {"000.5", "285.0", 75, true, 285}, {"054.7", "129.9", 75, false, 75}, {"0.0", "0.0", 75, false, 0},
+        {"054.7", "091.3", 75, false, 37},  {"359.9", "000.1", 0, true, 359},    {"090.0", "180.0", 90, false, 90},
+        {"090.0", "181.0", 90, true, 91},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.a << " -> " << row.b << " limit " << row.limit);
+        int lastTurn = -1;
+        EXPECT_EQ(GradDif(row.a, row.b, row.limit, lastTurn), row.turned);
+        EXPECT_EQ(lastTurn, row.lastTurn);
+    }
+}
+
+TEST(GradDif, CourseWithoutWholeDegreesRaisesAndKeepsLastTurn)
+{
+    for (const char* course : {"054", "", ".5", "abc.0"}) {
+        SCOPED_TRACE(course);
+        int lastTurn = 42;
+        EXPECT_THROW(GradDif(course, "010.0", 75, lastTurn), ConversionError);
+        EXPECT_THROW(GradDif("010.0", course, 75, lastTurn), ConversionError);
+        EXPECT_EQ(lastTurn, 42);
+    }
+}
+
+TEST(GetTime, SecondsOfTheDayFromTheFirstSixCharacters)
+{
+    EXPECT_EQ(GetTime("123519"), 45319);
+    EXPECT_EQ(GetTime("123519.00"), 45319);
+    EXPECT_EQ(GetTime("126519"), 12 * 3600 + 65 * 60 + 19); // pieces are not range-checked
+    EXPECT_EQ(ZeitDif("123519", "124019"), 300);
+    EXPECT_EQ(ZeitDif("124019", "123519"), -300);
+    EXPECT_EQ(ZeitDif("235950", "000010"), -86380); // not wrapped at midnight
+}
+
+TEST(GetTime, MalformedTimeRaisesTheIntegerError)
+{
+    struct Row {
+        const char* time;
+        const char* message;
+    };
+    for (const Row& row : {Row{"", "'' ist kein g\xFCltiger Integerwert"},
+                           Row{"1235", "'' ist kein g\xFCltiger Integerwert"},
+                           Row{"12a519", "'a5' ist kein g\xFCltiger Integerwert"}}) {
+        SCOPED_TRACE(row.time);
+        try {
+            GetTime(row.time);
+            ADD_FAILURE() << "no error";
+        } catch (const ConversionError& e) {
+            EXPECT_STREQ(e.what(), row.message);
+        }
+    }
+}
+
+TEST(TimeChange, ShiftsByWholeHoursAroundTheClock)
+{
+    struct Row {
+        const char* time;
+        int timeKor;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"123519.00", 0, "12:35:19"}, {"123519", 2, "14:35:19"}, {"233000", 1, "00:30:00"},
+        {"001000", -1, "23:10:00"},   {"001000", -49, "23:10:00"}, {"120000", 48, "12:00:00"},
+    };
+    TRunOptions options;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.time);
+        options.TimeKor = row.timeKor;
+        EXPECT_EQ(TimeChange(row.time, options), row.shown);
+    }
+}
+
+TEST(TimeChange, UsesTheLocaleSeparatorAndFormat)
+{
+    TRunOptions options;
+    options.TimeChar = '.';
+    EXPECT_EQ(TimeChange("123519", options), "12.35.19");
+    options.TimeChar = ':';
+    options.LongTimeFormat = "h:mm:ss AMPM";
+    EXPECT_EQ(TimeChange("143519", options), "2:35:19 PM");
+}
+
+TEST(TimeChange, InvalidTimeRaisesWithTheBuiltText)
+{
+    struct Row {
+        const char* time;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"250000", "'25:00:00' ist keine g\xFCltige Uhrzeit"},
+        {"", "'::' ist keine g\xFCltige Uhrzeit"},
+        {"1260", "'12:60:' ist keine g\xFCltige Uhrzeit"},
+        {"12a519", "'12:a5:19' ist keine g\xFCltige Uhrzeit"},
+    };
+    TRunOptions options;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.time);
+        try {
+            TimeChange(row.time, options);
+            ADD_FAILURE() << "no error";
+        } catch (const ConversionError& e) {
+            EXPECT_STREQ(e.what(), row.message);
+        }
+    }
+}
+
+} // namespace
+} // namespace kolvanto

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "core/ConversionError.h"
+#include "core/Conversions.h"
+
+namespace kolvanto {
+namespace {
+
+std::string errorOf(std::string_view coordinate, bool grad)
+{
+    TGpsFix fix;
+    try {
+        if (grad)
+            KGrad(coordinate, ',');
+        else
+            KDez(coordinate, ',', fix);
+    } catch (const ConversionError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// degree sign, acute accent and quotation mark as KGrad joins them
+std::string grad(const std::string& degrees, const std::string& minutes, const std::string& seconds)
+{
+    return degrees + "\xB0" + minutes + "\xB4" + seconds + "\"";
+}
+
+TEST(KDez, WorkedExamples)
+{
+    struct Row {
+        const char* coordinate;
+        const char* dez;
+        long double value;
+        const char* seconds; // with ',' as locale separator
+        const char* degreeText;
+        const char* minuteText;
+    };
+    const Row rows[] = {
+        {"4807.0380", "48.11730", 48.1173L, "2,28", "48", "07"},
+        {"01131.0000", "11.51667", 11.0L + 31.0L / 60.0L, "0,00", "011", "31"},
+        {"5321.6802", "53.36134", 53.0L + 21.6802L / 60.0L, "40,81", "53", "21"},
+        {"00630.3372", "6.50562", 6.50562L, "20,23", "006", "30"},
+        {"4807.0383", "48.11731", 48.117305L, "2,30", "48", "07"},
+        {"0000.0000", "0.00000", 0.0L, "0,00", "00", "00"},
+        {"17959.9999", "180.00000", 179.0L + 59.9999L / 60.0L, "59,99", "179", "59"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.coordinate);
+        TGpsFix fix;
+        EXPECT_EQ(KDez(row.coordinate, ',', fix), row.dez);
+        EXPECT_NEAR(static_cast<double>(fix.LastDezValue), static_cast<double>(row.value), 1e-12);
+        EXPECT_EQ(KGrad(row.coordinate, ','), grad(row.degreeText, row.minuteText, row.seconds));
+    }
+}
+
+TEST(KDez, RoundsTheExactHalfUpInEveryPosition)
+{
+    // k mod 6 == 3 lies exactly between two results; the floating-point value of some of these
+    // halves lies below the half, so only exact arithmetic rounds all of them up.
+    TGpsFix fix;
+    for (int k = 3; k < 600000; k += 6 * 977) {
+        const long long units = (k + 3) / 6;
+        char coordinate[16];
+        std::snprintf(coordinate, sizeof coordinate, "48%02d.%04d", k / 10000, k % 10000);
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "48.%05lld", units);
+        SCOPED_TRACE(coordinate);
+        EXPECT_EQ(KDez(coordinate, '.', fix), expected);
+    }
+}
+
+TEST(KDez, OtherFractionWidthsUseTheSameCuts)
+{
+    TGpsFix fix;
+    EXPECT_EQ(KDez("4807.038", ',', fix), "48.01173");
+    EXPECT_EQ(KGrad("4807.038", ','), grad("48", "07", "0,23"));
+    EXPECT_EQ(KDez("4807.03805", ',', fix), "48.11730");
+    EXPECT_EQ(KGrad("4807.03805", ','), grad("48", "07", "2,28"));
+    // Ending right after the '.': KDez reads the minute digits alone.
+    EXPECT_EQ(KDez("4807.", ',', fix), "48.00001");
+}
+
+TEST(KDez, SeparatorOfTheLocale)
+{
+    TGpsFix fix;
+    EXPECT_EQ(KDez("4807.0380", '.', fix), "48.11730");
+    EXPECT_EQ(KGrad("4807.0380", '.'), grad("48", "07", "2.28"));
+    // A separator that is neither ',' nor '.' stays in the text.
+    EXPECT_EQ(KDez("4807.0380", '/', fix), "48/11730");
+}
+
+TEST(KDez, MinimumWidthPadsLongDegreeTexts)
+{
+    // Eight degree characters ask for a width of 8; "0.20000" has 7 and "0,00" 4.
+    TGpsFix fix;
+    EXPECT_EQ(KDez("0000000012.0000", ',', fix), " 0.20000");
+    EXPECT_EQ(KGrad("0000000012.0000", ','), grad("00000000", "12", "    0,00"));
+}
+
+TEST(KDez, MalformedPiecesRaiseTheConversionError)
+{
+    struct Row {
+        const char* coordinate;
+        bool grad;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"480703800", false, "'' ist kein g\xFCltiger Integerwert"},
+        {"48.07", false, "'' ist kein g\xFCltiger Integerwert"},
+        {"4x07.0380", false, "'4x' ist kein g\xFCltiger Integerwert"},
+        {"4807.03a0", false, "'0703a0' ist kein g\xFCltiger Gleitkommawert"},
+        {"", false, "'' ist kein g\xFCltiger Integerwert"},
+        {"4807.", true, "'' ist kein g\xFCltiger Integerwert"},
+        {"4807.03a0", true, "'03a0' ist kein g\xFCltiger Integerwert"},
+        {"4x07.0380", true, "'4x' ist kein g\xFCltiger Integerwert"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.coordinate);
+        EXPECT_EQ(errorOf(row.coordinate, row.grad), row.message);
+    }
+}
+
+TEST(DecimalSeparators, ReplaceOnlyTheFirstOccurrence)
+{
+    EXPECT_EQ(PZD("0.9", ','), "0,9");
+    EXPECT_EQ(PZD("1.2.3", ','), "1,2.3");
+    EXPECT_EQ(PZD("545", ','), "545");
+    EXPECT_EQ(PZD("48.11730", '.'), "48.11730");
+    EXPECT_EQ(PZD("", ','), "");
+    EXPECT_EQ(PunktZuKomma("48.11730"), "48,11730");
+    EXPECT_EQ(PunktZuKomma("1.2.3"), "1,2.3");
+    EXPECT_EQ(KommaZuPunkt("48,11730"), "48.11730");
+    EXPECT_EQ(KommaZuPunkt("48.11730"), "48.11730");
+    EXPECT_EQ(KommaZuPunkt(""), "");
+}
+
+} // namespace
+} // namespace kolvanto

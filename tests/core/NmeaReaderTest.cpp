@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "core/ConversionError.h"
+#include "core/NmeaReader.h"
+
+namespace kolvanto {
+namespace {
+
+// Answers every box with a fixed answer and keeps the texts it was shown.
+class ScriptedReporter : public ErrorReporter {
+public:
+    BoxAnswer answer = BoxAnswer::Ignore;
+    std::vector<std::string> shown;
+
+    BoxAnswer askAbortOrIgnore(const std::string& text) override
+    {
+        shown.push_back(text);
+        return answer;
+    }
+};
+
+// "$" + body + "*" + the checksum the body needs.
+std::string sentence(const std::string& body)
+{
+    char checksum[4];
+    std::snprintf(checksum, sizeof checksum, "%02X", pruefsumme(body));
+    return "$" + body + "*" + checksum;
+}
+
+class NmeaReaderTest : public testing::Test {
+protected:
+    TGpsFix fix;
+    TRunOptions options;
+    ScriptedReporter reporter;
+    NmeaReader reader{fix, options, reporter};
+
+    NmeaReaderTest() { options.HKor = -48; }
+};
+
+TEST(Pruefsumme, ExclusiveOrOfTheBody)
+{
+    EXPECT_EQ(pruefsumme(""), 0);
+    EXPECT_EQ(pruefsumme("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), 0x47);
+    EXPECT_EQ(pruefsumme("GPVTG,,T,,M,0.0,N,0.0,K"), 0x4E);
+}
+
+TEST_F(NmeaReaderTest, ChecksumAndKindTests)
+{
+    struct Row {
+        const char* line;
+        bool gga;
+        bool vtg;
+    };
+    const Row rows[] = {
+        {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", true, false},
+        {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47 ", false, false}, // trailing blank
+        {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*48", false, false},  // wrong checksum
+        {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", false, false},     // no checksum
+        {"$GPVTG,,T,,M,0.0,N,0.0,K*4E", false, true},
+        {"$GPVTG,,T,,M,0.0,N,0.0,K*4e", false, false}, // lower-case digits
+        {"$GPVTG,,T,,M,0.0,N,0.0,K*4G", false, false}, // not a hex digit
+        {"GPVTG,,T,,M,0.0,N,0.0,K*4E", false, false},  // no '$'
+        {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,*47", false, false}, // truncated
+        {"", false, false},
+        {"$GP", false, false},
+        {"*00", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(reader.GetGGA(row.line, 0), row.gga);
+        EXPECT_EQ(reader.GetVTG(row.line, 0), row.vtg);
+    }
+}
+
+TEST_F(NmeaReaderTest, OtherTalkersAndSentencesAreNotRead)
+{
+    for (const std::string& line : {sentence("GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+                                    sentence("GLGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+                                    sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"),
+                                    sentence("GNVTG,054.7,T,034.4,M,005.5,N,010.2,K"), sentence("gpgga,1")}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(reader.GetGGA(line, 3));
+        EXPECT_FALSE(reader.GetVTG(line, 3));
+    }
+    EXPECT_EQ(fix.FixTime, "");
+    EXPECT_EQ(fix.Course, "");
+}
+
+TEST_F(NmeaReaderTest, GgaStoresItsFieldsAndAQualityOneFix)
+{
+    ASSERT_TRUE(reader.GetGGA("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", 0));
+    TGpsFix expected;
+    expected.FixTime = "123519";
+    expected.LatNmea = expected.ValidLatNmea = "4807.038";
+    expected.LonNmea = expected.ValidLonNmea = "01131.000";
+    expected.FixQuality = "1";
+    expected.SatCount = "08";
+    expected.Hdop = "0.9";
+    expected.Altitude = "497";
+    expected.LatDez = "48.01173";
+    expected.LonDez = "11.05167";
+    expected.LatGrad = "48\xB0" "07\xB4" "0,23\"";
+    expected.LonGrad = "011\xB0" "31\xB4" "0,00\"";
+    expected.LatValue = 48.0L + (7038.0L / 10000.0L) / 60.0L;
+    expected.LonValue = 11.0L + (31000.0L / 10000.0L) / 60.0L;
+    expected.LastDezValue = expected.LonValue;
+    EXPECT_EQ(fix, expected);
+}
+
+TEST_F(NmeaReaderTest, OtherQualityKeepsTheLastValidFix)
+{
+    ASSERT_TRUE(reader.GetGGA(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0));
+    const TGpsFix valid = fix;
+    for (const char* quality : {"0", "2", "6", ""}) {
+        SCOPED_TRACE(quality);
+        ASSERT_TRUE(reader.GetGGA(
+            sentence(std::string("GPGGA,123520,4808.0000,N,01132.0000,E,") + quality + ",05,1.5,600.0,M,46.9,M,,"), 1));
+        EXPECT_EQ(fix.FixTime, "123520");
+        EXPECT_EQ(fix.LatNmea, "4808.0000");
+        EXPECT_EQ(fix.FixQuality, quality);
+        EXPECT_EQ(fix.SatCount, "05");
+        EXPECT_EQ(fix.Altitude, "552");
+        EXPECT_EQ(fix.LatDez, "0");
+        EXPECT_EQ(fix.LonDez, "0");
+        EXPECT_EQ(fix.LatValue, valid.LatValue);
+        EXPECT_EQ(fix.LonValue, valid.LonValue);
+        EXPECT_EQ(fix.LatGrad, valid.LatGrad);
+        EXPECT_EQ(fix.ValidLonNmea, valid.ValidLonNmea);
+    }
+}
+
+TEST_F(NmeaReaderTest, FailedCheckChangesOnlyTheDecimalTexts)
+{
+    ASSERT_TRUE(reader.GetGGA(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0));
+    ASSERT_TRUE(reader.GetVTG(sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), 1));
+    TGpsFix expected = fix;
+    expected.LatDez = "0";
+    expected.LonDez = "0";
+    EXPECT_FALSE(reader.GetGGA("$GPGGA,garbage*00", 2));
+    EXPECT_FALSE(reader.GetVTG("$GPVTG,garbage*00", 3));
+    EXPECT_EQ(fix, expected);
+}
+
+TEST_F(NmeaReaderTest, FieldsAreSplitAtEveryComma)
+{
+    // An empty hemisphere field no longer eats the first longitude digit.
+    ASSERT_TRUE(reader.GetGGA(sentence("GPGGA,123519,4807.0380,,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0));
+    EXPECT_EQ(fix.LonNmea, "01131.0000");
+    EXPECT_EQ(fix.LonDez, "11.51667");
+
+    // A no-fix sentence with empty fields is read, its altitude left empty.
+    ASSERT_TRUE(reader.GetGGA("$GPGGA,123519,,,,,0,00,,,M,,M,,*6B", 1));
+    EXPECT_EQ(fix.FixQuality, "0");
+    EXPECT_EQ(fix.LatNmea, "");
+    EXPECT_EQ(fix.SatCount, "00");
+    EXPECT_EQ(fix.Altitude, "");
+
+    ASSERT_TRUE(reader.GetGGA(
+        "$GPGGA,235947.000,0000.0000,N,00000.0000,E,0,00,0.0,0.0,M,0.0,M,0.0,0000*4D", 2));
+    EXPECT_EQ(fix.FixQuality, "0");
+    EXPECT_EQ(fix.Altitude, "-48");
+
+    // A short sentence reads its missing fields as empty.
+    ASSERT_TRUE(reader.GetGGA(sentence("GPGGA,101010"), 3));
+    EXPECT_EQ(fix.FixTime, "101010");
+    EXPECT_EQ(fix.FixQuality, "");
+}
+
+TEST_F(NmeaReaderTest, AltitudeIsTheIntegerPartPlusTheCorrection)
+{
+    struct Row {
+        const char* altitude;
+        const char* stored;
+    };
+    for (const Row& row : {Row{"545.4", "497"}, Row{"545", "497"}, Row{"-12.3", "-60"}, Row{"-0.5", "-48"},
+                           Row{"1.2.3", "-47"}, Row{"", ""}, Row{"0", "-48"}}) {
+        SCOPED_TRACE(row.altitude);
+        ASSERT_TRUE(reader.GetGGA(
+            sentence(std::string("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,") + row.altitude + ",M,46.9,M,,"), 0));
+        EXPECT_EQ(fix.Altitude, row.stored);
+    }
+}
+
+TEST_F(NmeaReaderTest, SouthAndWestAreNegative)
+{
+    ASSERT_TRUE(reader.GetGGA(sentence("GPGGA,123519,3348.0000,S,15112.0000,W,1,08,0.9,10.0,M,46.9,M,,"), 0));
+    EXPECT_EQ(fix.LatNmea, "3348.0000");
+    EXPECT_EQ(fix.ValidLonNmea, "15112.0000");
+    EXPECT_EQ(fix.LatDez, "-33.80000");
+    EXPECT_EQ(fix.LonDez, "-151.20000");
+    EXPECT_EQ(fix.LatGrad, "-33\xB0" "48\xB4" "0,00\"");
+    EXPECT_EQ(fix.LonGrad, "-151\xB0" "12\xB4" "0,00\"");
+    EXPECT_LT(fix.LatValue, -33.79L);
+    EXPECT_LT(fix.LonValue, -151.19L);
+
+    // Any other letter, or none, is positive.
+    ASSERT_TRUE(reader.GetGGA(sentence("GPGGA,123519,3348.0000,X,15112.0000,,1,08,0.9,10.0,M,46.9,M,,"), 1));
+    EXPECT_EQ(fix.LatDez, "33.80000");
+    EXPECT_EQ(fix.LonDez, "151.20000");
+}
+
+TEST_F(NmeaReaderTest, MalformedNumbersRaiseAfterTheEarlierFields)
+{
+    struct Row {
+        const char* body;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,abc,M,46.9,M,,", "'abc' ist kein g\xFCltiger Integerwert"},
+        {"GPGGA,123519,48x7.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,", "'x70380' ist kein g\xFCltiger Gleitkommawert"},
+        {"GPGGA,123519,,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,", "'' ist kein g\xFCltiger Integerwert"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        try {
+            reader.GetGGA(sentence(row.body), 0);
+            ADD_FAILURE() << "no error";
+        } catch (const ConversionError& e) {
+            EXPECT_STREQ(e.what(), row.message);
+        }
+        EXPECT_EQ(fix.FixTime, "123519");
+    }
+}
+
+TEST_F(NmeaReaderTest, VtgReadsCourseAndSpeedByField)
+{
+    struct Row {
+        const char* line;
+        const char* course;
+        const char* speed;
+        long double value;
+    };
+    const Row rows[] = {
+        {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48", "054.7", "010,2", 10.2L},
+        {"$GPVTG,054.7,T,,M,005.5,N,010.2,K*65", "054.7", "010,2", 10.2L},
+        {"$GPVTG,,T,,M,0.0,N,0.0,K*4E", "0.00", "0,0", 0.0L},
+        {"$GPVTG,054.7,T,,M,5,N,10.2,K*4E", "054.7", "10,2", 10.2L},
+        {"$GPVTG,054.7,T,034.4,M,005.5,N,10,K*64", "054.7", "10", 10.0L},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        ASSERT_TRUE(reader.GetVTG(row.line, 0));
+        EXPECT_EQ(fix.Course, row.course);
+        EXPECT_EQ(fix.SpeedKmh, row.speed);
+        EXPECT_EQ(fix.SpeedValue, row.value);
+    }
+    ASSERT_TRUE(reader.GetVTG(sentence("GPVTG,054.7,T,034.4,M,005.5,N,,K"), 1));
+    EXPECT_EQ(fix.SpeedKmh, "0,00");
+}
+
+TEST_F(NmeaReaderTest, VtgSpeedCarriesTheLocaleSeparator)
+{
+    options.DecimalChar = '.';
+    ASSERT_TRUE(reader.GetVTG("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48", 0));
+    EXPECT_EQ(fix.SpeedKmh, "010.2");
+    EXPECT_EQ(fix.SpeedValue, 10.2L);
+
+    options.DecimalChar = ',';
+    try {
+        reader.GetVTG(sentence("GPVTG,054.7,T,034.4,M,005.5,N,1x.5,K"), 1);
+        ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), "'1x,5' ist kein g\xFCltiger Gleitkommawert");
+    }
+}
+
+TEST_F(NmeaReaderTest, ReportsOnlyWithShowError)
+{
+    const std::string rmc = sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+    options.AbortRun = true;
+    EXPECT_FALSE(reader.GetVTG(rmc, 17));
+    EXPECT_TRUE(options.AbortRun) << "GetVTG without a box leaves the flag";
+    EXPECT_FALSE(reader.GetGGA(rmc, 17));
+    EXPECT_FALSE(options.AbortRun) << "GetGGA clears the flag";
+    EXPECT_TRUE(reporter.shown.empty());
+}
+
+TEST_F(NmeaReaderTest, ReportTextsAndAnswers)
+{
+    options.ShowError = true;
+    const std::string rmc = sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+    struct Row {
+        bool gga;
+        std::string line;
+        const char* prefix;
+    };
+    const Row rows[] = {
+        {true, rmc, "Keinen GGA Datensatz an Position "},
+        {true, "$GPGGA,1*00", "Pr\xFC" "fsummenfehler im GGA Datensatz an Position "},
+        {false, rmc, "Keinen g\xFCltigen VTG Datensatz an Position "},
+        {false, "", "Pr\xFC" "fsummenfehler im VTG Datensatz an Position "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.prefix);
+        for (BoxAnswer answer : {BoxAnswer::Abort, BoxAnswer::Ignore}) {
+            reporter.answer = answer;
+            reporter.shown.clear();
+            EXPECT_FALSE(row.gga ? reader.GetGGA(row.line, 17) : reader.GetVTG(row.line, 17));
+            ASSERT_EQ(reporter.shown.size(), 1u);
+            EXPECT_EQ(reporter.shown[0], std::string(row.prefix) + "17 erkannt\r" + row.line);
+            EXPECT_EQ(options.AbortRun, answer == BoxAnswer::Abort);
+        }
+    }
+}
+
+TEST(NamesGgaOrVtg, LooksAtTheFirstSixCharacters)
+{
+    EXPECT_TRUE(namesGgaOrVtg("$GPGGA,anything"));
+    EXPECT_TRUE(namesGgaOrVtg("$GPVTG"));
+    EXPECT_FALSE(namesGgaOrVtg("$GPGG"));
+    EXPECT_FALSE(namesGgaOrVtg("$GNGGA,1"));
+    EXPECT_FALSE(namesGgaOrVtg(""));
+}
+
+} // namespace
+} // namespace kolvanto
