@@ -1,0 +1,27 @@
+#pragma once
+
+namespace kolvanto {
+
+class RunContext;
+
+// One route point for every GGA sentence of fix quality "1" that a VTG sentence follows: no start
+// point, no rules, no minimum distance.
+class AllFixes {
+public:
+    explicit AllFixes(RunContext& context);
+
+    // Runs over the whole log; false when it ended by Abort in a box.
+    bool AllGGA();
+
+private:
+    // The VTG sentence of the GGA sentence just read; false at the end of the log or on Abort.
+    bool findVTG();
+    void writePoint();
+
+    RunContext& m_context;
+    int m_lineIndex = 0;
+    long double m_prevLat = 0; // the previous point; (0, 0) before the first
+    long double m_prevLon = 0;
+};
+
+} // namespace kolvanto

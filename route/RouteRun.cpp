@@ -1,0 +1,31 @@
+#include "route/RouteRun.h"
+
+#include "route/AllFixes.h"
+#include "route/RuleRun.h"
+#include "route/RunContext.h"
+
+namespace kolvanto {
+
+RunEnd RouteExecute(const std::vector<std::string_view>& log, const TRuleSettings& rules, TGpsFix& fix,
+                    TRunOptions& options, std::vector<std::string>& listing, RouteHost& host)
+{
+    if (log.size() < 2) {
+        host.showAbortBox("Es m\xFCssen mindestens 2 NMEA Log Datens\xE4tze zur Auswertung vorhanden sein!");
+        return RunEnd::NotStarted;
+    }
+    listing.clear();
+    RunContext context(log, rules, fix, options, listing, host);
+    context.showLineCount();
+    if (rules.AllGGACheck) {
+        // Every end of this mode, an abort included, shows the final line count.
+        const bool completed = AllFixes(context).AllGGA();
+        context.showLineCount();
+        return completed ? RunEnd::Finished : RunEnd::Aborted;
+    }
+    const RunEnd end = RuleRun(context).execute();
+    if (end == RunEnd::Finished)
+        context.showLineCount();
+    return end;
+}
+
+} // namespace kolvanto

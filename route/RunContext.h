@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/GpsFix.h"
+#include "core/NmeaReader.h"
+#include "core/RunOptions.h"
+#include "route/RuleSettings.h"
+
+namespace kolvanto {
+
+class RouteHost;
+
+// What one run works with: the log, the rule settings, the current fix, the options, the listing
+// and the host, plus the readers over them.
+class RunContext {
+public:
+    RunContext(const std::vector<std::string_view>& log, const TRuleSettings& rules, TGpsFix& fix,
+               TRunOptions& options, std::vector<std::string>& listing, RouteHost& host);
+
+    int lineCount() const { return static_cast<int>(m_log.size()); }
+
+    // The log line at index; the index equal to the line count gives an empty text.
+    std::string_view line(int index) const;
+
+    // GetGGA and GetVTG on the line at index.
+    bool readGGA(int index);
+    bool readVTG(int index);
+
+    // Shows an Abort/Ignore box: prefix, index, " erkannt", CR, the line's text. Sets AbortRun from
+    // the answer and returns true on Abort.
+    bool reportLine(std::string_view prefix, int index);
+
+    // Caption "<FormatLabel>Routenpunkte := <listing line count>".
+    void showLineCount();
+
+    const TRuleSettings& rules() const { return m_rules; }
+    TGpsFix& fix() { return m_fix; }
+    TRunOptions& options() { return m_options; }
+    std::vector<std::string>& listing() { return m_listing; }
+    RouteHost& host() { return m_host; }
+
+private:
+    bool passOver(std::string_view text) const;
+
+    const std::vector<std::string_view>& m_log;
+    const TRuleSettings& m_rules;
+    TGpsFix& m_fix;
+    TRunOptions& m_options;
+    std::vector<std::string>& m_listing;
+    RouteHost& m_host;
+    NmeaReader m_reader;
+    std::size_t m_captionCount = 0;
+    bool m_captionSet = false;
+};
+
+} // namespace kolvanto

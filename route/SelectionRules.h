@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace kolvanto {
+
+class RunContext;
+struct TRouteRunState;
+
+// The four rules that turn a pair of GGA and VTG sentences into route points: distance, time,
+// direction and stop. First every enabled rule decides on the pair, then the rules that fired write
+// their points in that order, so one pair can give several points.
+class SelectionRules {
+public:
+    SelectionRules(RunContext& context, TRouteRunState& state);
+
+    // One pair: the current fix holds it, state.CurTime and state.CurCourse are its time and course.
+    void step();
+
+private:
+    void decideDistance();
+    void decideTime();
+    void decideTurn();
+    void decideStop();
+    void writeDistancePoint();
+    void writeTimePoint();
+    void writeTurnPoint();
+    void writeStopPoint();
+
+    bool qualityOne() const;
+    int distanceFromLastPoint() const;
+    // Appends the point lines with the info made by the rule and moves the last point here.
+    template <typename MakeInfo> void writePoint(int distance, MakeInfo makeInfo);
+
+    RunContext& m_context;
+    TRouteRunState& m_state;
+};
+
+} // namespace kolvanto
