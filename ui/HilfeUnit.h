@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QTextEdit;
+
+namespace kolvanto {
+
+// Receives the message of an error that no operation handles itself, for the application's error
+// box. The main window hands in its own; without one a plain error box is shown.
+using ErrorReporter = std::function<void(const QString& message)>;
+
+// The help page: the user manual KVHelp.rtf from the program folder in a read-only view. The file
+// is read once, when the page is created; later changes to it show at the next start.
+class THilfeSeite : public QDialog {
+    Q_OBJECT
+
+public:
+    static inline const QString kManualFileName = QStringLiteral("KVHelp.rtf");
+    static inline const QString kPlaceholder = QStringLiteral("Bedienungsanleitung Kolvanto nicht gefunden !");
+
+    // programDir is the folder of the program file, with or without a trailing separator. A
+    // missing or unreadable manual is reported to report and leaves the placeholder line.
+    explicit THilfeSeite(const QString& programDir, ErrorReporter report = {}, QWidget* parent = nullptr);
+
+    QTextEdit* richEdit() const { return RichEdit1; }
+    QString manualPath() const { return m_manualPath; }
+
+    // Shown centred over the main window each time.
+    void setVisible(bool visible) override;
+
+private:
+    void FormCreate();
+    void reportError(const QString& message);
+
+    QTextEdit* RichEdit1 = nullptr;
+    QString m_manualPath;
+    ErrorReporter m_report;
+};
+
+} // namespace kolvanto
