@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include "SettingsPrinter.h"
+#include "TempFolder.h"
+#include "settings/Settings.h"
+#include "settings/SettingsError.h"
+#include "settings/SettingsFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace kolvanto {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::nonBlankLines;
+using testing::readBytes;
+using testing::TempFolder;
+using testing::writeBytes;
+
+constexpr std::string_view kProgramDir = "/opt/kolvanto/";
+
+// Every number different from every other, so that a value landing in another key's field shows.
+TSettings distinctValues()
+{
+    TSettings s;
+    s.Sys = 3;
+    s.SizeH = 701;
+    s.SizeW = 902;
+    s.PosT = -3;
+    s.PosH = 44;
+    s.SizeNMH = 301;
+    s.SizeNMW = 402;
+    s.SizeNAH = 303;
+    s.SizeNAW = 404;
+    s.SizeSTH = 205;
+    s.SizeSTW = 806;
+    s.DiM = 2500;
+    s.DiK = 110;
+    s.RwG = 45;
+    s.RwK = 15;
+    s.Stop = 12;
+    s.Sek = 90;
+    s.MinDist = 25;
+    s.StopSpeed = 1.5;
+    s.StartSpeed = 12.25;
+    s.HKor = -7;
+    s.CSVTrenner = ",";
+    s.TimeKor = 2;
+    s.DirNMEA = "/home/fahrer/Logs/M\xFCnchen";
+    s.DirNavi = "/home/fahrer/Routen";
+    return s;
+}
+
+class SettingsWrite : public ::testing::Test {
+protected:
+    TSettings writeAndReadBack(const TSettings& settings, char decimalChar)
+    {
+        SettingsFile file = SettingsFile::load(m_ini);
+        file.write(settings, decimalChar);
+        file.save(m_ini);
+        return SettingsFile::load(m_ini).read(decimalChar, kProgramDir);
+    }
+
+    std::vector<std::string> filesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder.path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    TempFolder m_folder;
+    fs::path m_ini = m_folder / "Kolvanto.Ini";
+};
+
+TEST_F(SettingsWrite, AWrittenFileReadsBackToTheSameValues)
+{
+    // Each check box on in a different set of rows, so that no two of them can be mixed up unseen;
+    // the last row has the all-fixes box checked, which leaves the rule boxes unchecked.
+    struct Checks {
+        bool showInfo, diC, rwC, stopC, secC, agc;
+    };
+    const Checks rows[] = {
+        {true, false, true, false, true, false},
+        {false, true, true, false, false, false},
+        {false, false, false, true, true, false},
+        {false, false, false, false, false, true},
+    };
+    for (const char decimalChar : {',', '.'}) {
+        for (const Checks& row : rows) {
+            SCOPED_TRACE(::testing::Message() << "decimal '" << decimalChar << "', AGC " << row.agc);
+            TSettings settings = distinctValues();
+            settings.ShowInfo = row.showInfo;
+            settings.DiC = row.diC;
+            settings.RwC = row.rwC;
+            settings.StopC = row.stopC;
+            settings.SecC = row.secC;
+            settings.AGC = row.agc;
+            EXPECT_EQ(writeAndReadBack(settings, decimalChar), settings);
+        }
+    }
+}
+
+TEST_F(SettingsWrite, TextsReadBackUnchanged)
+{
+    const std::string texts[] = {
+        ";", ",", "", " ", "\t", "  |  ", "\"", "\"\"", "\"x\"", "a\"b\"", "=", "a=b", "[x]", "; kein Kommentar",
+        "# auch keiner", "\xE4\xF6\xFC\xDF\x80", std::string(2047, 'z'),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE("'" + text.substr(0, 40) + "'");
+        TSettings settings;
+        settings.CSVTrenner = text;
+        settings.DirNMEA = text;
+        settings.DirNavi = "/x";
+        const TSettings back = writeAndReadBack(settings, ',');
+        EXPECT_EQ(back.CSVTrenner, text);
+        EXPECT_EQ(back.DirNMEA, text);
+        EXPECT_EQ(back.DirNavi, "/x");
+    }
+}
+
+TEST_F(SettingsWrite, ALineBreakInATextCannotAddLinesToTheFile)
+{
+    TSettings settings;
+    settings.Sys = 2;
+    settings.DirNMEA = "/home/a\nSys=3\n[Debug]\nFind=1";
+    settings.DirNavi = "/home/b\r\nAGC=1";
+    const TSettings back = writeAndReadBack(settings, ',');
+    EXPECT_EQ(back.Sys, 2);
+    EXPECT_FALSE(back.Find);
+    EXPECT_FALSE(back.AGC);
+    EXPECT_EQ(back.DirNMEA, "/home/a");
+    EXPECT_EQ(back.DirNavi, "/home/b");
+}
+
+TEST_F(SettingsWrite, AFreshFileHoldsEveryKeyButTheDebugOnesInTableOrder)
+{
+    SettingsFile file = SettingsFile::load(m_ini);
+    file.write(file.read(',', kProgramDir), ',');
+    file.save(m_ini);
+    const std::vector<std::string> expected = {
+        "[Navi]",       "Sys=1",        "[Options]",   "ShowInfo=0",    "[Size]",       "H=693",
+        "W=853",        "NMH=338",      "NMW=440",     "NAH=338",       "NAW=398",      "STH=223",
+        "STW=843",      "[Pos]",        "T=20",        "H=20",          "[Setup]",      "DiC=1",
+        "DiM=1000",     "DiK=50",       "RwC=1",       "RwG=75",        "RwK=20",       "StopC=1",
+        "Stop=3",       "SecC=0",       "Sek=30",      "MinDist=50",    "AGC=0",        "[Pref]",
+        "StopSpeed=1",  "StartSpeed=7", "HKor=-48",    "CSVTrenner=;",  "TimeKor=0",    "[Dir]",
+        "NMEA=/opt/kolvanto/",          "Navi=/opt/kolvanto/",
+    };
+    EXPECT_EQ(nonBlankLines(readBytes(m_ini)), expected);
+}
+
+TEST_F(SettingsWrite, DecimalNumbersAreWrittenWithTheGivenSeparator)
+{
+    struct Row {
+        double value;
+        char decimalChar;
+        const char* line;
+    };
+    const Row rows[] = {
+        {1.5, ',', "StopSpeed=1,5"},
+        {1.5, '.', "StopSpeed=1.5"},
+        {7.0, ',', "StopSpeed=7"},
+        {-0.25, ',', "StopSpeed=-0,25"},
+        {1.0 / 3, ',', "StopSpeed=0,333333333333333"},
+        {2.0 / 3, '.', "StopSpeed=0.666666666666667"},
+        {0.1 + 0.2, '.', "StopSpeed=0.3"},
+        {123456.75, ',', "StopSpeed=123456,75"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        TSettings settings;
+        settings.StopSpeed = row.value;
+        SettingsFile file;
+        file.write(settings, row.decimalChar);
+        file.save(m_ini);
+        const auto lines = nonBlankLines(readBytes(m_ini));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), row.line), lines.end());
+    }
+    // Numbers too large for fifteen digits of fraction read back all the same.
+    TSettings huge;
+    huge.StartSpeed = 1e20;
+    huge.StopSpeed = 2.5e-7;
+    const TSettings back = writeAndReadBack(huge, ',');
+    EXPECT_EQ(back.StartSpeed, 1e20);
+    EXPECT_EQ(back.StopSpeed, 2.5e-7);
+}
+
+TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
+{
+    writeBytes(m_ini, "; Kolvanto Einstellungen\r\n"
+                      "; von Hand erg\xE4nzt\r\n"
+                      "\r\n"
+                      "[Navi]\r\n"
+                      "Sys=2\r\n"
+                      "; Farbe der Oberfl\xE4" "che\r\n"
+                      "Farbe=blau\r\n"
+                      "\r\n"
+                      "[Extra]\r\n"
+                      "Schluessel=Wert mit \xFC\r\n"
+                      "; Kommentar im Extra-Teil\r\n"
+                      "Zweiter=2\r\n"
+                      "\r\n"
+                      "[setup]\r\n"
+                      "dim=5000\r\n"
+                      "Unbekannt=x\r\n"
+                      "\r\n"
+                      "[Debug]\r\n"
+                      "Find=1\r\n"
+                      "ShowErrorMenu=1\r\n"
+                      "ShowError=1\r\n"
+                      "; Ende der Datei\r\n");
+    SettingsFile file = SettingsFile::load(m_ini);
+    const TSettings settings = distinctValues();
+    file.write(settings, ',');
+    file.save(m_ini);
+
+    const std::vector<std::string> expected = {
+        "; Kolvanto Einstellungen", "; von Hand erg\xE4nzt",
+        "[Navi]", "Sys=3", "; Farbe der Oberfl\xE4" "che", "Farbe=blau",
+        "[Extra]", "Schluessel=Wert mit \xFC", "; Kommentar im Extra-Teil", "Zweiter=2",
+        // a known key is replaced where it stands, new keys go to the end of their section
+        "[setup]", "DiM=2500", "Unbekannt=x", "DiC=1", "DiK=110", "RwC=1", "RwG=45", "RwK=15", "StopC=1",
+        "Stop=12", "SecC=0", "Sek=90", "MinDist=25", "AGC=0",
+        "[Debug]", "Find=1", "ShowErrorMenu=1", "ShowError=1",
+        // new sections go to the end of the file
+        "[Options]", "ShowInfo=0",
+        "[Size]", "H=701", "W=902", "NMH=301", "NMW=402", "NAH=303", "NAW=404", "STH=205", "STW=806",
+        "[Pos]", "T=-3", "H=44",
+        "[Pref]", "StopSpeed=1,5", "StartSpeed=12,25", "HKor=-7", "CSVTrenner=,", "TimeKor=2",
+        "[Dir]", "NMEA=/home/fahrer/Logs/M\xFCnchen", "Navi=/home/fahrer/Routen",
+        "; Ende der Datei",
+    };
+    EXPECT_EQ(nonBlankLines(readBytes(m_ini)), expected);
+
+    TSettings back = settings;
+    back.Find = back.ShowErrorMenu = back.ShowError = true; // never written, still in the file
+    EXPECT_EQ(SettingsFile::load(m_ini).read(',', kProgramDir), back);
+}
+
+TEST_F(SettingsWrite, DebugKeysAreKeptButNeverWritten)
+{
+    writeBytes(m_ini, "[Debug]\nShowError=1\n");
+    SettingsFile file = SettingsFile::load(m_ini);
+    TSettings settings = file.read(',', kProgramDir);
+    ASSERT_TRUE(settings.ShowError);
+    settings.ShowError = false;
+    settings.Find = true;
+    file.write(settings, ',');
+    file.save(m_ini);
+    const TSettings back = SettingsFile::load(m_ini).read(',', kProgramDir);
+    EXPECT_TRUE(back.ShowError);
+    EXPECT_FALSE(back.Find);
+}
+
+TEST_F(SettingsWrite, AFormatNumberOutsideOneToThreeIsWrittenBackUnchanged)
+{
+    writeBytes(m_ini, "[Navi]\nSys=4\n");
+    SettingsFile file = SettingsFile::load(m_ini);
+    file.write(file.read(',', kProgramDir), ',');
+    file.save(m_ini);
+    EXPECT_EQ(SettingsFile::load(m_ini).value("Navi", "Sys"), "4");
+}
+
+TEST_F(SettingsWrite, AFailedSaveNamesTheFileAndLeavesNothingBehind)
+{
+    writeBytes(m_folder / "datei", "kein Ordner");
+    const fs::path targetFolder = m_folder / "Kolvanto.Ini";
+    fs::create_directories(targetFolder / "inhalt");
+    const fs::path relative = fs::path("kolvanto-fehlt-" + std::to_string(::getpid())) / "Kolvanto.Ini";
+    const fs::path rows[] = {
+        m_folder / "fehlt" / "Kolvanto.Ini", // the folder does not exist
+        m_folder / "datei" / "Kolvanto.Ini", // the folder is a file
+        targetFolder,                        // a folder stands where the file should (fails for root too)
+        relative,                            // the message gives the full path
+    };
+    SettingsFile file;
+    file.write(TSettings{}, ',');
+    for (const fs::path& path : rows) {
+        SCOPED_TRACE(path.string());
+        try {
+            file.save(path);
+            ADD_FAILURE() << "no error";
+        } catch (const SettingsError& error) {
+            EXPECT_EQ(std::string(error.what()), "nach " + fs::absolute(path).string() + " kann nicht geschrieben werden");
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(targetFolder / "inhalt"));
+    std::vector<std::string> names = filesInFolder();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Kolvanto.Ini", "datei"}));
+}
+
+TEST_F(SettingsWrite, AReadOnlyFolderLeavesTheOldFileIntact)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    const std::string original = "[Navi]\r\nSys=2\r\n";
+    writeBytes(m_ini, original);
+    fs::permissions(m_folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    SettingsFile file = SettingsFile::load(m_ini);
+    file.write(TSettings{}, ',');
+    EXPECT_THROW(file.save(m_ini), SettingsError);
+    fs::permissions(m_folder.path(), fs::perms::owner_all);
+    EXPECT_EQ(readBytes(m_ini), original);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"Kolvanto.Ini"});
+}
+
+TEST_F(SettingsWrite, ASaveKeepsPermissionsAndLinks)
+{
+    const fs::path real = m_folder / "echt.ini";
+    writeBytes(real, "[Navi]\nSys=2\n");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real, m_ini);
+
+    SettingsFile file = SettingsFile::load(m_ini);
+    TSettings settings;
+    settings.Sys = 3;
+    file.write(settings, ',');
+    file.save(m_ini);
+
+    EXPECT_TRUE(fs::is_symlink(m_ini));
+    EXPECT_EQ(SettingsFile::load(real).read(',', kProgramDir).Sys, 3);
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::vector<std::string> names = filesInFolder();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Kolvanto.Ini", "echt.ini"}));
+}
+
+} // namespace
+} // namespace kolvanto
