@@ -151,6 +151,12 @@ constexpr std::string_view kSkippedDestinations[] = {
 // Control words that end a paragraph.
 constexpr std::string_view kParagraphEnds[] = {"par", "sect", "page", "row", "nestrow"};
 
+// Control characters other than the tab are noise in the text.
+bool isControlChar(char16_t ch)
+{
+    return (ch < 0x20 && ch != u'\t') || ch == 0x7F;
+}
+
 int clampParam(long long value)
 {
     return static_cast<int>(std::clamp(value, -kMaxParam, kMaxParam));
@@ -328,11 +334,13 @@ void RtfParser::closeGroup()
         --m_tooDeep;
         return;
     }
-    if (m_stack.size() > 1)
-        m_stack.pop_back();
-    // The document's own group has closed; anything after it is not part of the document.
-    if (m_stack.size() == 1)
+    // The document's own group has closed; anything after it is not part of the document. Its
+    // state stays for the last paragraph.
+    if (m_stack.size() <= 2) {
         m_done = true;
+        return;
+    }
+    m_stack.pop_back();
 }
 
 void RtfParser::controlWord(const ControlWord& word)
@@ -349,7 +357,8 @@ void RtfParser::controlWord(const ControlWord& word)
         return;
     }
     if (word.name == "u") {
-        unicodeChar(word.param);
+        if (word.hasParam)
+            unicodeChar(word.param);
         return;
     }
     // Any other control word in the fallback of a \uN stands for one of its characters.
@@ -475,7 +484,7 @@ void RtfParser::unicodeChar(int value)
                 appendChar(QChar(unit));
             }
             m_highSurrogate = 0;
-        } else {
+        } else if (!isControlChar(unit)) {
             textChar(QChar(unit));
         }
     }
@@ -492,8 +501,7 @@ void RtfParser::textByte(unsigned char byte)
     }
     if (state().destination != Destination::Text)
         return;
-    // Control characters other than the tab are noise in the text.
-    if (byte < 0x20 && byte != '\t')
+    if (isControlChar(byte))
         return;
     textChar(cp1252Char(byte));
 }
