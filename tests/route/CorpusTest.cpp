@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RouteTestSupport.h"
+#include "core/ConversionError.h"
+
+namespace kolvanto {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RouteBench;
+
+std::vector<fs::path> corpusLogs()
+{
+    std::vector<fs::path> logs;
+    const fs::path dir = KOLVANTO_CORPUS_DIR;
+    std::error_code error;
+    if (!fs::is_directory(dir, error))
+        return logs;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".nmea")
+            logs.push_back(entry.path());
+    std::sort(logs.begin(), logs.end());
+    return logs;
+}
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// How one run ended, for comparing runs with and without error reports.
+struct Outcome {
+    std::string end;
+    std::vector<std::string> listing;
+    std::string caption;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome runOnce(const std::string& text, TOutputFormat format, bool allFixes, bool showError,
+                std::size_t& questions)
+{
+    RouteBench bench; // a fresh fix, as the first run after the program starts
+    selectFormat(bench.options, format);
+    bench.options.ShowInfo = true;
+    bench.options.ShowError = showError;
+    bench.rules.ZeitCheck = true;
+    bench.rules.AllGGACheck = allFixes;
+    Outcome outcome;
+    try {
+        outcome.end = std::to_string(static_cast<int>(bench.run(text)));
+    } catch (const ConversionError& error) {
+        outcome.end = error.what();
+    }
+    outcome.listing = bench.listing;
+    outcome.caption = bench.caption();
+    questions = bench.host.questions.size();
+    return outcome;
+}
+
+// Every real log in every format, by the rules and in the all-fixes mode, with error reports off
+// and on (answered with Ignore): no crash, no conversion error, no box without error reports, and
+// the same listing either way.
+TEST(Corpus, RealLogsConvertInEveryFormat)
+{
+    const std::vector<fs::path> logs = corpusLogs();
+    if (logs.empty())
+        GTEST_SKIP() << "no real logs in " << KOLVANTO_CORPUS_DIR;
+    for (const fs::path& log : logs) {
+        const std::string text = readBytes(log);
+        for (const TOutputFormat format : {TOutputFormat::MN42, TOutputFormat::AutoRoute, TOutputFormat::CSV}) {
+            for (const bool allFixes : {false, true}) {
+                SCOPED_TRACE(log.filename().string() + " format " + std::to_string(static_cast<int>(format)) +
+                             (allFixes ? " all fixes" : " rules"));
+                std::size_t quietQuestions = 0;
+                std::size_t loudQuestions = 0;
+                const Outcome quiet = runOnce(text, format, allFixes, false, quietQuestions);
+                const Outcome loud = runOnce(text, format, allFixes, true, loudQuestions);
+                EXPECT_EQ(quietQuestions, 0u);
+                EXPECT_TRUE(quiet.end == "0" || quiet.end == "2") << quiet.end;
+                EXPECT_EQ(loud, quiet);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace kolvanto

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "RouteTestSupport.h"
+#include "core/ConversionError.h"
+
+namespace kolvanto {
+namespace {
+
+using test::gga;
+using test::gsa;
+using test::logText;
+using test::RouteBench;
+using test::sentence;
+using test::vtg;
+
+const std::string kTooShort = "Es m\xFCssen mindestens 2 NMEA Log Datens\xE4tze zur Auswertung vorhanden sein!";
+const std::string kNoGGA = "Keinen g\xFCltigen GGA Datensatz in der Datei gefunden";
+const std::string kNoVTG = "Keinen g\xFCltigen VTG Datensatz in der Datei gefunden";
+
+std::string box(const std::string& prefix, int index, const std::string& line)
+{
+    return prefix + std::to_string(index) + " erkannt\r" + line;
+}
+
+TEST(RouteRun, TooShortLogLeavesTheEarlierListing)
+{
+    for (const std::string text : {"", "$GPGGA\r\n"}) {
+        SCOPED_TRACE(text);
+        RouteBench bench;
+        bench.listing = {"earlier"};
+        EXPECT_EQ(bench.run(text), RunEnd::NotStarted);
+        EXPECT_EQ(bench.host.abortBoxes, std::vector<std::string>{kTooShort});
+        EXPECT_EQ(bench.listing, std::vector<std::string>{"earlier"});
+        EXPECT_TRUE(bench.host.captions.empty());
+    }
+}
+
+TEST(RouteRun, TwoLinesMakeTheStartPoint)
+{
+    RouteBench bench;
+    EXPECT_EQ(bench.run(logText({gga("100000", "4807.0000"), vtg("000.0", "010.0")})), RunEnd::Finished);
+    EXPECT_EQ(bench.listing, std::vector<std::string>{"-|-|-|-|-|-|-|-|-|-|-|11.51667|48.11667|-|-|"});
+    EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 1");
+}
+
+TEST(RouteRun, LogWithoutUsableFirstPairEndsWithItsBox)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> log;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no fix of quality 1",
+         {gga("100000", "4807.0000", "0"), vtg("000.0", "1.0"), gga("100001", "4807.0000", "2"), vtg("000.0", "1.0")},
+         kNoGGA},
+        {"no GGA sentence at all", {vtg("000.0", "1.0"), gsa(), vtg("000.0", "1.0")}, kNoGGA},
+        {"no VTG sentence after the fix", {gsa(), gga("100000", "4807.0000"), gsa()}, kNoVTG},
+        {"the fix is the last line", {gsa(), gga("100000", "4807.0000")}, kNoVTG},
+        {"VTG only before the fix", {vtg("000.0", "1.0"), gga("100000", "4807.0000"), gsa()}, kNoVTG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteBench bench;
+        bench.listing = {"earlier"};
+        EXPECT_EQ(bench.run(logText(c.log)), RunEnd::NotStarted);
+        EXPECT_EQ(bench.host.abortBoxes, std::vector<std::string>{c.message});
+        EXPECT_TRUE(bench.listing.empty());
+        EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 0");
+        EXPECT_TRUE(bench.host.questions.empty());
+    }
+}
+
+// The start point takes the first GGA sentence of quality 1 and the first VTG sentence after it;
+// a second GGA sentence in between changes nothing, and the time rule counts from the first.
+TEST(RouteRun, StartPointComesFromFirstQualityOneFix)
+{
+    RouteBench bench;
+    selectFormat(bench.options, TOutputFormat::CSV);
+    bench.rules = test::onlyRules(false, true, false, false);
+    bench.rules.ZeitSpin = 20;
+    bench.rules.MinDistEdit = 0;
+    const std::vector<std::string> log = {
+        gga("100000", "4807.0000", "0"), vtg("000.0", "005.0"), gga("100010", "4807.1000"),
+        gga("100020", "4807.2000"),      gsa(),                 vtg("045.0", "012.0"),
+        gga("100030", "4808.0000"),      vtg("045.0", "012.0"),
+    };
+    EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+    ASSERT_EQ(bench.listing.size(), 3u);
+    EXPECT_EQ(bench.listing[1], "10:00:10;4807,1000;01131,0000;48,11833;11,51667;48\xB0" "07\xB4" "6,00\";011\xB0"
+                                "31\xB4" "0,00\";012,0;500;045,0;0;1;08;0,9");
+    EXPECT_EQ(bench.listing[2], "10:00:30;4808,0000;01131,0000;48,13333;11,51667;48\xB0" "08\xB4" "0,00\";011\xB0"
+                                "31\xB4" "0,00\";012,0;500;045,0;1667;1;08;0,9");
+}
+
+// A log for the boxes of the first searches: a GSA line, a fix of quality 0, the usable fix, a
+// GSV line, its VTG sentence, one more pair.
+const std::vector<std::string> kBoxLog = {
+    gsa(),
+    gga("100000", "4807.0000", "0"),
+    gga("100010", "4807.1000"),
+    sentence("GPGSV,1,1,01,04,40,083,46"),
+    vtg("000.0", "010.0"),
+    gga("100020", "4807.2000"),
+    vtg("000.0", "010.0"),
+};
+
+std::vector<std::string> boxesOfBoxLog()
+{
+    const auto& l = kBoxLog;
+    return {
+        box("Keinen GGA Datensatz an Position ", 0, l[0]),
+        box("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ", 0, l[0]),
+        box("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ", 1, l[1]),
+        box("Keinen g\xFCltigen VTG Datensatz an Position ", 3, l[3]),
+        box("Fehler beim Lesen des ersten VTG Datensatz an Position ", 3, l[3]),
+        // The scan starts over at the start pair's VTG line.
+        box("Keinen GGA Datensatz an Position ", 4, l[4]),
+    };
+}
+
+TEST(RouteRun, ErrorBoxesOfTheFirstSearchesComeInOrder)
+{
+    RouteBench bench;
+    bench.options.ShowError = true;
+    EXPECT_EQ(bench.run(logText(kBoxLog)), RunEnd::Finished);
+    EXPECT_EQ(bench.host.questions, boxesOfBoxLog());
+    EXPECT_EQ(bench.listing.size(), 1u);
+    EXPECT_FALSE(bench.options.AbortRun);
+}
+
+TEST(RouteRun, AbortInAnyBoxEndsTheRunThere)
+{
+    const std::vector<std::string> all = boxesOfBoxLog();
+    for (std::size_t abortAt = 1; abortAt <= all.size(); ++abortAt) {
+        SCOPED_TRACE(all[abortAt - 1]);
+        RouteBench bench;
+        bench.options.ShowError = true;
+        bench.host.answers.assign(abortAt - 1, BoxAnswer::Ignore);
+        bench.host.answers.push_back(BoxAnswer::Abort);
+        EXPECT_EQ(bench.run(logText(kBoxLog)), RunEnd::Aborted);
+        EXPECT_EQ(bench.host.questions, std::vector<std::string>(all.begin(), all.begin() + abortAt));
+        EXPECT_TRUE(bench.options.AbortRun);
+        // Only the box in the scan comes after the start point.
+        EXPECT_EQ(bench.listing.size(), abortAt == all.size() ? 1u : 0u);
+        EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 0");
+    }
+}
+
+TEST(RouteRun, AbortInTheScanKeepsLinesAndCaptionOfLastCompletePair)
+{
+    RouteBench bench;
+    bench.options.ShowError = true;
+    bench.host.answers = {BoxAnswer::Ignore, BoxAnswer::Abort};
+    const std::vector<std::string> log = {
+        gga("100000", "4807.0000"), vtg("000.0", "030.0"), gga("100100", "4808.0000"), vtg("000.0", "030.0"),
+        gsa(),                      gga("100200", "4809.0000"), vtg("000.0", "030.0"),
+    };
+    EXPECT_EQ(bench.run(logText(log)), RunEnd::Aborted);
+    EXPECT_EQ(bench.listing.size(), 2u);
+    EXPECT_EQ(bench.host.questions.back(), box("Keinen GGA Datensatz an Position ", 4, log[4]));
+    EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 1");
+}
+
+TEST(RouteRun, UnfinishedLastPairAddsNoPoint)
+{
+    const std::vector<std::string> start = {gga("100000", "4807.0000"), vtg("000.0", "030.0")};
+    struct Case {
+        const char* name;
+        std::vector<std::string> tail;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"ends with a complete pair", {gga("100100", "4808.0000"), vtg("000.0", "030.0")}, 2},
+        {"ends with a GGA sentence", {gga("100100", "4808.0000")}, 1},
+        {"ends with another sentence", {gga("100100", "4808.0000"), gsa()}, 1},
+        {"ends with a damaged VTG sentence", {gga("100100", "4808.0000"), "$GPVTG,000.0,T,,M,,N,030.0,K,A*00"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteBench bench;
+        std::vector<std::string> log = start;
+        log.insert(log.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+        EXPECT_EQ(bench.listing.size(), c.lines);
+        EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := " + std::to_string(c.lines));
+    }
+}
+
+// The searches examine the empty text one past the last line once before they stop.
+TEST(RouteRun, ScanExaminesTheEmptyTextAfterTheLastLine)
+{
+    RouteBench bench;
+    bench.options.ShowError = true;
+    const std::vector<std::string> log = {gga("100000", "4807.0000"), vtg("000.0", "030.0"),
+                                          gga("100100", "4808.0000"), gsa()};
+    EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+    const std::vector<std::string> expected = {
+        box("Keinen GGA Datensatz an Position ", 1, log[1]),
+        box("Keinen g\xFCltigen VTG Datensatz an Position ", 3, log[3]),
+        box("Pr\xFC" "fsummenfehler im VTG Datensatz an Position ", 4, ""),
+    };
+    EXPECT_EQ(bench.host.questions, expected);
+    EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 1");
+}
+
+// Only the fix record carries over: a leading line that is no GGA sentence is judged by the
+// quality the previous run left, and the listing starts afresh.
+TEST(RouteRun, SecondRunStartsFreshButKeepsTheFix)
+{
+    const std::vector<std::string> log = {gsa(), gga("100000", "4807.0000"), vtg("000.0", "030.0")};
+    RouteBench fresh;
+    fresh.options.ShowError = true;
+    fresh.run(logText(log));
+
+    RouteBench again;
+    again.run(logText({gga("090000", "4700.0000"), vtg("000.0", "030.0")}));
+    again.options.ShowError = true;
+    again.run(logText(log));
+
+    const std::string runBox = box("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ", 0, log[0]);
+    ASSERT_GE(fresh.host.questions.size(), 2u);
+    EXPECT_EQ(fresh.host.questions[1], runBox);
+    // Quality 1 left over from the first run: only the reader's box.
+    EXPECT_EQ(again.host.questions.size(), fresh.host.questions.size() - 1);
+    EXPECT_EQ(std::count(again.host.questions.begin(), again.host.questions.end(), runBox), 0);
+    EXPECT_EQ(again.listing, fresh.listing);
+    EXPECT_EQ(again.listing.size(), 1u);
+}
+
+TEST(RouteRun, MalformedNumberEndsTheRunWithLinesWrittenSoFar)
+{
+    RouteBench bench;
+    const std::vector<std::string> log = {
+        gga("100000", "4807.0000"), vtg("000.0", "030.0"),
+        sentence("GPGGA,100100,4808.0000,N,01131.0000,E,1,08,0.9,5x5.4,M,46.9,M,,"), vtg("000.0", "030.0")};
+    try {
+        bench.run(logText(log));
+        FAIL() << "no conversion error";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(std::string(error.what()), "'5x5' ist kein g\xFCltiger Integerwert");
+    }
+    EXPECT_EQ(bench.listing.size(), 1u);
+    EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 0");
+}
+
+} // namespace
+} // namespace kolvanto

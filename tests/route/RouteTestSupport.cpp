@@ -1,0 +1,99 @@
+#include "RouteTestSupport.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "core/LocaleChars.h"
+#include "core/NmeaReader.h"
+#include "route/LogLines.h"
+
+namespace kolvanto::test {
+
+BoxAnswer ScriptedHost::askAbortOrIgnore(const std::string& text)
+{
+    questions.push_back(text);
+    if (answers.empty())
+        return BoxAnswer::Ignore;
+    const BoxAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void ScriptedHost::showAbortBox(const std::string& text)
+{
+    abortBoxes.push_back(text);
+}
+
+void ScriptedHost::setCaption(const std::string& caption)
+{
+    captions.push_back(caption);
+}
+
+std::string sentence(std::string_view body)
+{
+    char checksum[3];
+    std::snprintf(checksum, sizeof checksum, "%02X", static_cast<unsigned>(pruefsumme(body)));
+    return "$" + std::string(body) + "*" + checksum;
+}
+
+std::string gga(std::string_view time, std::string_view lat, std::string_view quality)
+{
+    return sentence("GPGGA," + std::string(time) + "," + std::string(lat) + ",N,01131.0000,E," + std::string(quality) +
+                    ",08,0.9,500.0,M,46.9,M,,");
+}
+
+std::string vtg(std::string_view course, std::string_view speed)
+{
+    return sentence("GPVTG," + std::string(course) + ",T,,M,,N," + std::string(speed) + ",K,A");
+}
+
+std::string gsa()
+{
+    return sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1");
+}
+
+std::string logText(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::string(KOLVANTO_ROUTE_FIXTURES) + "/" + name, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("fixture missing: " + name);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+RouteBench::RouteBench()
+{
+    setLocaleChars(options, ',', ':');
+    options.HKor = 0;
+    options.TimeKor = 0;
+}
+
+RunEnd RouteBench::run(const std::string& text)
+{
+    m_text = text;
+    m_lines = splitLines(m_text);
+    return RouteExecute(m_lines, rules, fix, options, listing, host);
+}
+
+TRuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause)
+{
+    TRuleSettings rules;
+    rules.MeterCheck = meter;
+    rules.ZeitCheck = zeit;
+    rules.GradCheck = grad;
+    rules.PauseCheck = pause;
+    return rules;
+}
+
+} // namespace kolvanto::test

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/GpsFix.h"
+#include "core/RunOptions.h"
+#include "route/RouteRun.h"
+#include "route/RuleSettings.h"
+
+namespace kolvanto::test {
+
+// Answers the run's Abort/Ignore boxes from a script (Ignore once it runs out) and records every
+// box and caption in the order they came.
+class ScriptedHost : public RouteHost {
+public:
+    BoxAnswer askAbortOrIgnore(const std::string& text) override;
+    void showAbortBox(const std::string& text) override;
+    void setCaption(const std::string& caption) override;
+
+    std::deque<BoxAnswer> answers;
+    std::vector<std::string> questions;  // Abort/Ignore box texts
+    std::vector<std::string> abortBoxes; // one-button box texts
+    std::vector<std::string> captions;
+};
+
+// "$" + body + "*" + the checksum in two upper-case hex digits.
+std::string sentence(std::string_view body);
+
+// A GGA sentence at longitude 011 31.0000 E, 8 satellites, altitude 500.0 m.
+std::string gga(std::string_view time, std::string_view lat, std::string_view quality = "1");
+
+// A VTG sentence with a true course and a speed in km/h.
+std::string vtg(std::string_view course, std::string_view speed);
+
+// A GSA sentence with a correct checksum: a line that neither reader takes.
+std::string gsa();
+
+// The log lines joined with CR LF after each.
+std::string logText(const std::vector<std::string>& lines);
+
+// The bytes of a fixture log of tests/route/fixtures.
+std::string fixture(const std::string& name);
+
+// One window's worth of state: German separators, no altitude or time correction, the rule
+// controls at their defaults, MN|4.2 output, a fresh fix.
+struct RouteBench {
+    RouteBench();
+
+    RunEnd run(const std::string& text);
+    std::string caption() const { return host.captions.empty() ? std::string() : host.captions.back(); }
+
+    TRunOptions options;
+    TRuleSettings rules;
+    TGpsFix fix;
+    ScriptedHost host;
+    std::vector<std::string> listing;
+
+private:
+    std::string m_text;
+    std::vector<std::string_view> m_lines;
+};
+
+// Only the named rules on; everything else at its default.
+TRuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause);
+
+} // namespace kolvanto::test
