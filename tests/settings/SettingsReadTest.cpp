@@ -351,6 +351,22 @@ TEST_F(SettingsRead, AFileThatCannotBeReadIsReported)
     }
 }
 
+TEST_F(SettingsRead, TheFileChoosesTheOutputFormat)
+{
+    TRunOptions options; // as the window starts: MN|4.2
+    applyToOptions(readFrom("[Navi]\nSys=2\n"), options);
+    EXPECT_TRUE(options.FormatAutoRoute);
+    EXPECT_FALSE(options.FormatMN42);
+    EXPECT_EQ(options.FormatLabel, "AutoRoute ");
+
+    TRunOptions untouched;
+    const TSettings four = readFrom("[Navi]\nSys=4\n");
+    applyToOptions(four, untouched);
+    EXPECT_EQ(four.Sys, 4) << "kept, to be written back as it was";
+    EXPECT_TRUE(untouched.FormatMN42);
+    EXPECT_EQ(untouched.FormatLabel, "MN|4.2 ");
+}
+
 TEST(SettingsOptions, TheFormatNumberSelectsOneOfThreeFormats)
 {
     struct Row {

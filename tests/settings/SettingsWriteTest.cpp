@@ -296,6 +296,18 @@ TEST_F(SettingsWrite, AFailedSaveNamesTheFileAndLeavesNothingBehind)
     EXPECT_EQ(names, (std::vector<std::string>{"Kolvanto.Ini", "datei"}));
 }
 
+TEST_F(SettingsWrite, TheMessageNamesThePathInWindows1252)
+{
+    const fs::path path = m_folder / "M\xC3\xBCll" / "Kolvanto.Ini"; // a folder "Müll" that does not exist
+    try {
+        SettingsFile().save(path);
+        FAIL() << "no error";
+    } catch (const SettingsError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "nach " + m_folder.path().string() + "/M\xFCll/Kolvanto.Ini kann nicht geschrieben werden");
+    }
+}
+
 TEST_F(SettingsWrite, AReadOnlyFolderLeavesTheOldFileIntact)
 {
     if (::geteuid() == 0)
