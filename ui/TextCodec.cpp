@@ -1,0 +1,58 @@
+#include "ui/TextCodec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace kolvanto {
+
+namespace {
+
+constexpr const char* kCodePage = "windows-1252";
+
+} // namespace
+
+QString fromCp1252(std::string_view bytes)
+{
+    QStringDecoder decoder(kCodePage);
+    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string toCp1252Lossy(QStringView text)
+{
+    QStringEncoder encoder(kCodePage);
+    const QByteArray bytes = encoder.encode(text);
+    return bytes.toStdString();
+}
+
+std::optional<std::string> toCp1252(QStringView text)
+{
+    QStringEncoder encoder(kCodePage);
+    const QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes.toStdString();
+}
+
+QString memoTextFromFile(std::string_view bytes)
+{
+    std::string joined;
+    joined.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r') {
+            joined.push_back('\n');
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            joined.push_back(c);
+        }
+    }
+    return fromCp1252(joined);
+}
+
+QString withCrLf(QString memoText)
+{
+    return memoText.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+} // namespace kolvanto

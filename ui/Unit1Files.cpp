@@ -1,0 +1,196 @@
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+
+#include "ui/MemoText.h"
+#include "ui/TextCodec.h"
+
+namespace kolvanto {
+
+namespace {
+
+struct SaveFormat {
+    QString extension;
+    QString filter;
+    QString defaultSuffix;
+};
+
+SaveFormat saveFormatOf(const TRunOptions& options)
+{
+    if (options.FormatMN42)
+        return {QStringLiteral(".rte"), QStringLiteral("Navigon MN4.2 Routendatei (*.rte)"), QStringLiteral("rte")};
+    if (options.FormatAutoRoute)
+        return {QStringLiteral(".csv"), QStringLiteral("Microsoft AutoRoute Importdatei (*.csv)"),
+                QStringLiteral("csv")};
+    return {QStringLiteral(".csv"), QStringLiteral("CSV Dateiformat \"Semikolon getrennt\" (*.csv)"),
+            QStringLiteral("csv")};
+}
+
+// The folder part of a path, up to and including its last separator.
+QString folderOf(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The name with its extension (from the last '.' after the last separator) replaced, or with
+// the extension appended when it has none.
+QString withExtension(const QString& name, const QString& extension)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= name.lastIndexOf(QLatin1Char('/')))
+        return name + extension;
+    return name.left(dot) + extension;
+}
+
+QString openError(const QString& path)
+{
+    return QStringLiteral("Datei %1 kann nicht ge\u00F6ffnet werden").arg(path);
+}
+
+QString createError(const QString& path)
+{
+    return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path);
+}
+
+// The first line of the memo text holding a character that Windows-1252 has no place for.
+QString unsavableLineMessage(const QString& memoText)
+{
+    const QStringList lines = memoText.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!toCp1252(lines[i]))
+            return QStringLiteral("Zeile %1 der Routendaten enth\u00E4lt Zeichen, die im Zeichensatz Windows-1252 "
+                                  "nicht gespeichert werden k\u00F6nnen; es wurde nichts geschrieben")
+                .arg(i + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+void TForm1::NaviChange()
+{
+    SaveNavi->setEnabled(memoHasContent(*Navi));
+}
+
+void TForm1::NMEADatenChange()
+{
+    NMEADaten->setEnabled(memoHasContent(*NMEADaten));
+    Route->setEnabled(memoLineCount(*NMEADaten) > 3);
+}
+
+void TForm1::LoadNMEAExecute()
+{
+    FileRequest request;
+    request.title = QStringLiteral("NMEA Datei laden");
+    request.filter = QStringLiteral("NMEA Daten(*.txt)");
+    request.defaultSuffix = QStringLiteral("txt");
+    request.folder = m_openFolder;
+    request.fileName = m_openFileName.isEmpty() ? QStringLiteral("*.txt") : m_openFileName;
+    const std::optional<QString> chosen = m_dialogs->openFileName(request);
+    if (!chosen)
+        return;
+    loadLogFile(*chosen);
+}
+
+bool TForm1::loadLogFile(const QString& path)
+{
+    NMEADaten->clear();
+    Navi->clear();
+    LogFileName = path;
+    RouteFileName = fileNameOf(path);
+    m_openFolder = folderOf(path);
+    m_openFileName = path;
+
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        showApplicationError(openError(path));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    NMEADaten->setPlainText(memoTextFromFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    NMEADaten->setEnabled(true);
+    NMEAPanel->setText(QStringLiteral("NMEA LOG - Datens\u00E4tze := %1").arg(memoLineCount(*NMEADaten)));
+    m_statusText->setText(QStringLiteral("GPS Log Datei = ") + LogFileName);
+    return true;
+}
+
+// The listing's text with CR LF after every line, as Windows-1252; nothing (after a box naming
+// the line) when it holds a character that the code page cannot hold.
+std::optional<std::string> TForm1::listingBytes()
+{
+    const QString text = withCrLf(Navi->toPlainText());
+    if (std::optional<std::string> bytes = toCp1252(text))
+        return bytes;
+    showApplicationError(unsavableLineMessage(Navi->toPlainText()));
+    return std::nullopt;
+}
+
+void TForm1::SaveNaviExecute()
+{
+    const SaveFormat format = saveFormatOf(m_options);
+    FileRequest request;
+    request.title = QStringLiteral("GPS Daten im MN|4 Format speichern");
+    request.filter = format.filter;
+    request.defaultSuffix = format.defaultSuffix;
+    request.folder = m_saveFolder;
+    request.fileName = withExtension(RouteFileName, format.extension);
+    const std::optional<QString> chosen = m_dialogs->saveFileName(request);
+    if (!chosen)
+        return;
+    const std::optional<std::string> bytes = listingBytes();
+    if (!bytes)
+        return;
+    writeRouteFile(*chosen, *bytes);
+}
+
+// Whole or not at all: the file is replaced only once every byte is written.
+void TForm1::writeRouteFile(const QString& path, const std::string& bytes)
+{
+    const QFileInfo target(path);
+    QSaveFile file(path);
+    if ((target.exists() && (!target.isFile() || !target.isWritable())) || !file.open(QIODevice::WriteOnly)) {
+        showApplicationError(createError(path));
+        return;
+    }
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size || !file.commit()) {
+        file.cancelWriting();
+        showApplicationError(QStringLiteral("Stream-Write-Fehler"));
+        return;
+    }
+    RouteFileName = path;
+    m_saveFolder = folderOf(path);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.constFirst().isLocalFile())
+        event->acceptProposedAction();
+}
+
+// A log file dropped onto the window is loaded as the load action would load it.
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    loadLogFile(urls.constFirst().toLocalFile());
+}
+
+} // namespace kolvanto
