@@ -4,11 +4,16 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+
+// The program's pictures live in a static library's resources, which must be registered by name,
+// outside any namespace, before the first use (registering twice does no harm).
+static void initKolvantoResources()
+{
+    Q_INIT_RESOURCE(kolvanto);
+}
 
 namespace kolvanto {
 
@@ -130,33 +135,8 @@ void TAboutBox::setVisible(bool visible)
 
 QPixmap TAboutBox::programPicture()
 {
-    const QIcon appIcon = QGuiApplication::windowIcon();
-    if (!appIcon.isNull())
-        return appIcon.pixmap(QSize(64, 64));
-
-    // A route over a map tile: four points joined by a line, the last one marked.
-    QPixmap picture(64, 64);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x2e, 0x6d, 0xa4));
-    painter.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
-
-    const QPointF points[] = {{12, 50}, {26, 30}, {40, 40}, {52, 14}};
-    QPainterPath route(points[0]);
-    for (const QPointF& p : points)
-        route.lineTo(p);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(route);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xf2, 0xc1, 0x2e));
-    for (const QPointF& p : points)
-        painter.drawEllipse(p, 4, 4);
-    painter.setBrush(QColor(0xd9, 0x3b, 0x2b));
-    painter.drawEllipse(points[3], 6, 6);
-    return picture;
+    initKolvantoResources();
+    return QIcon(QStringLiteral(":/icons/kolvanto.svg")).pixmap(kIconGeometry.size());
 }
 
 } // namespace kolvanto

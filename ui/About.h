@@ -18,7 +18,7 @@ public:
     // Shown centred on the screen each time.
     void setVisible(bool visible) override;
 
-    // The picture in the box: the application's icon when it has one, else a drawn one.
+    // The picture in the box: the program's icon.
     static QPixmap programPicture();
 
 private:
