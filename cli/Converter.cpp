@@ -1,0 +1,209 @@
+#include "cli/Converter.h"
+
+#include <optional>
+#include <system_error>
+
+#include "cli/CliOptions.h"
+#include "cli/ConsoleHost.h"
+#include "cli/ExitStatus.h"
+#include "cli/ListingFile.h"
+#include "cli/LogFile.h"
+#include "core/ConversionError.h"
+#include "core/Cp1252.h"
+#include "core/GpsFix.h"
+#include "core/LocaleChars.h"
+#include "route/LogLines.h"
+#include "route/RouteRun.h"
+#include "settings/Settings.h"
+#include "settings/SettingsError.h"
+#include "settings/SettingsFile.h"
+
+namespace kolvanto {
+namespace {
+
+// What every log of one call is converted with.
+struct Conversion {
+    TRunOptions options;
+    TRuleSettings rules;
+    BoxAnswer onError = BoxAnswer::Ignore;
+};
+
+TRuleSettings ruleSettingsOf(const TSettings& settings)
+{
+    TRuleSettings rules;
+    rules.MeterCheck = settings.DiC;
+    rules.MeterSpin = settings.DiM;
+    rules.MeterSpeedEdit = settings.DiK;
+    rules.GradCheck = settings.RwC;
+    rules.GradEdit = settings.RwG;
+    rules.GradSpeedEdit = settings.RwK;
+    rules.PauseCheck = settings.StopC;
+    rules.PauseEdit = settings.Stop;
+    rules.ZeitCheck = settings.SecC;
+    rules.ZeitSpin = settings.Sek;
+    rules.MinDistEdit = settings.MinDist;
+    rules.AllGGACheck = settings.AGC;
+    return rules;
+}
+
+// The separators of the user's locale, or the ones given, with the 24-hour format hh<sep>mm<sep>ss.
+TRunOptions localeOptions(const CliOptions& cli)
+{
+    TRunOptions options;
+    takeUserLocale(options);
+    if (cli.decimalChar || cli.timeChar) {
+        setLocaleChars(options, cli.decimalChar.value_or(options.DecimalChar), cli.timeChar.value_or(options.TimeChar));
+    }
+    return options;
+}
+
+// The file named by --ini, which must be readable, or Kolvanto.Ini beside the program when it
+// exists; without either, an empty file that gives every default.
+SettingsFile loadSettings(const CliOptions& cli, const RunContext& context)
+{
+    std::filesystem::path path;
+    if (cli.ini) {
+        path = *cli.ini;
+    } else if (!context.programDir.empty()) {
+        path = context.programDir / "Kolvanto.Ini";
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) {
+            return SettingsFile{};
+        }
+    } else {
+        return SettingsFile{};
+    }
+    const LogFile readable(path); // throws LogFileError with the German message
+    return SettingsFile::load(path);
+}
+
+// Reads the settings with the --set values over them; nothing on failure, its message in err.
+std::optional<Conversion> prepare(const CliOptions& cli, const RunContext& context, std::ostream& err)
+{
+    Conversion conversion{localeOptions(cli), {}, cli.onError};
+    try {
+        SettingsFile file = loadSettings(cli, context);
+        for (const SettingOverride& setting : cli.overrides) {
+            file.setValue(setting.section, setting.key, setting.value);
+        }
+        const TSettings settings = file.read(conversion.options.DecimalChar, context.programDir.string() + "/");
+        applyToOptions(settings, conversion.options);
+        conversion.rules = ruleSettingsOf(settings);
+    } catch (const LogFileError& error) {
+        err << error.what() << '\n';
+        return std::nullopt;
+    } catch (const SettingsError& error) {
+        err << cp1252ToUtf8(error.what()) << '\n';
+        return std::nullopt;
+    }
+    if (cli.format) {
+        selectFormat(conversion.options, *cli.format);
+    }
+    return conversion;
+}
+
+// Where a log's listing goes: the file of -o, a file in the folder of -d, or standard output.
+std::optional<std::filesystem::path> targetOf(const CliOptions& cli, const std::string& log, TOutputFormat format)
+{
+    if (cli.output) {
+        return std::filesystem::path(*cli.output);
+    }
+    if (cli.outputDir) {
+        return std::filesystem::path(*cli.outputDir) /
+               routeFileName(std::filesystem::path(log).filename().string(), format);
+    }
+    return std::nullopt;
+}
+
+int deliver(const std::vector<std::string>& listing, const std::optional<std::filesystem::path>& target,
+            std::ostream& out, std::ostream& err)
+{
+    if (!target) {
+        writeListing(out, listing);
+        if (!out) {
+            err << "die Standardausgabe kann nicht geschrieben werden\n";
+            return exit_status::kCantCreate;
+        }
+        return exit_status::kOk;
+    }
+    if (std::optional<std::string> failure = writeListingFile(*target, listing)) {
+        err << *failure << '\n';
+        return exit_status::kCantCreate;
+    }
+    return exit_status::kOk;
+}
+
+// One log as the first run after the program starts: a fresh fix, the prepared options.
+int convertText(std::string_view text, const std::string& log, const Conversion& conversion,
+                std::vector<std::string>& listing, std::ostream& err)
+{
+    const std::vector<std::string_view> lines = splitLines(text);
+    TGpsFix fix;
+    TRunOptions options = conversion.options;
+    ConsoleHost host(err, conversion.onError, log);
+    RunEnd end = RunEnd::Finished;
+    try {
+        end = RouteExecute(lines, conversion.rules, fix, options, listing, host);
+    } catch (const ConversionError& error) {
+        err << log << ": " << cp1252ToUtf8(error.what()) << '\n';
+        return exit_status::kConversion;
+    }
+    if (end == RunEnd::NotStarted) {
+        return exit_status::kNotStarted;
+    }
+    if (end == RunEnd::Aborted) {
+        err << log << ": Umwandlung abgebrochen\n";
+        return exit_status::kAborted;
+    }
+    return exit_status::kOk;
+}
+
+int convertLog(const std::string& log, const CliOptions& cli, const Conversion& conversion, std::ostream& out,
+               std::ostream& err)
+{
+    std::vector<std::string> listing;
+    try {
+        const LogFile file(log);
+        if (const int status = convertText(file.text(), log, conversion, listing, err); status != exit_status::kOk) {
+            return status;
+        }
+    } catch (const LogFileError& error) {
+        err << error.what() << '\n';
+        return exit_status::kNoInput;
+    }
+    return deliver(listing, targetOf(cli, log, currentFormat(conversion.options)), out, err);
+}
+
+} // namespace
+
+RunContext processContext()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return RunContext{error ? std::filesystem::path{} : program.parent_path()};
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    return run(args, out, err, processContext());
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const RunContext& context)
+{
+    const ParsedCommandLine parsed = parseCommandLine(args, out, err);
+    if (!parsed.options) {
+        return parsed.exitStatus;
+    }
+    const std::optional<Conversion> conversion = prepare(*parsed.options, context, err);
+    if (!conversion) {
+        return exit_status::kNoInput;
+    }
+    int status = exit_status::kOk;
+    for (const std::string& log : parsed.options->logs) {
+        const int logStatus = convertLog(log, *parsed.options, *conversion, out, err);
+        status = status == exit_status::kOk ? logStatus : status;
+    }
+    return status;
+}
+
+} // namespace kolvanto
