@@ -84,7 +84,7 @@ void RuleRun::writeStartPoint()
     const TGpsFix& fix = m_context.fix();
     const TRunOptions& options = m_context.options();
     std::vector<std::string>& listing = m_context.listing();
-    m_state.PointNumber = "1";
+    m_state.PointNumber = std::string("1");
     m_state.PointInfo = options.ShowInfo ? startInfo(fix) : std::string("-");
     if (options.FormatMN42)
         listing.push_back(mn42Line(fix, m_state.PointInfo));

@@ -43,7 +43,7 @@ TEST(LogLines, ViewsPointIntoTheText)
 
 TEST(LogLines, ReadingPastTheLastLineGivesEmptyText)
 {
-    const std::vector<std::string_view> lines = {"a", "b"};
+    const std::vector<std::string_view> lines = splitLines("a\r\nb\r\n");
     EXPECT_EQ(lineAt(lines, 1), "b");
     EXPECT_EQ(lineAt(lines, 2), "");
     EXPECT_EQ(lineAt(lines, -1), "");
