@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "ui/DialogSeam.h"
+
+namespace kolvanto::test {
+
+// The seam's test side: answers from a script and records every box and dialog it was asked for.
+// A box without a scripted answer is answered by its escape button (or closed without one); a
+// file dialog without one is cancelled.
+class ScriptedDialogs : public DialogSeam {
+public:
+    QList<BoxRequest> boxes;
+    QList<std::optional<BoxButton>> boxAnswers;
+    QList<FileRequest> openRequests;
+    QList<std::optional<QString>> openAnswers;
+    QList<FileRequest> saveRequests;
+    QList<std::optional<QString>> saveAnswers;
+    int printRequests = 0;
+    bool printAnswer = false;
+
+    // Called while a box is "open", to look at the window at that moment.
+    std::function<void(const BoxRequest&)> whileBoxOpen;
+
+    std::optional<BoxButton> message(const BoxRequest& request) override
+    {
+        boxes << request;
+        if (whileBoxOpen)
+            whileBoxOpen(request);
+        if (!boxAnswers.isEmpty())
+            return boxAnswers.takeFirst();
+        return request.escape;
+    }
+
+    std::optional<QString> openFileName(const FileRequest& request) override
+    {
+        openRequests << request;
+        return openAnswers.isEmpty() ? std::nullopt : openAnswers.takeFirst();
+    }
+
+    std::optional<QString> saveFileName(const FileRequest& request) override
+    {
+        saveRequests << request;
+        return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
+    }
+
+    bool printSetup(QPrinter&) override
+    {
+        ++printRequests;
+        return printAnswer;
+    }
+
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const BoxRequest& box : boxes)
+            texts << box.text;
+        return texts;
+    }
+};
+
+} // namespace kolvanto::test

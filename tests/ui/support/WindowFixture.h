@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QAction>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "core/LocaleChars.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/Unit1.h"
+
+namespace kolvanto::test {
+
+// The named child of the window; a missing one ends the test run with its name.
+template <class T> T* find(const QObject& root, const char* name)
+{
+    T* child = root.findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("The window has no %s named %s", T::staticMetaObject.className(), name);
+    return child;
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A fresh window in a program folder of its own, with a German locale's separators and the
+// seam answered from a script. Write the settings file before open().
+class WindowFixture {
+public:
+    QTemporaryDir programDir;
+    ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<TForm1> form;
+
+    QString path(const QString& name) const { return programDir.filePath(name); }
+    QString iniPath() const { return path(QStringLiteral("Kolvanto.Ini")); }
+    bool writeIni(const QByteArray& content) const { return writeFile(iniPath(), content); }
+    QByteArray ini() const { return readFile(iniPath()); }
+
+    // Creates the window; shown, it reads the settings file at its first activation.
+    TForm1& create()
+    {
+        auto seam = std::make_unique<ScriptedDialogs>();
+        dialogs = seam.get();
+        form = std::make_unique<TForm1>(programDir.path(), std::move(seam));
+        setLocaleChars(form->runOptions(), ',', ':');
+        return *form;
+    }
+
+    TForm1& open()
+    {
+        create();
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("The window did not become active");
+        return *form;
+    }
+
+    template <class T> T* get(const char* name) const { return find<T>(*form, name); }
+    QAction* action(const char* name) const { return get<QAction>(name); }
+    QPlainTextEdit* log() const { return get<QPlainTextEdit>("NMEADaten"); }
+    QPlainTextEdit* listing() const { return get<QPlainTextEdit>("Navi"); }
+    QString naviCaption() const { return get<QLabel>("NaviPanel")->text(); }
+
+    // Triggers the action if it is enabled; false (with a warning naming it) otherwise.
+    bool trigger(const char* name) const
+    {
+        QAction* item = action(name);
+        if (!item->isEnabled()) {
+            qWarning("Action %s is disabled", name);
+            return false;
+        }
+        item->trigger();
+        return true;
+    }
+
+    // Puts text into the log memo as if the user had typed or loaded it.
+    void setLog(const QString& text) const { log()->setPlainText(text); }
+};
+
+} // namespace kolvanto::test
