@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <iterator>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,7 @@ struct CharState {
     bool strike = false;
     bool hidden = false;
     int halfPoints = kDefaultHalfPoints;
+    int font = -1;      // number in the font table; -1 is the document's default font
     int foreground = 0; // index into the colour table; 0 and unknown indices are the default
     int background = 0;
     bool operator==(const CharState&) const = default;
@@ -62,7 +64,15 @@ struct ParaState {
     int afterTwips = 0;
 };
 
-enum class Destination { Text, ColourTable, Skip };
+enum class Destination { Text, FontTable, ColourTable, Skip };
+
+struct FontEntry {
+    QString family;
+    QFont::StyleHint hint = QFont::AnyStyle;
+};
+
+// Font names longer than this are not names.
+constexpr qsizetype kMaxFontName = 128;
 
 struct GroupState {
     CharState chars;
@@ -127,6 +137,18 @@ constexpr ParaMetric kParaMetrics[] = {
     {"sa", &ParaState::afterTwips},
 };
 
+struct FontFamilyWord {
+    std::string_view name;
+    QFont::StyleHint hint;
+};
+constexpr FontFamilyWord kFontFamilies[] = {
+    {"froman", QFont::Serif},
+    {"fswiss", QFont::SansSerif},
+    {"fmodern", QFont::TypeWriter},
+    {"fscript", QFont::Cursive},
+    {"fdecor", QFont::Decorative},
+};
+
 struct AlignmentWord {
     std::string_view name;
     Qt::Alignment alignment;
@@ -140,12 +162,12 @@ constexpr AlignmentWord kAlignments[] = {
 
 // Groups whose content is not part of the running text.
 constexpr std::string_view kSkippedDestinations[] = {
-    "fonttbl",   "stylesheet", "info",     "pict",       "header",    "headerl",  "headerr",
+    "stylesheet", "info",     "pict",       "header",    "headerl",  "headerr",
     "headerf",   "footer",     "footerl",  "footerr",    "footerf",   "footnote", "object",
     "objdata",   "listtable",  "listoverridetable", "revtbl", "rsidtbl", "filetbl", "fldinst",
     "nonshppict", "xe",        "tc",       "txe",        "rxe",       "annotation", "atnid",
     "atnauthor", "atndate",    "atnref",   "themedata",  "datastore", "latentstyles", "private",
-    "generator",
+    "generator", "falt",
 };
 
 // Control words that end a paragraph.
@@ -190,6 +212,8 @@ private:
     bool formattingWord(const ControlWord& word);
     bool destinationWord(const ControlWord& word);
     void controlSymbol(unsigned char symbol);
+    void fontTableWord(const ControlWord& word);
+    void fontTableChar(QChar ch);
     void colourTableWord(const ControlWord& word);
     void colourTableByte(unsigned char byte);
     void unicodeChar(int value);
@@ -204,6 +228,7 @@ private:
     QTextCharFormat charFormat(const CharState& chars) const;
     QTextBlockFormat blockFormat(const ParaState& para) const;
     QColor colour(int index) const;
+    const FontEntry* font(int number) const;
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
@@ -213,6 +238,11 @@ private:
     bool m_done = false;
     int m_fallbackLeft = 0;    // characters still to drop after a \uN
     char16_t m_highSurrogate = 0; // first half of a character outside the basic plane
+
+    std::map<int, FontEntry> m_fonts;
+    int m_defaultFont = -1; // \deffN
+    int m_fontNumber = -1;  // the font table entry being read
+    FontEntry m_fontEntry;
 
     std::vector<QColor> m_colours;
     std::array<int, 3> m_colourParts{};
@@ -308,8 +338,13 @@ void RtfParser::readHexByte()
         value = value * 16 + digit;
         ++m_pos;
     }
-    if (m_tooDeep == 0 && state().destination == Destination::Text)
-        textChar(cp1252Char(static_cast<unsigned char>(value)));
+    if (m_tooDeep > 0)
+        return;
+    const QChar ch = cp1252Char(static_cast<unsigned char>(value));
+    if (state().destination == Destination::Text)
+        textChar(ch);
+    else if (state().destination == Destination::FontTable)
+        fontTableChar(ch);
 }
 
 void RtfParser::skipBinary(int length)
@@ -356,6 +391,11 @@ void RtfParser::controlWord(const ControlWord& word)
         colourTableWord(word);
         return;
     }
+    if (state().destination == Destination::FontTable) {
+        if (!destinationWord(word))
+            fontTableWord(word);
+        return;
+    }
     if (word.name == "u") {
         if (word.hasParam)
             unicodeChar(word.param);
@@ -380,6 +420,10 @@ bool RtfParser::destinationWord(const ControlWord& word)
         state().destination = Destination::ColourTable;
         return true;
     }
+    if (word.name == "fonttbl") {
+        state().destination = Destination::FontTable;
+        return true;
+    }
     if (contains(kSkippedDestinations, word.name)) {
         state().destination = Destination::Skip;
         return true;
@@ -400,6 +444,10 @@ bool RtfParser::formattingWord(const ControlWord& word)
     } else if (word.name == "fs") {
         if (word.param > 0)
             s.chars.halfPoints = std::clamp(word.param, kMinHalfPoints, kMaxHalfPoints);
+    } else if (word.name == "f") {
+        s.chars.font = word.param;
+    } else if (word.name == "deff") {
+        m_defaultFont = word.param;
     } else if (word.name == "cf") {
         s.chars.foreground = word.param;
     } else if (word.name == "cb" || word.name == "highlight") {
@@ -422,11 +470,13 @@ bool RtfParser::formattingWord(const ControlWord& word)
 
 void RtfParser::controlSymbol(unsigned char symbol)
 {
+    if (m_tooDeep > 0)
+        return;
     if (symbol == '*') {
         state().destination = Destination::Skip;
         return;
     }
-    if (m_tooDeep > 0 || state().destination != Destination::Text)
+    if (state().destination != Destination::Text)
         return;
     switch (symbol) {
     case '\\':
@@ -447,6 +497,29 @@ void RtfParser::controlSymbol(unsigned char symbol)
     default:
         break; // optional hyphen, formula and index marks show nothing
     }
+}
+
+void RtfParser::fontTableWord(const ControlWord& word)
+{
+    if (word.name == "f") {
+        m_fontNumber = word.param;
+        m_fontEntry = FontEntry{};
+    } else if (const auto* family = findEntry(kFontFamilies, word.name)) {
+        m_fontEntry.hint = family->hint;
+    }
+}
+
+void RtfParser::fontTableChar(QChar ch)
+{
+    if (ch != u';') {
+        if (m_fontEntry.family.size() < kMaxFontName)
+            m_fontEntry.family.append(ch);
+        return;
+    }
+    m_fontEntry.family = m_fontEntry.family.trimmed();
+    if (m_fontNumber >= 0)
+        m_fonts[m_fontNumber] = m_fontEntry;
+    m_fontEntry = FontEntry{};
 }
 
 void RtfParser::colourTableWord(const ControlWord& word)
@@ -499,11 +572,12 @@ void RtfParser::textByte(unsigned char byte)
         colourTableByte(byte);
         return;
     }
-    if (state().destination != Destination::Text)
-        return;
     if (isControlChar(byte))
         return;
-    textChar(cp1252Char(byte));
+    if (state().destination == Destination::Text)
+        textChar(cp1252Char(byte));
+    else if (state().destination == Destination::FontTable)
+        fontTableChar(cp1252Char(byte));
 }
 
 void RtfParser::textChar(QChar ch)
@@ -571,9 +645,20 @@ QColor RtfParser::colour(int index) const
     return m_colours[static_cast<std::size_t>(index)];
 }
 
+const FontEntry* RtfParser::font(int number) const
+{
+    const auto it = m_fonts.find(number < 0 ? m_defaultFont : number);
+    return it == m_fonts.end() || it->second.family.isEmpty() ? nullptr : &it->second;
+}
+
 QTextCharFormat RtfParser::charFormat(const CharState& chars) const
 {
     QTextCharFormat format;
+    if (const FontEntry* entry = font(chars.font)) {
+        format.setFontFamilies(QStringList{entry->family});
+        format.setFontStyleHint(entry->hint);
+        format.setFontFixedPitch(entry->hint == QFont::TypeWriter);
+    }
     format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(chars.italic);
     format.setFontUnderline(chars.underline);

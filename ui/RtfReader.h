@@ -9,9 +9,9 @@ namespace kolvanto {
 
 // A reader of Rich Text Format into a QTextDocument, enough for the manual and for what common
 // writers produce: groups, paragraphs, line breaks, tabs, bold, italic, underline, strike-out,
-// font sizes, colours, hidden text, paragraph alignment, indents and spacing, 8-bit text in
-// Windows-1252 (\'hh and raw bytes) and Unicode (\uN with its \ucN fallback). Font tables, style
-// sheets, document info, pictures, headers, footers and every {\* ...} group are passed over.
+// fonts, font sizes, colours, hidden text, paragraph alignment, indents and spacing, 8-bit text in
+// Windows-1252 (\'hh and raw bytes) and Unicode (\uN with its \ucN fallback). Style sheets,
+// document info, pictures, headers, footers and every {\* ...} group are passed over.
 //
 // It never fails on malformed input: unbalanced braces, truncated control words and a missing
 // end are read as far as they go. Nesting deeper than kMaxGroupDepth is read without its text.

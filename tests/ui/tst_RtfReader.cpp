@@ -96,6 +96,7 @@ private slots:
     void formatsCharacters();
     void scopesFormattingToGroups();
     void clampsFontSizes();
+    void appliesFonts();
     void formatsParagraphs();
     void boundsGroupNesting();
     void survivesEveryTruncation();
@@ -342,6 +343,28 @@ void TestRtfReader::clampsFontSizes()
     QCOMPARE(formatOf(doc, QStringLiteral("e")).fontPointSize(), 1.0);
 }
 
+void TestRtfReader::appliesFonts()
+{
+    QTextDocument doc;
+    RtfReader::read("{\\rtf1\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern\\fcharset0 Courier New;}"
+                    "{\\f2\\froman{\\*\\panose 0}{\\falt Times}Gr\\'fc\\'dfe Serif;}\\f3\\fnil Ohne Gruppe;}"
+                    "a\\f1 b\\plain c{\\f2 d}{\\f3 e}{\\f9 x}}",
+                    doc);
+    QCOMPARE(rawText(doc), QStringLiteral("abcdex"));
+    QCOMPARE(formatOf(doc, QStringLiteral("a")).fontFamilies().toStringList(), QStringList{"Arial"});
+    const QTextCharFormat mono = formatOf(doc, QStringLiteral("b"));
+    QCOMPARE(mono.fontFamilies().toStringList(), QStringList{"Courier New"});
+    QVERIFY(mono.fontFixedPitch());
+    QCOMPARE(mono.fontStyleHint(), QFont::TypeWriter);
+    QCOMPARE(formatOf(doc, QStringLiteral("c")).fontFamilies().toStringList(), QStringList{"Arial"});
+    QVERIFY(!formatOf(doc, QStringLiteral("c")).fontFixedPitch());
+    QCOMPARE(formatOf(doc, QStringLiteral("d")).fontFamilies().toStringList(), QStringList{"Grüße Serif"});
+    QCOMPARE(formatOf(doc, QStringLiteral("d")).fontStyleHint(), QFont::Serif);
+    QCOMPARE(formatOf(doc, QStringLiteral("e")).fontFamilies().toStringList(), QStringList{"Ohne Gruppe"});
+    // A number the table does not hold leaves the family to the view.
+    QVERIFY(!formatOf(doc, QStringLiteral("x")).hasProperty(QTextFormat::FontFamilies));
+}
+
 void TestRtfReader::formatsParagraphs()
 {
     QTextDocument doc;
@@ -385,6 +408,11 @@ void TestRtfReader::boundsGroupNesting()
     QCOMPARE(doc.toPlainText(), QStringLiteral("atiefb"));
     QCOMPARE(formatOf(doc, QStringLiteral("tief")).fontWeight(), int(QFont::Bold));
     QCOMPARE(formatOf(doc, QStringLiteral("b")).fontWeight(), int(QFont::Normal));
+
+    // A skipped group past the limit leaves the groups below it alone.
+    const QByteArray starred = "{\\rtf1 " + QByteArray(allowed + 1, '{') + QByteArray(5, '{') + "\\*\\x y" +
+                               QByteArray(5, '}') + "z" + QByteArray(allowed + 1, '}') + "}";
+    QCOMPARE(textOf(starred), QStringLiteral("z"));
 
     // Never closed: read to the end without state for every level.
     QCOMPARE(textOf("{\\rtf1 x" + QByteArray(tooDeep, '{')), QStringLiteral("x"));
