@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include "core/LocaleChars.h"
 #include "support/ScriptedDialogs.h"
@@ -38,6 +39,24 @@ inline QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The value of a key in an INI text (section and key matched without regard to case), or
+// nothing when the key is missing.
+inline std::optional<QByteArray> iniValue(const QByteArray& ini, const QByteArray& section, const QByteArray& key)
+{
+    QByteArray current;
+    for (QByteArray line : ini.split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('[') && line.endsWith(']')) {
+            current = line.mid(1, line.size() - 2).toLower();
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (current == section.toLower() && equals > 0 && line.left(equals).trimmed().toLower() == key.toLower())
+            return line.mid(equals + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
 // A fresh window in a program folder of its own, with a German locale's separators and the
 // seam answered from a script. Write the settings file before open().
 class WindowFixture {
@@ -50,6 +69,10 @@ public:
     QString iniPath() const { return path(QStringLiteral("Kolvanto.Ini")); }
     bool writeIni(const QByteArray& content) const { return writeFile(iniPath(), content); }
     QByteArray ini() const { return readFile(iniPath()); }
+    std::optional<QByteArray> iniValue(const char* section, const char* key) const
+    {
+        return test::iniValue(ini(), section, key);
+    }
 
     // Creates the window; shown, it reads the settings file at its first activation.
     TForm1& create()

@@ -1,0 +1,450 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+
+#include "settings/SettingsKeys.h"
+#include "support/WindowFixture.h"
+#include "ui/SpinField.h"
+
+using kolvanto::SpinField;
+using kolvanto::test::WindowFixture;
+
+namespace {
+
+const char* const kRuleChecks[] = {"MeterCheck", "GradCheck", "PauseCheck", "ZeitCheck"};
+const char* const kEditActions[] = {"EditUndo1",  "EditCut1",    "EditCopy1",
+                                    "EditPaste1", "EditDelete1", "EditSelectAll1"};
+
+} // namespace
+
+// The window's start, its first activation from the settings file, the close that writes the
+// file, the rule boxes' exclusion rule and the enabled states that follow the memos and focus.
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startStateBeforeFirstActivation();
+    void firstActivationWithoutFileShowsDefaults();
+    void closeWritesEveryKeyButDebugAndKeepsOtherContent();
+    void activationAppliesStoredWindowGeometry();
+    void activationAppliesFormatNumber_data();
+    void activationAppliesFormatNumber();
+    void activationAppliesRuleControls();
+    void debugKeysShowHiddenControlsAndAreNeverWritten();
+    void preferencesReachRunOptionsAndComeBack();
+    void unwritableProgramFolderShowsErrorOnClose();
+    void endProgramWritesLikeCloseBox();
+
+    void checkingAllFixesUnchecksRulesAndBack();
+    void uncheckingChangesNoOtherBox();
+
+    void routeNeedsFourLogLines();
+    void contentTestEnablesSaveAndLogMemo_data();
+    void contentTestEnablesSaveAndLogMemo();
+    void editActionsDisabledOutsideTextFields();
+    void editActionsFollowFocusedMemo();
+    void editActionsWorkOnSpinField();
+
+private:
+    void checkBox(const char* name) const;
+    bool checked(const char* name) const { return m_window->get<QCheckBox>(name)->isChecked(); }
+    SpinField* spin(const char* name) const { return m_window->get<SpinField>(name); }
+
+    std::unique_ptr<WindowFixture> m_window;
+};
+
+void MainWindowTest::init()
+{
+    m_window = std::make_unique<WindowFixture>();
+    QVERIFY(m_window->programDir.isValid());
+}
+
+void MainWindowTest::cleanup()
+{
+    m_window.reset();
+}
+
+void MainWindowTest::checkBox(const char* name) const
+{
+    m_window->get<QCheckBox>(name)->click();
+}
+
+void MainWindowTest::startStateBeforeFirstActivation()
+{
+    kolvanto::TForm1& form = m_window->create();
+    QVERIFY(m_window->log()->toPlainText().isEmpty());
+    QVERIFY(m_window->listing()->toPlainText().isEmpty());
+    QCOMPARE(m_window->get<QLabel>("StatusText")->text(), QStringLiteral("Keine GPS Logdatei ge\u00F6ffnet"));
+    QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 0"));
+    QVERIFY(!m_window->action("SaveNavi")->isEnabled());
+    QVERIFY(!m_window->action("Route")->isEnabled());
+    QVERIFY(m_window->action("LoadNMEA")->isEnabled());
+    QVERIFY(m_window->action("Print")->isEnabled());
+    QVERIFY(m_window->get<QPushButton>("FindButton")->isHidden());
+    QVERIFY(!m_window->action("Fehlermeldung")->isVisible());
+    QVERIFY(m_window->action("MN42Data")->isChecked());
+    QVERIFY(!m_window->action("AutoData")->isChecked());
+    QCOMPARE(form.confirmedFormat(), 1);
+    QCOMPARE(form.formatNumber(), 0);
+    QCOMPARE(form.logFileName(), QStringLiteral("*.txt"));
+    QCOMPARE(form.routeFileName(), QStringLiteral("*.rte"));
+    QVERIFY(form.windowTitle().startsWith(QStringLiteral("Kolvanto")));
+    QVERIFY(form.runOptions().FormatMN42);
+    QVERIFY(!form.runOptions().ShowInfo);
+    // The designed values stand until the settings file replaces them.
+    QCOMPARE(spin("MeterSpeedEdit")->value(), 70);
+    QCOMPARE(spin("ZeitSpin")->value(), 10);
+}
+
+void MainWindowTest::firstActivationWithoutFileShowsDefaults()
+{
+    kolvanto::TForm1& form = m_window->open();
+    QCOMPARE(spin("MeterSpin")->value(), 1000);
+    QCOMPARE(spin("MeterSpeedEdit")->value(), 50);
+    QCOMPARE(spin("GradEdit")->value(), 75);
+    QCOMPARE(spin("GradSpeedEdit")->value(), 20);
+    QCOMPARE(spin("PauseEdit")->value(), 3);
+    QCOMPARE(spin("ZeitSpin")->value(), 30);
+    QCOMPARE(spin("MinDistEdit")->value(), 50);
+    QVERIFY(checked("MeterCheck") && checked("GradCheck") && checked("PauseCheck"));
+    QVERIFY(!checked("ZeitCheck") && !checked("AllGGACheck"));
+    QCOMPARE(form.frameGeometry(), QRect(20, 20, 853, 693));
+    QVERIFY(m_window->action("MN42Data")->isChecked());
+    QCOMPARE(form.formatNumber(), 1);
+    QCOMPARE(form.confirmedFormat(), 0);
+    QCOMPARE(form.runOptions().HKor, -48);
+    QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 0"));
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+    QVERIFY(!QFile::exists(m_window->iniPath())); // reading creates nothing
+}
+
+void MainWindowTest::closeWritesEveryKeyButDebugAndKeepsOtherContent()
+{
+    QVERIFY(m_window->writeIni("; mine\r\n[Fremd]\r\nA=1\r\n[Setup]\r\nDiM=2000\r\nEigen=x\r\n[Debug]\r\nFind=0\r\n"));
+    kolvanto::TForm1& form = m_window->open();
+    spin("MeterSpin")->setValue(3000);
+    form.close();
+
+    const QByteArray ini = m_window->ini();
+    for (const kolvanto::SettingsKey& key : kolvanto::settingsKeys()) {
+        const QByteArray section(key.section.data(), static_cast<qsizetype>(key.section.size()));
+        const QByteArray name(key.key.data(), static_cast<qsizetype>(key.key.size()));
+        if (key.written)
+            QVERIFY2(kolvanto::test::iniValue(ini, section, name), section + "/" + name);
+        else if (name != "Find")
+            QVERIFY2(!kolvanto::test::iniValue(ini, section, name), section + "/" + name);
+    }
+    QCOMPARE(m_window->iniValue("Setup", "DiM"), QByteArray("3000"));
+    QCOMPARE(m_window->iniValue("Fremd", "A"), QByteArray("1"));
+    QCOMPARE(m_window->iniValue("Setup", "Eigen"), QByteArray("x"));
+    QCOMPARE(m_window->iniValue("Debug", "Find"), QByteArray("0"));
+    QVERIFY(ini.contains("; mine"));
+    QCOMPARE(m_window->iniValue("Size", "H"), QByteArray("693"));
+    QCOMPARE(m_window->iniValue("Pos", "H"), QByteArray("20"));
+    QCOMPARE(m_window->iniValue("Size", "NMW"), QByteArray("440"));
+    QCOMPARE(m_window->iniValue("Dir", "NMEA"), (form.programDir()).toUtf8());
+}
+
+void MainWindowTest::activationAppliesStoredWindowGeometry()
+{
+    QVERIFY(m_window->writeIni("[Size]\r\nH=600\r\nW=900\r\nNMW=300\r\n[Pos]\r\nT=40\r\nH=300\r\n"));
+    kolvanto::TForm1& form = m_window->open();
+    QCOMPARE(form.frameGeometry(), QRect(300, 40, 900, 600));
+    QCOMPARE(m_window->get<QWidget>("NMEABox")->width(), 300);
+    // Dragging the splitter is what the next start finds.
+    auto* splitter = m_window->get<QSplitter>("FlatSplitter1");
+    splitter->setSizes({350, splitter->width() - 350 - splitter->handleWidth()});
+    form.close();
+    QCOMPARE(m_window->iniValue("Size", "NMW"), QByteArray("350"));
+    QCOMPARE(m_window->iniValue("Pos", "H"), QByteArray("300"));
+    QCOMPARE(m_window->iniValue("Size", "W"), QByteArray("900"));
+}
+
+void MainWindowTest::activationAppliesFormatNumber_data()
+{
+    QTest::addColumn<QByteArray>("sys");
+    QTest::addColumn<QString>("checkedItem");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("1") << QByteArray("1") << "MN42Data" << "MN|4.2 Routenpunkte := 0";
+    QTest::newRow("2") << QByteArray("2") << "AutoData" << "AutoRoute Routenpunkte := 0";
+    QTest::newRow("3") << QByteArray("3") << "CSVData" << "CSV Datei Routenpunkte := 0";
+    QTest::newRow("0 keeps MN|4.2") << QByteArray("0") << "MN42Data" << "MN|4.2 Routenpunkte := 0";
+    QTest::newRow("4 keeps MN|4.2") << QByteArray("4") << "MN42Data" << "MN|4.2 Routenpunkte := 0";
+    QTest::newRow("hex 0x2") << QByteArray("0x2") << "AutoData" << "AutoRoute Routenpunkte := 0";
+}
+
+void MainWindowTest::activationAppliesFormatNumber()
+{
+    QFETCH(QByteArray, sys);
+    QFETCH(QString, checkedItem);
+    QFETCH(QString, caption);
+    QVERIFY(m_window->writeIni("[Navi]\r\nSys=" + sys + "\r\n"));
+    kolvanto::TForm1& form = m_window->open();
+    for (const char* item : {"MN42Data", "AutoData", "CSVData"})
+        QCOMPARE(m_window->action(item)->isChecked(), checkedItem == QLatin1String(item));
+    QCOMPARE(m_window->naviCaption(), caption);
+    QCOMPARE(QString::fromLatin1(form.runOptions().FormatLabel) + QStringLiteral("Routenpunkte := 0"), caption);
+    QCOMPARE(form.confirmedFormat(), 0);
+    form.close();
+    // An unknown number is written back as it was read.
+    const QByteArray written = sys.startsWith("0x") ? QByteArray::number(sys.mid(2).toInt(nullptr, 16)) : sys;
+    QCOMPARE(m_window->iniValue("Navi", "Sys"), written);
+}
+
+void MainWindowTest::activationAppliesRuleControls()
+{
+    QVERIFY(m_window->writeIni("[Setup]\r\nDiC=1\r\nAGC=1\r\nDiM=0x7D0\r\nDiK=500\r\nRwG=abc\r\nStop=0\r\nSek=$20\r\n"));
+    kolvanto::TForm1& form = m_window->open();
+    QVERIFY(checked("AllGGACheck"));
+    for (const char* rule : kRuleChecks)
+        QVERIFY2(!checked(rule), rule);
+    QCOMPARE(spin("MeterSpin")->value(), 2000);
+    QCOMPARE(spin("MeterSpeedEdit")->text(), QStringLiteral("300"));
+    QCOMPARE(spin("GradEdit")->value(), 75);
+    QCOMPARE(spin("PauseEdit")->value(), 1);
+    QCOMPARE(spin("ZeitSpin")->value(), 32);
+    form.close();
+    QCOMPARE(m_window->iniValue("Setup", "DiK"), QByteArray("300"));
+    QCOMPARE(m_window->iniValue("Setup", "DiC"), QByteArray("0"));
+    QCOMPARE(m_window->iniValue("Setup", "AGC"), QByteArray("1"));
+}
+
+void MainWindowTest::debugKeysShowHiddenControlsAndAreNeverWritten()
+{
+    const QByteArray debug = "[Debug]\r\nFind=1\r\nShowErrorMenu=1\r\nShowError=1\r\n";
+    QVERIFY(m_window->writeIni(debug));
+    kolvanto::TForm1& form = m_window->open();
+    QVERIFY(m_window->get<QPushButton>("FindButton")->isVisible());
+    QVERIFY(m_window->action("Fehlermeldung")->isVisible());
+    QVERIFY(m_window->action("Fehlermeldung")->isChecked());
+    QVERIFY(form.runOptions().ShowError);
+    form.close();
+    QCOMPARE(m_window->iniValue("Debug", "Find"), QByteArray("1"));
+    QCOMPARE(m_window->iniValue("Debug", "ShowErrorMenu"), QByteArray("1"));
+    QCOMPARE(m_window->iniValue("Debug", "ShowError"), QByteArray("1"));
+    QVERIFY(m_window->iniValue("Navi", "Sys"));
+
+    // ShowError alone turns the reports on while the item stays hidden.
+    WindowFixture second;
+    QVERIFY(second.writeIni("[Debug]\r\nShowError=1\r\n"));
+    second.open();
+    QVERIFY(!second.action("Fehlermeldung")->isVisible());
+    QVERIFY(second.action("Fehlermeldung")->isChecked());
+    QVERIFY(second.form->runOptions().ShowError);
+    QVERIFY(second.get<QPushButton>("FindButton")->isHidden());
+}
+
+void MainWindowTest::preferencesReachRunOptionsAndComeBack()
+{
+    QVERIFY(m_window->writeIni("[Options]\r\nShowInfo=1\r\n[Pref]\r\nStopSpeed=1,5\r\nStartSpeed=8\r\nHKor=0\r\n"
+                               "CSVTrenner=,\r\nTimeKor=2\r\n"));
+    kolvanto::TForm1& form = m_window->open();
+    const kolvanto::TRunOptions& options = form.runOptions();
+    QCOMPARE(static_cast<double>(options.StopSpeed), 1.5);
+    QCOMPARE(static_cast<double>(options.StartSpeed), 8.0);
+    QCOMPARE(options.HKor, 0);
+    QCOMPARE(options.CsvSeparator, std::string(","));
+    QCOMPARE(options.TimeKor, 2);
+    QVERIFY(options.ShowInfo);
+    QVERIFY(m_window->action("RPInfo")->isChecked());
+    form.close();
+    QCOMPARE(m_window->iniValue("Pref", "StopSpeed"), QByteArray("1,5"));
+    QCOMPARE(m_window->iniValue("Pref", "CSVTrenner"), QByteArray(","));
+    QCOMPARE(m_window->iniValue("Options", "ShowInfo"), QByteArray("1"));
+}
+
+void MainWindowTest::unwritableProgramFolderShowsErrorOnClose()
+{
+    // A program folder that cannot take the file (it does not even exist).
+    const QString folder = m_window->path(QStringLiteral("fehlt"));
+    auto seam = std::make_unique<kolvanto::test::ScriptedDialogs>();
+    kolvanto::test::ScriptedDialogs* dialogs = seam.get();
+    kolvanto::TForm1 form(folder, std::move(seam));
+    form.show();
+    QVERIFY(dialogs->boxes.isEmpty());
+    form.close();
+    QCOMPARE(dialogs->boxes.size(), 1);
+    const kolvanto::BoxRequest& box = dialogs->boxes.constFirst();
+    QCOMPARE(box.title, QStringLiteral("Kolvanto"));
+    QCOMPARE(box.kind, kolvanto::BoxKind::Error);
+    QCOMPARE(box.buttons, QList<kolvanto::BoxButton>{kolvanto::BoxButton::Ok});
+    QCOMPARE(box.text, QStringLiteral("nach ") + folder + QStringLiteral("/Kolvanto.Ini kann nicht geschrieben werden."));
+    QVERIFY(!form.isVisible());
+}
+
+void MainWindowTest::endProgramWritesLikeCloseBox()
+{
+    kolvanto::TForm1& form = m_window->open();
+    spin("PauseEdit")->setValue(7);
+    QVERIFY(m_window->trigger("ProgammEnde"));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(m_window->iniValue("Setup", "Stop"), QByteArray("7"));
+    QCOMPARE(m_window->action("ProgammEnde")->shortcut(), QKeySequence());
+}
+
+void MainWindowTest::checkingAllFixesUnchecksRulesAndBack()
+{
+    m_window->open();
+    checkBox("AllGGACheck");
+    QVERIFY(checked("AllGGACheck"));
+    for (const char* rule : kRuleChecks)
+        QVERIFY2(!checked(rule), rule);
+    checkBox("ZeitCheck");
+    QVERIFY(checked("ZeitCheck"));
+    QVERIFY(!checked("AllGGACheck"));
+    QVERIFY(!checked("MeterCheck"));
+}
+
+void MainWindowTest::uncheckingChangesNoOtherBox()
+{
+    m_window->open();
+    checkBox("AllGGACheck");
+    checkBox("AllGGACheck");
+    QVERIFY(!checked("AllGGACheck"));
+    for (const char* rule : kRuleChecks)
+        QVERIFY2(!checked(rule), rule);
+
+    checkBox("AllGGACheck");
+    m_window->get<QCheckBox>("MeterCheck")->setChecked(false); // already unchecked
+    QVERIFY(checked("AllGGACheck"));
+    checkBox("GradCheck");
+    checkBox("GradCheck");
+    QVERIFY(!checked("AllGGACheck"));
+    QVERIFY(!checked("GradCheck"));
+}
+
+void MainWindowTest::routeNeedsFourLogLines()
+{
+    m_window->open();
+    QAction* route = m_window->action("Route");
+    m_window->setLog(QStringLiteral("a\nb\nc\n"));
+    QVERIFY(!route->isEnabled());
+    QVERIFY(!m_window->get<QWidget>("RouteBerechnenBtn")->isEnabled());
+    m_window->log()->moveCursor(QTextCursor::End);
+    m_window->log()->insertPlainText(QStringLiteral("d"));
+    QVERIFY(route->isEnabled());
+    QVERIFY(m_window->get<QWidget>("RouteBerechnenBtn")->isEnabled());
+    QVERIFY(m_window->get<QWidget>("FlatSpeedButton3")->isEnabled());
+}
+
+void MainWindowTest::contentTestEnablesSaveAndLogMemo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("text") << QStringLiteral("1T:123519|-|") << true;
+    QTest::newRow("blank first") << QStringLiteral(" x") << true;
+    QTest::newRow("line break first") << QStringLiteral("\nabc") << false;
+    QTest::newRow("tab first") << QStringLiteral("\tabc") << false;
+    QTest::newRow("code 31 alone") << QStringLiteral("\x1f") << false;
+    QTest::newRow("code 31 and more") << QStringLiteral("\x1f" "a") << true;
+    QTest::newRow("code 31 and a break") << QStringLiteral("\x1f\n") << true;
+}
+
+void MainWindowTest::contentTestEnablesSaveAndLogMemo()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, passes);
+    m_window->open();
+    m_window->listing()->setPlainText(QStringLiteral("x"));
+    m_window->listing()->setPlainText(text);
+    QCOMPARE(m_window->action("SaveNavi")->isEnabled(), passes);
+    QCOMPARE(m_window->get<QWidget>("SaveBtn")->isEnabled(), passes);
+    m_window->setLog(QStringLiteral("x"));
+    m_window->setLog(text);
+    QCOMPARE(m_window->log()->isEnabled(), passes);
+}
+
+void MainWindowTest::editActionsDisabledOutsideTextFields()
+{
+    m_window->open();
+    m_window->setLog(QStringLiteral("$GPGGA\n$GPVTG\n"));
+    m_window->log()->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    m_window->get<QCheckBox>("MeterCheck")->setFocus();
+    QTRY_VERIFY(m_window->get<QCheckBox>("MeterCheck")->hasFocus());
+    for (const char* name : kEditActions)
+        QVERIFY2(!m_window->action(name)->isEnabled(), name);
+}
+
+void MainWindowTest::editActionsFollowFocusedMemo()
+{
+    m_window->open();
+    QPlainTextEdit* log = m_window->log();
+    m_window->setLog(QStringLiteral("$GPGGA,1\n$GPVTG,2\n"));
+    QApplication::clipboard()->clear();
+    log->setFocus();
+    QTRY_VERIFY(log->hasFocus());
+    QVERIFY(m_window->action("EditSelectAll1")->isEnabled());
+    QVERIFY(!m_window->action("EditDelete1")->isEnabled());
+    QVERIFY(!m_window->action("EditCopy1")->isEnabled());
+    QVERIFY(!m_window->action("EditPaste1")->isEnabled());
+    QVERIFY(!m_window->action("EditUndo1")->isEnabled());
+
+    QTextCursor cursor = log->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(3, QTextCursor::KeepAnchor); // "GP"
+    log->setTextCursor(cursor);
+    QVERIFY(m_window->action("EditCut1")->isEnabled());
+    QVERIFY(m_window->action("EditCopy1")->isEnabled());
+    QVERIFY(m_window->trigger("EditDelete1"));
+    QCOMPARE(log->toPlainText(), QStringLiteral("$GGA,1\n$GPVTG,2\n"));
+    QVERIFY(!m_window->action("EditDelete1")->isEnabled());
+    QVERIFY(m_window->action("EditUndo1")->isEnabled());
+
+    QVERIFY(m_window->trigger("EditUndo1"));
+    QCOMPARE(log->toPlainText(), QStringLiteral("$GPGGA,1\n$GPVTG,2\n"));
+
+    QApplication::clipboard()->setText(QStringLiteral("$GPRMC\n"));
+    QTRY_VERIFY(m_window->action("EditPaste1")->isEnabled());
+    log->moveCursor(QTextCursor::Start);
+    QVERIFY(m_window->trigger("EditPaste1"));
+    QVERIFY(log->toPlainText().startsWith(QStringLiteral("$GPRMC\n$GPGGA")));
+
+    // The Del key with a selection removes just that part.
+    log->selectAll();
+    QVERIFY(m_window->trigger("EditCopy1"));
+    cursor = log->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    log->setTextCursor(cursor);
+    QTest::keyClick(log, Qt::Key_Delete);
+    QCOMPARE(log->toPlainText(), QStringLiteral("$GPGGA,1\n$GPVTG,2\n"));
+    QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("$GPRMC")));
+
+    // An emptied log memo is disabled and gives the focus away: nothing left to edit.
+    log->selectAll();
+    QVERIFY(m_window->trigger("EditCut1"));
+    QVERIFY(!log->isEnabled());
+    QTRY_VERIFY(!m_window->action("EditSelectAll1")->isEnabled());
+    QVERIFY(!m_window->action("EditUndo1")->isEnabled());
+}
+
+void MainWindowTest::editActionsWorkOnSpinField()
+{
+    m_window->open();
+    SpinField* field = spin("MeterSpin");
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(m_window->action("EditSelectAll1")->isEnabled());
+    QVERIFY(!m_window->action("EditCopy1")->isEnabled());
+    QVERIFY(m_window->trigger("EditSelectAll1"));
+    QVERIFY(m_window->action("EditCopy1")->isEnabled());
+    QVERIFY(m_window->trigger("EditCut1"));
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1000"));
+    QVERIFY(!m_window->action("EditSelectAll1")->isEnabled());
+    QVERIFY(m_window->trigger("EditUndo1"));
+    QCOMPARE(field->text(), QStringLiteral("1000"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_MainWindow.moc"
