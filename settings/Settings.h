@@ -8,10 +8,10 @@ struct TRunOptions;
 
 // Every value of the settings file; the defaults are those of a first start without a file.
 struct TSettings {
-    int Sys = 1;                 // [Navi] output format number
-    bool ShowInfo = false;       // [Options]
+    int Sys = 1;                  // [Navi] output format number
+    bool ShowInfo = false;        // [Options]
     int SizeH = 693, SizeW = 853; // [Size] H W: window height and width
-    int PosT = 20, PosH = 20;    // [Pos] T H: window top and left edge (the left edge is stored as H)
+    int PosT = 20, PosH = 20;     // [Pos] T H: window top and left edge (the left edge is stored as H)
     int SizeNMH = 338, SizeNMW = 440, SizeNAH = 338, SizeNAW = 398, SizeSTH = 223, SizeSTW = 843;
     // [Setup] the rule controls
     bool DiC = true;

@@ -29,19 +29,18 @@ namespace {
 using Field = std::variant<int TSettings::*, bool TSettings::*, double TSettings::*, std::string TSettings::*>;
 
 const std::array<Field, 34> kFields{
-    &TSettings::Sys,       &TSettings::ShowInfo,   &TSettings::SizeH,       &TSettings::SizeW,
-    &TSettings::PosT,      &TSettings::PosH,       &TSettings::SizeNMH,     &TSettings::SizeNMW,
-    &TSettings::SizeNAH,   &TSettings::SizeNAW,    &TSettings::SizeSTH,     &TSettings::SizeSTW,
-    &TSettings::DiC,       &TSettings::DiM,        &TSettings::DiK,         &TSettings::RwC,
-    &TSettings::RwG,       &TSettings::RwK,        &TSettings::StopC,       &TSettings::Stop,
-    &TSettings::SecC,      &TSettings::Sek,        &TSettings::MinDist,     &TSettings::AGC,
-    &TSettings::StopSpeed, &TSettings::StartSpeed, &TSettings::HKor,        &TSettings::CSVTrenner,
-    &TSettings::TimeKor,   &TSettings::DirNMEA,    &TSettings::DirNavi,     &TSettings::Find,
+    &TSettings::Sys,           &TSettings::ShowInfo,   &TSettings::SizeH,   &TSettings::SizeW,
+    &TSettings::PosT,          &TSettings::PosH,       &TSettings::SizeNMH, &TSettings::SizeNMW,
+    &TSettings::SizeNAH,       &TSettings::SizeNAW,    &TSettings::SizeSTH, &TSettings::SizeSTW,
+    &TSettings::DiC,           &TSettings::DiM,        &TSettings::DiK,     &TSettings::RwC,
+    &TSettings::RwG,           &TSettings::RwK,        &TSettings::StopC,   &TSettings::Stop,
+    &TSettings::SecC,          &TSettings::Sek,        &TSettings::MinDist, &TSettings::AGC,
+    &TSettings::StopSpeed,     &TSettings::StartSpeed, &TSettings::HKor,    &TSettings::CSVTrenner,
+    &TSettings::TimeKor,       &TSettings::DirNMEA,    &TSettings::DirNavi, &TSettings::Find,
     &TSettings::ShowErrorMenu, &TSettings::ShowError,
 };
 
-template <class... Ts>
-struct Overloaded : Ts... {
+template <class... Ts> struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
@@ -111,9 +110,9 @@ std::string commentBlock(std::span<const Line> lines)
 }
 
 struct SplitFile {
-    std::string_view entries;  // everything up to and including the last entry
-    std::string leading;       // comments of a file that holds no entry at all
-    std::string trailing;      // comments after the last entry
+    std::string_view entries; // everything up to and including the last entry
+    std::string leading;      // comments of a file that holds no entry at all
+    std::string trailing;     // comments after the last entry
 };
 
 // The INI reader keeps a comment only with the entry that follows it: comments after the last
@@ -234,7 +233,9 @@ SettingsFile SettingsFile::load(const fs::path& path)
 {
     const auto file = settings_io::readFileBytes(path);
     if (!file)
-        throw SettingsError("Datei " + settings_io::displayPath(path) + " kann nicht ge\xF6" "ffnet werden");
+        throw SettingsError("Datei " + settings_io::displayPath(path) +
+                            " kann nicht ge\xF6"
+                            "ffnet werden");
     SettingsFile settings;
     SplitFile split = splitAtLastEntry(file->bytes);
     settings.m_impl->ini.LoadData(split.entries.data(), split.entries.size());

@@ -40,6 +40,7 @@ constexpr SettingsKey debug(std::string_view key)
 }
 
 // In the order the window reads them. [Pos] H is the window's left edge, [Size] H its height.
+// clang-format off
 constexpr std::array kKeys{
     integer("Navi", "Sys", "1"),
     boolean("Options", "ShowInfo", "0"),
@@ -76,6 +77,7 @@ constexpr std::array kKeys{
     debug("ShowErrorMenu"),
     debug("ShowError"),
 };
+// clang-format on
 
 char foldCase(char c)
 {

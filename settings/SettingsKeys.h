@@ -10,13 +10,13 @@ enum class ValueKind { Integer, Boolean, Decimal, Text };
 
 // One key of the settings file: where it stands, how its value reads and what it defaults to.
 struct SettingsKey {
-    std::string_view section;      // "Navi", "Options", "Size", "Pos", "Setup", "Pref", "Dir", "Debug"
-    std::string_view key;          // "Sys", "ShowInfo", "H", ...
+    std::string_view section; // "Navi", "Options", "Size", "Pos", "Setup", "Pref", "Dir", "Debug"
+    std::string_view key;     // "Sys", "ShowInfo", "H", ...
     ValueKind kind;
     std::string_view defaultValue; // as the file would hold it; empty for [Dir] (meaning: the program folder)
     bool hasRange;                 // spin fields only
     int minimum, maximum;
-    bool written;                  // false for the three [Debug] keys
+    bool written; // false for the three [Debug] keys
 };
 
 // The one table of keys, in the order the window reads them.

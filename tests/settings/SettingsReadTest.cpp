@@ -128,8 +128,8 @@ TEST_F(SettingsRead, IntegerSpellings)
         {"$1F4", 500},
         {"-$C", -12},
         {"-0x0C", -12},
-        {"  500  ", 500},   // blanks around a value are not part of it
-        {"\"500\"", 500},   // nor are quotes around it
+        {"  500  ", 500}, // blanks around a value are not part of it
+        {"\"500\"", 500}, // nor are quotes around it
         {"2147483647", 2147483647},
         {"-2147483648", -2147483647 - 1},
         {"$7FFFFFFF", 2147483647},
@@ -174,14 +174,13 @@ TEST_F(SettingsRead, BooleansAreIntegersWhereAnythingButZeroIsTrue)
         bool stopC;    // default true
     };
     const Row rows[] = {
-        {"1", true, true},   {"0", false, false}, {"2", true, true},      {"-1", true, true},
-        {"$0", false, false}, {"0x10", true, true}, {"ja", false, true}, {"true", false, true},
-        {"", false, true},
+        {"1", true, true},    {"0", false, false}, {"2", true, true},     {"-1", true, true}, {"$0", false, false},
+        {"0x10", true, true}, {"ja", false, true}, {"true", false, true}, {"", false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
-        const TSettings s = readFrom(std::string("[Options]\nShowInfo=") + row.value + "\n[Setup]\nStopC=" +
-                                     row.value + "\n");
+        const TSettings s =
+            readFrom(std::string("[Options]\nShowInfo=") + row.value + "\n[Setup]\nStopC=" + row.value + "\n");
         EXPECT_EQ(s.ShowInfo, row.showInfo);
         EXPECT_EQ(s.StopC, row.stopC);
     }
@@ -196,16 +195,25 @@ TEST_F(SettingsRead, SpinFieldsClampToTheirControlsRanges)
         int expected;
     };
     const Row rows[] = {
-        {"DiK", "500", &TSettings::DiK, 300},          {"DiK", "-1", &TSettings::DiK, 0},
-        {"DiM", "100000", &TSettings::DiM, 99000},     {"DiM", "-5", &TSettings::DiM, 0},
-        {"RwG", "91", &TSettings::RwG, 90},            {"RwG", "-90", &TSettings::RwG, 0},
-        {"RwK", "301", &TSettings::RwK, 300},          {"RwK", "-3", &TSettings::RwK, 0},
-        {"Stop", "0", &TSettings::Stop, 1},            {"Stop", "8401", &TSettings::Stop, 8400},
-        {"Sek", "0", &TSettings::Sek, 1},              {"Sek", "100001", &TSettings::Sek, 100000},
-        {"MinDist", "20001", &TSettings::MinDist, 20000}, {"MinDist", "-1", &TSettings::MinDist, 0},
+        {"DiK", "500", &TSettings::DiK, 300},
+        {"DiK", "-1", &TSettings::DiK, 0},
+        {"DiM", "100000", &TSettings::DiM, 99000},
+        {"DiM", "-5", &TSettings::DiM, 0},
+        {"RwG", "91", &TSettings::RwG, 90},
+        {"RwG", "-90", &TSettings::RwG, 0},
+        {"RwK", "301", &TSettings::RwK, 300},
+        {"RwK", "-3", &TSettings::RwK, 0},
+        {"Stop", "0", &TSettings::Stop, 1},
+        {"Stop", "8401", &TSettings::Stop, 8400},
+        {"Sek", "0", &TSettings::Sek, 1},
+        {"Sek", "100001", &TSettings::Sek, 100000},
+        {"MinDist", "20001", &TSettings::MinDist, 20000},
+        {"MinDist", "-1", &TSettings::MinDist, 0},
         // the limits themselves stand
-        {"DiM", "99000", &TSettings::DiM, 99000},      {"Stop", "1", &TSettings::Stop, 1},
-        {"MinDist", "0", &TSettings::MinDist, 0},      {"Sek", "100000", &TSettings::Sek, 100000},
+        {"DiM", "99000", &TSettings::DiM, 99000},
+        {"Stop", "1", &TSettings::Stop, 1},
+        {"MinDist", "0", &TSettings::MinDist, 0},
+        {"Sek", "100000", &TSettings::Sek, 100000},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.key) + "=" + row.value);
@@ -247,30 +255,11 @@ TEST_F(SettingsRead, DecimalNumbersUseTheGivenSeparator)
         double expected; // the default is 1
     };
     const Row rows[] = {
-        {"1,5", ',', 1.5},
-        {"1,5", '.', 1.0},
-        {"1.5", '.', 1.5},
-        {"1.5", ',', 1.0},
-        {"2", ',', 2.0},
-        {"-0,25", ',', -0.25},
-        {"+0,25", ',', 0.25},
-        {",5", ',', 0.5},
-        {"5,", ',', 5.0},
-        {"1,5E1", ',', 15.0},
-        {"25e-1", '.', 2.5},
-        {"1E+2", '.', 100.0},
-        {" 1,5 ", ',', 1.5},
-        {"", ',', 1.0},
-        {",", ',', 1.0},
-        {"abc", ',', 1.0},
-        {"1,2,3", ',', 1.0},
-        {"1,5x", ',', 1.0},
-        {"1E", ',', 1.0},
-        {"E5", ',', 1.0},
-        {"inf", '.', 1.0},
-        {"nan", '.', 1.0},
-        {"0x10", '.', 1.0},
-        {"1e999", '.', 1.0},
+        {"1,5", ',', 1.5},     {"1,5", '.', 1.0},    {"1.5", '.', 1.5},   {"1.5", ',', 1.0},   {"2", ',', 2.0},
+        {"-0,25", ',', -0.25}, {"+0,25", ',', 0.25}, {",5", ',', 0.5},    {"5,", ',', 5.0},    {"1,5E1", ',', 15.0},
+        {"25e-1", '.', 2.5},   {"1E+2", '.', 100.0}, {" 1,5 ", ',', 1.5}, {"", ',', 1.0},      {",", ',', 1.0},
+        {"abc", ',', 1.0},     {"1,2,3", ',', 1.0},  {"1,5x", ',', 1.0},  {"1E", ',', 1.0},    {"E5", ',', 1.0},
+        {"inf", '.', 1.0},     {"nan", '.', 1.0},    {"0x10", '.', 1.0},  {"1e999", '.', 1.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.value) + " with '" + row.decimalChar + "'");
@@ -290,7 +279,9 @@ TEST_F(SettingsRead, TextsAreTakenAsTheyStand)
     EXPECT_EQ(readFrom("[Pref]\nCSVTrenner=\t\n").CSVTrenner, "");
 
     const TSettings dirs = readFrom("[Dir]\nNMEA=C:\\Fahrten\\M\xFCnchen\\\nNavi=\n");
-    EXPECT_EQ(dirs.DirNMEA, "C:\\Fahrten\\M\xFC" "nchen\\") << "Windows-1252 bytes pass unchanged";
+    EXPECT_EQ(dirs.DirNMEA, "C:\\Fahrten\\M\xFC"
+                            "nchen\\")
+        << "Windows-1252 bytes pass unchanged";
     EXPECT_EQ(dirs.DirNavi, "") << "present but empty: no start folder";
     EXPECT_EQ(readFrom("[Dir]\nNavi=/tmp\n").DirNMEA, kProgramDir) << "missing: the program's folder";
 }
@@ -347,7 +338,9 @@ TEST_F(SettingsRead, AFileThatCannotBeReadIsReported)
         (void)SettingsFile::load(m_ini);
         FAIL() << "no error";
     } catch (const SettingsError& error) {
-        EXPECT_EQ(std::string(error.what()), "Datei " + m_ini.string() + " kann nicht ge\xF6" "ffnet werden");
+        EXPECT_EQ(std::string(error.what()), "Datei " + m_ini.string() +
+                                                 " kann nicht ge\xF6"
+                                                 "ffnet werden");
     }
 }
 
@@ -376,8 +369,8 @@ TEST(SettingsOptions, TheFormatNumberSelectsOneOfThreeFormats)
     };
     // The options start with AutoRoute selected, so that a number that selects nothing shows.
     const Row rows[] = {
-        {1, true, false, false, "MN|4.2 "},     {2, false, true, false, "AutoRoute "},
-        {3, false, false, true, "CSV Datei "},  {0, false, true, false, "AutoRoute "},
+        {1, true, false, false, "MN|4.2 "},    {2, false, true, false, "AutoRoute "},
+        {3, false, false, true, "CSV Datei "}, {0, false, true, false, "AutoRoute "},
         {4, false, true, false, "AutoRoute "}, {-1, false, true, false, "AutoRoute "},
     };
     for (const Row& row : rows) {

@@ -108,8 +108,23 @@ TEST_F(SettingsWrite, AWrittenFileReadsBackToTheSameValues)
 TEST_F(SettingsWrite, TextsReadBackUnchanged)
 {
     const std::string texts[] = {
-        ";", ",", "", " ", "\t", "  |  ", "\"", "\"\"", "\"x\"", "a\"b\"", "=", "a=b", "[x]", "; kein Kommentar",
-        "# auch keiner", "\xE4\xF6\xFC\xDF\x80", std::string(2047, 'z'),
+        ";",
+        ",",
+        "",
+        " ",
+        "\t",
+        "  |  ",
+        "\"",
+        "\"\"",
+        "\"x\"",
+        "a\"b\"",
+        "=",
+        "a=b",
+        "[x]",
+        "; kein Kommentar",
+        "# auch keiner",
+        "\xE4\xF6\xFC\xDF\x80",
+        std::string(2047, 'z'),
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE("'" + text.substr(0, 40) + "'");
@@ -144,13 +159,44 @@ TEST_F(SettingsWrite, AFreshFileHoldsEveryKeyButTheDebugOnesInTableOrder)
     file.write(file.read(',', kProgramDir), ',');
     file.save(m_ini);
     const std::vector<std::string> expected = {
-        "[Navi]",       "Sys=1",        "[Options]",   "ShowInfo=0",    "[Size]",       "H=693",
-        "W=853",        "NMH=338",      "NMW=440",     "NAH=338",       "NAW=398",      "STH=223",
-        "STW=843",      "[Pos]",        "T=20",        "H=20",          "[Setup]",      "DiC=1",
-        "DiM=1000",     "DiK=50",       "RwC=1",       "RwG=75",        "RwK=20",       "StopC=1",
-        "Stop=3",       "SecC=0",       "Sek=30",      "MinDist=50",    "AGC=0",        "[Pref]",
-        "StopSpeed=1",  "StartSpeed=7", "HKor=-48",    "CSVTrenner=;",  "TimeKor=0",    "[Dir]",
-        "NMEA=/opt/kolvanto/",          "Navi=/opt/kolvanto/",
+        "[Navi]",
+        "Sys=1",
+        "[Options]",
+        "ShowInfo=0",
+        "[Size]",
+        "H=693",
+        "W=853",
+        "NMH=338",
+        "NMW=440",
+        "NAH=338",
+        "NAW=398",
+        "STH=223",
+        "STW=843",
+        "[Pos]",
+        "T=20",
+        "H=20",
+        "[Setup]",
+        "DiC=1",
+        "DiM=1000",
+        "DiK=50",
+        "RwC=1",
+        "RwG=75",
+        "RwK=20",
+        "StopC=1",
+        "Stop=3",
+        "SecC=0",
+        "Sek=30",
+        "MinDist=50",
+        "AGC=0",
+        "[Pref]",
+        "StopSpeed=1",
+        "StartSpeed=7",
+        "HKor=-48",
+        "CSVTrenner=;",
+        "TimeKor=0",
+        "[Dir]",
+        "NMEA=/opt/kolvanto/",
+        "Navi=/opt/kolvanto/",
     };
     EXPECT_EQ(nonBlankLines(readBytes(m_ini)), expected);
 }
@@ -198,7 +244,8 @@ TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
                       "\r\n"
                       "[Navi]\r\n"
                       "Sys=2\r\n"
-                      "; Farbe der Oberfl\xE4" "che\r\n"
+                      "; Farbe der Oberfl\xE4"
+                      "che\r\n"
                       "Farbe=blau\r\n"
                       "\r\n"
                       "[Extra]\r\n"
@@ -221,19 +268,60 @@ TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
     file.save(m_ini);
 
     const std::vector<std::string> expected = {
-        "; Kolvanto Einstellungen", "; von Hand erg\xE4nzt",
-        "[Navi]", "Sys=3", "; Farbe der Oberfl\xE4" "che", "Farbe=blau",
-        "[Extra]", "Schluessel=Wert mit \xFC", "; Kommentar im Extra-Teil", "Zweiter=2",
+        "; Kolvanto Einstellungen",
+        "; von Hand erg\xE4nzt",
+        "[Navi]",
+        "Sys=3",
+        "; Farbe der Oberfl\xE4"
+        "che",
+        "Farbe=blau",
+        "[Extra]",
+        "Schluessel=Wert mit \xFC",
+        "; Kommentar im Extra-Teil",
+        "Zweiter=2",
         // a known key is replaced where it stands, new keys go to the end of their section
-        "[setup]", "DiM=2500", "Unbekannt=x", "DiC=1", "DiK=110", "RwC=1", "RwG=45", "RwK=15", "StopC=1",
-        "Stop=12", "SecC=0", "Sek=90", "MinDist=25", "AGC=0",
-        "[Debug]", "Find=1", "ShowErrorMenu=1", "ShowError=1",
+        "[setup]",
+        "DiM=2500",
+        "Unbekannt=x",
+        "DiC=1",
+        "DiK=110",
+        "RwC=1",
+        "RwG=45",
+        "RwK=15",
+        "StopC=1",
+        "Stop=12",
+        "SecC=0",
+        "Sek=90",
+        "MinDist=25",
+        "AGC=0",
+        "[Debug]",
+        "Find=1",
+        "ShowErrorMenu=1",
+        "ShowError=1",
         // new sections go to the end of the file
-        "[Options]", "ShowInfo=0",
-        "[Size]", "H=701", "W=902", "NMH=301", "NMW=402", "NAH=303", "NAW=404", "STH=205", "STW=806",
-        "[Pos]", "T=-3", "H=44",
-        "[Pref]", "StopSpeed=1,5", "StartSpeed=12,25", "HKor=-7", "CSVTrenner=,", "TimeKor=2",
-        "[Dir]", "NMEA=/home/fahrer/Logs/M\xFCnchen", "Navi=/home/fahrer/Routen",
+        "[Options]",
+        "ShowInfo=0",
+        "[Size]",
+        "H=701",
+        "W=902",
+        "NMH=301",
+        "NMW=402",
+        "NAH=303",
+        "NAW=404",
+        "STH=205",
+        "STW=806",
+        "[Pos]",
+        "T=-3",
+        "H=44",
+        "[Pref]",
+        "StopSpeed=1,5",
+        "StartSpeed=12,25",
+        "HKor=-7",
+        "CSVTrenner=,",
+        "TimeKor=2",
+        "[Dir]",
+        "NMEA=/home/fahrer/Logs/M\xFCnchen",
+        "Navi=/home/fahrer/Routen",
         "; Ende der Datei",
     };
     EXPECT_EQ(nonBlankLines(readBytes(m_ini)), expected);
@@ -287,7 +375,8 @@ TEST_F(SettingsWrite, AFailedSaveNamesTheFileAndLeavesNothingBehind)
             file.save(path);
             ADD_FAILURE() << "no error";
         } catch (const SettingsError& error) {
-            EXPECT_EQ(std::string(error.what()), "nach " + fs::absolute(path).string() + " kann nicht geschrieben werden");
+            EXPECT_EQ(std::string(error.what()),
+                      "nach " + fs::absolute(path).string() + " kann nicht geschrieben werden");
         }
     }
     EXPECT_TRUE(fs::is_directory(targetFolder / "inhalt"));
