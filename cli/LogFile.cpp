@@ -44,7 +44,7 @@ LogFile::LogFile(const std::filesystem::path& path)
     }
     if (S_ISREG(status.st_mode) && status.st_size > 0) {
         m_mappedSize = static_cast<std::size_t>(status.st_size);
-        m_mapping = ::mmap(nullptr, m_mappedSize, PROT_READ, MAP_PRIVATE, file.get(), 0);
+        m_mapping = ::mmap(nullptr, m_mappedSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
         if (m_mapping != MAP_FAILED) {
             m_text = std::string_view(static_cast<const char*>(m_mapping), m_mappedSize);
             return;
