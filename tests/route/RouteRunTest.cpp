@@ -75,6 +75,43 @@ TEST(RouteRun, LogWithoutUsableFirstPairEndsWithItsBox)
     }
 }
 
+// With error reports on, each search reports the empty text after the last line once, then ends.
+TEST(RouteRun, FirstSearchesExamineTheEmptyTextOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> log;
+        std::vector<std::string> questions;
+        std::string message;
+    };
+    const std::string other = gsa();
+    const std::string fix = gga("100000", "4807.0000");
+    const Case cases[] = {
+        {"GGA search",
+         {other, other},
+         {box("Keinen GGA Datensatz an Position ", 0, other),
+          box("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ", 0, other),
+          box("Keinen GGA Datensatz an Position ", 1, other),
+          box("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ", 1, other),
+          box("Pr\xFC" "fsummenfehler im GGA Datensatz an Position ", 2, "")},
+         kNoGGA},
+        {"VTG search",
+         {fix, other},
+         {box("Keinen g\xFCltigen VTG Datensatz an Position ", 1, other),
+          box("Fehler beim Lesen des ersten VTG Datensatz an Position ", 1, other),
+          box("Pr\xFC" "fsummenfehler im VTG Datensatz an Position ", 2, "")},
+         kNoVTG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteBench bench;
+        bench.options.ShowError = true;
+        EXPECT_EQ(bench.run(logText(c.log)), RunEnd::NotStarted);
+        EXPECT_EQ(bench.host.questions, c.questions);
+        EXPECT_EQ(bench.host.abortBoxes, std::vector<std::string>{c.message});
+    }
+}
+
 // The start point takes the first GGA sentence of quality 1 and the first VTG sentence after it;
 // a second GGA sentence in between changes nothing, and the time rule counts from the first.
 TEST(RouteRun, StartPointComesFromFirstQualityOneFix)

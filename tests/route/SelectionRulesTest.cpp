@@ -43,7 +43,7 @@ void runFixtureCases(const std::vector<FixtureCase>& cases)
     }
 }
 
-// A 7-minute stop at a rest area (rolling 9 m at 8 km/h in between does not end it), then a stop
+// A 7-minute stop at a rest area (rolling 20 m at 8 km/h in between does not end it), then a stop
 // of 2 min 59 s.
 TEST(SelectionRules, StopAtRestArea)
 {
@@ -197,6 +197,28 @@ TEST(SelectionRules, StopEndingOnFixOfOtherQuality)
     EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
     ASSERT_EQ(bench.listing.size(), 2u);
     EXPECT_EQ(bench.listing[1], "2-PS:100100PE:100300PD:2|-|-|-|-|-|-|-|-|-|-|0|0|-|-|");
+}
+
+// A pair of another fix quality keeps the last quality-1 position; it may fire no rule but the stop
+// rule. Here the second pair moves the last position away from the start point at a speed too high
+// for the distance rule, and the third, a DGPS fix, would fire each rule.
+TEST(SelectionRules, FixOfOtherQualityFiresNoRule)
+{
+    const std::vector<std::string> log = {
+        gga("100000", "4807.0000"),      vtg("000.0", "030.0"), gga("100100", "4808.0000"), vtg("000.0", "060.0"),
+        gga("100200", "4809.0000", "2"), vtg("090.0", "030.0"),
+    };
+    TRuleSettings distance = onlyRules(true, false, false, false);
+    distance.MeterSpin = 0;
+    TRuleSettings time = onlyRules(false, true, false, false);
+    time.ZeitSpin = 120;
+    const TRuleSettings direction = onlyRules(false, false, true, false);
+    for (const TRuleSettings& rules : {distance, time, direction}) {
+        RouteBench bench;
+        bench.rules = rules;
+        EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+        EXPECT_EQ(bench.listing.size(), 1u) << bench.listing.back();
+    }
 }
 
 TEST(SelectionRules, WithoutInfoEveryPointIsADash)
