@@ -20,7 +20,7 @@ namespace kolvanto {
 struct TAboutBox::LabelSpec {
     const char* name;
     QString text;
-    QRect geometry; // an empty size fits the label to its text
+    QRect geometry; // one-line labels grow to fit their text
     int pixelSize;
     bool bold = false;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
@@ -36,6 +36,10 @@ constexpr QRect kPanelGeometry(6, 8, 386, 257);
 constexpr QRect kIconGeometry(8, 8, 73, 65);
 constexpr QRect kButtonGeometry(159, 274, 65, 33);
 constexpr int kStandardPixels = 11;
+
+// Free families with the metrics of the classic dialog font first, as in the main window.
+const QStringList kFontFamilies{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                QStringLiteral("DejaVu Sans")};
 
 const QColor kLinkBlue(Qt::blue);
 const QColor kNoticeRed(Qt::red);
@@ -104,6 +108,7 @@ QLabel* TAboutBox::addLabel(QWidget* panel, const LabelSpec& spec)
     label->setTextFormat(Qt::PlainText);
     label->setText(spec.text);
     QFont font = label->font();
+    font.setFamilies(kFontFamilies);
     font.setPixelSize(spec.pixelSize);
     font.setBold(spec.bold);
     font.setUnderline(spec.underline);
@@ -115,9 +120,11 @@ QLabel* TAboutBox::addLabel(QWidget* panel, const LabelSpec& spec)
         palette.setColor(QPalette::WindowText, spec.colour);
         label->setPalette(palette);
     }
-    label->setGeometry(spec.geometry);
-    if (spec.geometry.size().isEmpty())
-        label->adjustSize();
+    // A one-line label grows to its text, as the substitute font may run wider than the design's.
+    QRect geometry = spec.geometry;
+    if (!spec.wrap)
+        geometry.setSize(geometry.size().expandedTo(label->sizeHint()));
+    label->setGeometry(geometry);
     return label;
 }
 

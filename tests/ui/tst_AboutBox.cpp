@@ -97,6 +97,10 @@ void TestAboutBox::placesItsParts_data()
     QTest::newRow("maker") << "Copyright" << QRect(8, 80, 284, 16);
     QTest::newRow("comments") << "Comments" << QRect(8, 144, 361, 33);
     QTest::newRow("blank line") << "Label1" << QRect(8, 184, 361, 13);
+    QTest::newRow("mail label") << "Label7" << QRect(104, 96, 0, 0);
+    QTest::newRow("mail address") << "Label2" << QRect(176, 96, 0, 0);
+    QTest::newRow("homepage label") << "Label5" << QRect(104, 112, 0, 0);
+    QTest::newRow("homepage address") << "Label4" << QRect(176, 112, 0, 0);
     QTest::newRow("red notice") << "Label3" << QRect(8, 208, 361, 41);
     QTest::newRow("ok") << "OKButton" << QRect(159, 274, 65, 33);
 }
@@ -107,7 +111,15 @@ void TestAboutBox::placesItsParts()
     QFETCH(QRect, geometry);
     auto* part = m_box->findChild<QWidget*>(name);
     QVERIFY(part != nullptr);
-    QCOMPARE(part->geometry(), geometry);
+    QCOMPARE(part->pos(), geometry.topLeft());
+    // One-line labels may grow to fit a wider substitute font; everything else keeps its size.
+    auto* text = qobject_cast<QLabel*>(part);
+    if (text != nullptr && !text->wordWrap() && !text->hasScaledContents()) {
+        QVERIFY(part->width() >= geometry.width() && part->height() >= geometry.height());
+        QVERIFY(part->width() >= text->sizeHint().width() && part->height() >= text->sizeHint().height());
+    } else {
+        QCOMPARE(part->size(), geometry.size());
+    }
 }
 
 void TestAboutBox::styleOfLabels_data()
