@@ -1,0 +1,331 @@
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "support/NmeaLines.h"
+#include "support/WindowFixture.h"
+
+using kolvanto::BoxButton;
+using kolvanto::FileRequest;
+using kolvanto::test::memoText;
+using kolvanto::test::readFile;
+using kolvanto::test::WindowFixture;
+using kolvanto::test::workedExample;
+using kolvanto::test::writeFile;
+
+// Loading a log into the window and saving the listing: dialogs, names, captions and bytes.
+class LoadSaveTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadShowsLogWithCaptionAndStatus();
+    void lineBreaksOfAnyKindCountAlike_data();
+    void lineBreaksOfAnyKindCountAlike();
+    void cancelledLoadChangesNothing();
+    void unreadableLogShowsErrorAndLeavesMemosEmpty();
+    void droppedFileIsLoaded();
+    void realLogsLoadAndRun();
+
+    void saveProposesNameAndFilterOfFormat_data();
+    void saveProposesNameAndFilterOfFormat();
+    void saveWritesListingByteForByte();
+    void cancelledSaveWritesNothing();
+    void unwritableTargetShowsCreateError();
+    void characterOutsideCodePageIsRefused();
+
+private:
+    kolvanto::TForm1& open(const QByteArray& ini = {});
+    QString logFile(const QString& name, const QByteArray& bytes) const;
+    bool loadVia(const QString& path) const;
+
+    std::unique_ptr<WindowFixture> m_window;
+    std::unique_ptr<QTemporaryDir> m_temporary;
+    QDir m_files;
+};
+
+void LoadSaveTest::init()
+{
+    m_window = std::make_unique<WindowFixture>();
+    m_temporary = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_temporary->isValid());
+    m_files.setPath(m_temporary->path());
+}
+
+void LoadSaveTest::cleanup()
+{
+    m_window.reset();
+    m_temporary.reset();
+}
+
+kolvanto::TForm1& LoadSaveTest::open(const QByteArray& ini)
+{
+    m_window->writeIni("[Pref]\r\nHKor=0\r\n" + ini);
+    return m_window->open();
+}
+
+QString LoadSaveTest::logFile(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = m_files.filePath(name);
+    if (!writeFile(path, bytes))
+        qWarning("Could not write %s", qPrintable(path));
+    return path;
+}
+
+bool LoadSaveTest::loadVia(const QString& path) const
+{
+    m_window->dialogs->openAnswers = {path};
+    return m_window->trigger("LoadNMEA");
+}
+
+void LoadSaveTest::loadShowsLogWithCaptionAndStatus()
+{
+    kolvanto::TForm1& form = open();
+    m_window->listing()->setPlainText(QStringLiteral("alt\n"));
+    const QString path = logFile(QStringLiteral("tour1.txt"), memoText(workedExample()).toLatin1() + "H\xF6he\r\n");
+    QVERIFY(loadVia(path));
+
+    const FileRequest& request = m_window->dialogs->openRequests.constFirst();
+    QCOMPARE(request.title, QStringLiteral("NMEA Datei laden"));
+    QCOMPARE(request.filter, QStringLiteral("NMEA Daten(*.txt)"));
+    QCOMPARE(request.defaultSuffix, QStringLiteral("txt"));
+    QCOMPARE(request.fileName, QStringLiteral("*.txt"));
+    QCOMPARE(request.folder, form.programDir());
+
+    QCOMPARE(m_window->log()->toPlainText(), memoText(workedExample() << QStringLiteral("H\u00F6he")));
+    QCOMPARE(m_window->listing()->toPlainText(), QString());
+    QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 5"));
+    QCOMPARE(m_window->get<QLabel>("StatusText")->text(), QStringLiteral("GPS Log Datei = ") + path);
+    QCOMPARE(form.logFileName(), path);
+    QCOMPARE(form.routeFileName(), QStringLiteral("tour1.txt"));
+    QVERIFY(m_window->action("Route")->isEnabled());
+    QVERIFY(!m_window->action("SaveNavi")->isEnabled());
+    QVERIFY(m_window->log()->isEnabled());
+    QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 0"));
+
+    // The next load starts where this one found its file.
+    m_window->dialogs->openAnswers.clear();
+    QVERIFY(m_window->trigger("LoadNMEA"));
+    QCOMPARE(m_window->dialogs->openRequests[1].folder, m_files.path() + u'/');
+    QCOMPARE(m_window->dialogs->openRequests[1].fileName, path);
+    form.close();
+    QCOMPARE(m_window->iniValue("Dir", "NMEA"), (m_files.path() + u'/').toUtf8());
+}
+
+void LoadSaveTest::lineBreaksOfAnyKindCountAlike_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::newRow("CR LF, final break") << QByteArray("a\r\nb\r\nc\r\n") << "a\nb\nc\n" << 3;
+    QTest::newRow("CR LF, no final break") << QByteArray("a\r\nb\r\nc") << "a\nb\nc" << 3;
+    QTest::newRow("lone LF") << QByteArray("a\nb\nc\n") << "a\nb\nc\n" << 3;
+    QTest::newRow("lone CR") << QByteArray("a\rb\rc") << "a\nb\nc" << 3;
+    QTest::newRow("mixed with empty line") << QByteArray("a\r\n\rb\nc\n\r\n") << "a\n\nb\nc\n\n" << 5;
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << "a\n\nb" << 3;
+    QTest::newRow("empty file") << QByteArray() << "" << 0;
+}
+
+void LoadSaveTest::lineBreaksOfAnyKindCountAlike()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    open();
+    QVERIFY(loadVia(logFile(QStringLiteral("log.txt"), bytes)));
+    QCOMPARE(m_window->log()->toPlainText(), text);
+    QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := %1").arg(count));
+    QCOMPARE(m_window->log()->isEnabled(), true);
+    QCOMPARE(m_window->action("Route")->isEnabled(), count > 3);
+}
+
+void LoadSaveTest::cancelledLoadChangesNothing()
+{
+    kolvanto::TForm1& form = open();
+    QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), memoText(workedExample()).toLatin1())));
+    QVERIFY(m_window->trigger("Route"));
+    const QString listing = m_window->listing()->toPlainText();
+    QVERIFY(m_window->trigger("LoadNMEA")); // no answer: cancelled
+    QCOMPARE(m_window->listing()->toPlainText(), listing);
+    QCOMPARE(m_window->log()->toPlainText(), memoText(workedExample()));
+    QCOMPARE(form.routeFileName(), QStringLiteral("tour1.txt"));
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+}
+
+void LoadSaveTest::unreadableLogShowsErrorAndLeavesMemosEmpty()
+{
+    kolvanto::TForm1& form = open();
+    QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), memoText(workedExample()).toLatin1())));
+    QVERIFY(m_window->trigger("Route"));
+    const QString missing = m_files.filePath(QStringLiteral("fehlt/tour2.txt"));
+    QVERIFY(loadVia(missing));
+    QCOMPARE(m_window->dialogs->boxes.size(), 1);
+    QCOMPARE(m_window->dialogs->boxes.constFirst().title, QStringLiteral("Kolvanto"));
+    QCOMPARE(m_window->dialogs->boxes.constFirst().text,
+             QStringLiteral("Datei ") + missing + QStringLiteral(" kann nicht ge\u00F6ffnet werden."));
+    QCOMPARE(m_window->log()->toPlainText(), QString());
+    QCOMPARE(m_window->listing()->toPlainText(), QString());
+    QVERIFY(!m_window->log()->isEnabled());
+    QVERIFY(!m_window->action("Route")->isEnabled());
+    QCOMPARE(form.logFileName(), missing);
+    QCOMPARE(form.routeFileName(), QStringLiteral("tour2.txt"));
+    QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 4"));
+    QVERIFY(m_window->get<QLabel>("StatusText")->text().endsWith(QStringLiteral("tour1.txt")));
+}
+
+void LoadSaveTest::droppedFileIsLoaded()
+{
+    kolvanto::TForm1& form = open();
+    const QString path = logFile(QStringLiteral("fallen.txt"), memoText(workedExample()).toLatin1());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    QCOMPARE(form.logFileName(), path);
+    QCOMPARE(m_window->log()->toPlainText(), memoText(workedExample()));
+    QVERIFY(m_window->action("Route")->isEnabled());
+}
+
+// Every real receiver log loads and runs to an end in the window; what a run shows is the
+// engine's business, so this only checks that the window stays consistent with it.
+void LoadSaveTest::realLogsLoadAndRun()
+{
+    const QDir corpus(QStringLiteral(KOLVANTO_CORPUS_DIR));
+    const QStringList logs = corpus.entryList({QStringLiteral("*.nmea")}, QDir::Files, QDir::Name);
+    if (logs.isEmpty())
+        QSKIP("The real logs are not here");
+    open();
+    for (const QString& name : logs) {
+        m_window->dialogs->boxes.clear();
+        QVERIFY(loadVia(corpus.filePath(name)));
+        QVERIFY2(m_window->dialogs->boxes.isEmpty(), qPrintable(name));
+        if (!m_window->action("Route")->isEnabled())
+            continue;
+        QVERIFY(m_window->trigger("Route"));
+        const int lines = static_cast<int>(m_window->listing()->toPlainText().count(u'\n'));
+        if (m_window->dialogs->boxes.isEmpty())
+            QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := %1").arg(lines));
+    }
+}
+
+void LoadSaveTest::saveProposesNameAndFilterOfFormat_data()
+{
+    QTest::addColumn<QByteArray>("sys");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
+    const QString rte = QStringLiteral("Navigon MN4.2 Routendatei (*.rte)");
+    const QString autoRoute = QStringLiteral("Microsoft AutoRoute Importdatei (*.csv)");
+    const QString csv = QStringLiteral("CSV Dateiformat \"Semikolon getrennt\" (*.csv)");
+    QTest::newRow("MN|4.2 at start") << QByteArray("1") << false << "*.rte" << rte << "rte";
+    QTest::newRow("AutoRoute at start") << QByteArray("2") << false << "*.csv" << autoRoute << "csv";
+    QTest::newRow("CSV at start") << QByteArray("3") << false << "*.csv" << csv << "csv";
+    QTest::newRow("MN|4.2 after load") << QByteArray("1") << true << "tour1.rte" << rte << "rte";
+    QTest::newRow("AutoRoute after load") << QByteArray("2") << true << "tour1.csv" << autoRoute << "csv";
+}
+
+void LoadSaveTest::saveProposesNameAndFilterOfFormat()
+{
+    QFETCH(QByteArray, sys);
+    QFETCH(bool, loaded);
+    QFETCH(QString, fileName);
+    QFETCH(QString, filter);
+    QFETCH(QString, suffix);
+    kolvanto::TForm1& form = open("[Navi]\r\nSys=" + sys + "\r\n");
+    if (loaded)
+        QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), memoText(workedExample()).toLatin1())));
+    m_window->listing()->setPlainText(QStringLiteral("x\n"));
+    QVERIFY(m_window->trigger("SaveNavi"));
+    const FileRequest& request = m_window->dialogs->saveRequests.constFirst();
+    QCOMPARE(request.title, QStringLiteral("GPS Daten im MN|4 Format speichern"));
+    QCOMPARE(request.fileName, fileName);
+    QCOMPARE(request.filter, filter);
+    QCOMPARE(request.defaultSuffix, suffix);
+    QCOMPARE(request.folder, form.programDir());
+}
+
+void LoadSaveTest::saveWritesListingByteForByte()
+{
+    kolvanto::TForm1& form = open("[Navi]\r\nSys=2\r\n");
+    m_window->setLog(memoText(workedExample()));
+    QVERIFY(m_window->trigger("Route"));
+    m_window->listing()->moveCursor(QTextCursor::End);
+    m_window->listing()->insertPlainText(QStringLiteral("von Hand \u20AC"));
+    const QString path = m_files.filePath(QStringLiteral("route.csv"));
+    QVERIFY(writeFile(path, QByteArray(5000, 'x'))); // replaced whole
+    m_window->dialogs->saveAnswers = {path};
+    QVERIFY(m_window->trigger("SaveNavi"));
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+    QCOMPARE(readFile(path), QByteArray("1 | Start-Time: 12:35:19;Speed: 010,2; H\xF6he :545;48,11730;11,51667\r\n"
+                                        "2 | Time: 12:40:19;Speed: 048,9; H\xF6he :552;48,13539;11,55833\r\n"
+                                        "von Hand \x80"));
+    QCOMPARE(form.routeFileName(), path);
+
+    // The next save proposes the saved file, with the extension of the format then in effect.
+    m_window->dialogs->boxAnswers = {BoxButton::Cancel};
+    QVERIFY(m_window->trigger("MN42Data"));
+    QVERIFY(m_window->trigger("SaveNavi"));
+    QCOMPARE(m_window->dialogs->saveRequests[1].fileName, m_files.filePath(QStringLiteral("route.rte")));
+    QCOMPARE(m_window->dialogs->saveRequests[1].folder, m_files.path() + u'/');
+    form.close();
+    QCOMPARE(m_window->iniValue("Dir", "Navi"), (m_files.path() + u'/').toUtf8());
+}
+
+void LoadSaveTest::cancelledSaveWritesNothing()
+{
+    kolvanto::TForm1& form = open();
+    m_window->listing()->setPlainText(QStringLiteral("x\n"));
+    QVERIFY(m_window->trigger("SaveNavi"));
+    QCOMPARE(form.routeFileName(), QStringLiteral("*.rte"));
+    QVERIFY(m_files.isEmpty());
+    QVERIFY(m_window->trigger("SaveNavi"));
+    QCOMPARE(m_window->dialogs->saveRequests[1].folder, form.programDir());
+}
+
+void LoadSaveTest::unwritableTargetShowsCreateError()
+{
+    kolvanto::TForm1& form = open();
+    m_window->listing()->setPlainText(QStringLiteral("x\n"));
+    const QString target = m_files.filePath(QStringLiteral("fehlt/route.rte"));
+    m_window->dialogs->saveAnswers = {target};
+    QVERIFY(m_window->trigger("SaveNavi"));
+    QCOMPARE(m_window->dialogs->boxTexts(),
+             QStringList{QStringLiteral("Datei ") + target + QStringLiteral(" kann nicht erstellt werden.")});
+    QCOMPARE(m_window->dialogs->boxes.constFirst().title, QStringLiteral("Kolvanto"));
+    QCOMPARE(form.routeFileName(), QStringLiteral("*.rte"));
+
+    // A folder in the way of the file.
+    QVERIFY(m_files.mkdir(QStringLiteral("ordner.rte")));
+    m_window->dialogs->saveAnswers = {m_files.filePath(QStringLiteral("ordner.rte"))};
+    QVERIFY(m_window->trigger("SaveNavi"));
+    QCOMPARE(m_window->dialogs->boxes.size(), 2);
+    QVERIFY(m_window->dialogs->boxes[1].text.endsWith(QStringLiteral("kann nicht erstellt werden.")));
+}
+
+void LoadSaveTest::characterOutsideCodePageIsRefused()
+{
+    open();
+    m_window->listing()->setPlainText(QStringLiteral("erste\nzweite \u0142\ndritte\n"));
+    const QString path = m_files.filePath(QStringLiteral("route.rte"));
+    QVERIFY(writeFile(path, "vorher"));
+    m_window->dialogs->saveAnswers = {path};
+    QVERIFY(m_window->trigger("SaveNavi"));
+    QCOMPARE(m_window->dialogs->boxes.size(), 1);
+    QCOMPARE(m_window->dialogs->boxes.constFirst().title, QStringLiteral("Kolvanto"));
+    QVERIFY2(m_window->dialogs->boxes.constFirst().text.startsWith(QStringLiteral("Zeile 2 ")),
+             qPrintable(m_window->dialogs->boxes.constFirst().text));
+    QCOMPARE(readFile(path), QByteArray("vorher"));
+}
+
+QTEST_MAIN(LoadSaveTest)
+#include "tst_LoadSave.moc"
