@@ -1,0 +1,88 @@
+// Where the converter's time goes, phase by phase, on the benchmark's day-long log: reading the
+// file, splitting it into lines, and the generation run in each format. bench/run prints it after
+// the end-to-end measurement.
+//
+//     run_phases LOGFILE [Google Benchmark options]
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/LogFile.h"
+#include "core/GpsFix.h"
+#include "core/LocaleChars.h"
+#include "core/RunOptions.h"
+#include "route/LogLines.h"
+#include "route/RouteRun.h"
+#include "route/RuleSettings.h"
+
+namespace kolvanto {
+namespace {
+
+std::string g_logPath;
+
+class SilentHost : public RouteHost {
+public:
+    BoxAnswer askAbortOrIgnore(const std::string& /*text*/) override { return BoxAnswer::Ignore; }
+    void showAbortBox(const std::string& /*text*/) override {}
+    void setCaption(const std::string& /*caption*/) override {}
+};
+
+void readLog(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const LogFile file(g_logPath);
+        benchmark::DoNotOptimize(file.text().data());
+    }
+}
+
+void splitLog(benchmark::State& state)
+{
+    const LogFile file(g_logPath);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(splitLines(file.text()).size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.text().size()));
+}
+
+void generate(benchmark::State& state)
+{
+    const LogFile file(g_logPath);
+    const std::vector<std::string_view> lines = splitLines(file.text());
+    TRunOptions defaults;
+    setLocaleChars(defaults, ',', ':');
+    selectFormat(defaults, static_cast<TOutputFormat>(state.range(0)));
+    TRuleSettings rules;
+    rules.AllGGACheck = state.range(1) != 0;
+    for (auto _ : state) {
+        TGpsFix fix;
+        TRunOptions options = defaults;
+        std::vector<std::string> listing;
+        SilentHost host;
+        benchmark::DoNotOptimize(RouteExecute(lines, rules, fix, options, listing, host));
+    }
+}
+
+BENCHMARK(readLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(splitLog)->Unit(benchmark::kMillisecond);
+// Format 1 MN|4.2, 2 AutoRoute, 3 CSV; then the rules (0) or every fix (1).
+BENCHMARK(generate)->ArgsProduct({{1, 2, 3}, {0, 1}})->ArgNames({"format", "allFixes"})->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace kolvanto
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "Aufruf: run_phases LOGDATEI [Benchmark-Optionen]\n");
+        return 64;
+    }
+    kolvanto::g_logPath = argv[1];
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
