@@ -1,5 +1,6 @@
 #include "ui/HilfeUnit.h"
 
+#include "ui/ApplicationError.h"
 #include "ui/RtfReader.h"
 
 #include <QDir>
@@ -14,14 +15,11 @@ namespace {
 // A window of 696 x 480 pixels with a standard frame has this client area.
 constexpr QSize kClientSize(688, 446);
 
-// The application's error box: title Kolvanto, error icon, OK; a "." is added unless the message
-// already ends in "." or a character of lower code.
+// The application's error box for a page made without the main window's reporter.
 void showApplicationError(QWidget* parent, const QString& message)
 {
-    QString text = message;
-    if (text.isEmpty() || text.back().unicode() > u'.')
-        text += u'.';
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kolvanto"), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kolvanto"), applicationErrorText(message), QMessageBox::Ok,
+                    parent);
     box.exec();
 }
 

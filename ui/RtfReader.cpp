@@ -19,10 +19,10 @@ namespace kolvanto {
 namespace {
 
 // Windows-1252 from 0x80 to 0x9F; the five bytes the code page leaves undefined stay C1 codes.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QChar cp1252Char(unsigned char byte)
 {
@@ -38,7 +38,7 @@ constexpr long long kMaxParam = 1'000'000'000;
 // Sizes and lengths beyond these make no sense on screen and would only slow the layout down.
 constexpr int kMinHalfPoints = 2;
 constexpr int kMaxHalfPoints = 400;
-constexpr int kMaxTwips = 31680; // 22 inches
+constexpr int kMaxTwips = 31680;        // 22 inches
 constexpr double kTwipsPerPixel = 15.0; // 1440 twips an inch, 96 pixels an inch
 constexpr int kDefaultHalfPoints = 24;
 
@@ -87,15 +87,14 @@ struct ControlWord {
     bool hasParam = false;
 };
 
-template <typename Entry, std::size_t N>
-const Entry* findEntry(const Entry (&table)[N], std::string_view name)
+template <typename Entry, std::size_t N> const Entry* findEntry(const Entry (&table)[N], std::string_view name)
 {
-    const auto* it = std::find_if(std::begin(table), std::end(table), [name](const Entry& e) { return e.name == name; });
+    const auto* it =
+        std::find_if(std::begin(table), std::end(table), [name](const Entry& e) { return e.name == name; });
     return it == std::end(table) ? nullptr : it;
 }
 
-template <std::size_t N>
-bool contains(const std::string_view (&names)[N], std::string_view name)
+template <std::size_t N> bool contains(const std::string_view (&names)[N], std::string_view name)
 {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
@@ -105,10 +104,10 @@ struct SpecialChar {
     char16_t ch;
 };
 constexpr SpecialChar kSpecialChars[] = {
-    {"tab", u'\t'},       {"cell", u'\t'},      {"nestcell", u'\t'},  {"line", u'\u2028'},
-    {"emdash", u'\u2014'}, {"endash", u'\u2013'}, {"bullet", u'\u2022'}, {"lquote", u'\u2018'},
-    {"rquote", u'\u2019'}, {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'}, {"emspace", u'\u2003'},
-    {"enspace", u'\u2002'}, {"qmspace", u'\u2005'}, {"zwnj", u'\u200C'},
+    {"tab", u'\t'},         {"cell", u'\t'},          {"nestcell", u'\t'},      {"line", u'\u2028'},
+    {"emdash", u'\u2014'},  {"endash", u'\u2013'},    {"bullet", u'\u2022'},    {"lquote", u'\u2018'},
+    {"rquote", u'\u2019'},  {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'}, {"emspace", u'\u2003'},
+    {"enspace", u'\u2002'}, {"qmspace", u'\u2005'},   {"zwnj", u'\u200C'},
 };
 
 struct CharToggle {
@@ -116,11 +115,8 @@ struct CharToggle {
     bool CharState::*flag;
 };
 constexpr CharToggle kCharToggles[] = {
-    {"b", &CharState::bold},
-    {"i", &CharState::italic},
-    {"strike", &CharState::strike},
-    {"striked", &CharState::strike},
-    {"v", &CharState::hidden},
+    {"b", &CharState::bold},         {"i", &CharState::italic}, {"strike", &CharState::strike},
+    {"striked", &CharState::strike}, {"v", &CharState::hidden},
 };
 
 struct ParaMetric {
@@ -128,12 +124,8 @@ struct ParaMetric {
     int ParaState::*twips;
 };
 constexpr ParaMetric kParaMetrics[] = {
-    {"li", &ParaState::leftTwips},
-    {"lin", &ParaState::leftTwips},
-    {"ri", &ParaState::rightTwips},
-    {"rin", &ParaState::rightTwips},
-    {"fi", &ParaState::firstLineTwips},
-    {"sb", &ParaState::beforeTwips},
+    {"li", &ParaState::leftTwips},   {"lin", &ParaState::leftTwips},     {"ri", &ParaState::rightTwips},
+    {"rin", &ParaState::rightTwips}, {"fi", &ParaState::firstLineTwips}, {"sb", &ParaState::beforeTwips},
     {"sa", &ParaState::afterTwips},
 };
 
@@ -142,11 +134,8 @@ struct FontFamilyWord {
     QFont::StyleHint hint;
 };
 constexpr FontFamilyWord kFontFamilies[] = {
-    {"froman", QFont::Serif},
-    {"fswiss", QFont::SansSerif},
-    {"fmodern", QFont::TypeWriter},
-    {"fscript", QFont::Cursive},
-    {"fdecor", QFont::Decorative},
+    {"froman", QFont::Serif},    {"fswiss", QFont::SansSerif},  {"fmodern", QFont::TypeWriter},
+    {"fscript", QFont::Cursive}, {"fdecor", QFont::Decorative},
 };
 
 struct AlignmentWord {
@@ -162,12 +151,11 @@ constexpr AlignmentWord kAlignments[] = {
 
 // Groups whose content is not part of the running text.
 constexpr std::string_view kSkippedDestinations[] = {
-    "stylesheet", "info",     "pict",       "header",    "headerl",  "headerr",
-    "headerf",   "footer",     "footerl",  "footerr",    "footerf",   "footnote", "object",
-    "objdata",   "listtable",  "listoverridetable", "revtbl", "rsidtbl", "filetbl", "fldinst",
-    "nonshppict", "xe",        "tc",       "txe",        "rxe",       "annotation", "atnid",
-    "atnauthor", "atndate",    "atnref",   "themedata",  "datastore", "latentstyles", "private",
-    "generator", "falt",
+    "stylesheet",   "info",       "pict",      "header",    "headerl",    "headerr", "headerf",   "footer",
+    "footerl",      "footerr",    "footerf",   "footnote",  "object",     "objdata", "listtable", "listoverridetable",
+    "revtbl",       "rsidtbl",    "filetbl",   "fldinst",   "nonshppict", "xe",      "tc",        "txe",
+    "rxe",          "annotation", "atnid",     "atnauthor", "atndate",    "atnref",  "themedata", "datastore",
+    "latentstyles", "private",    "generator", "falt",
 };
 
 // Control words that end a paragraph.
@@ -236,7 +224,7 @@ private:
     std::vector<GroupState> m_stack{GroupState{}};
     int m_tooDeep = 0; // groups opened past kMaxGroupDepth and not yet closed
     bool m_done = false;
-    int m_fallbackLeft = 0;    // characters still to drop after a \uN
+    int m_fallbackLeft = 0;       // characters still to drop after a \uN
     char16_t m_highSurrogate = 0; // first half of a character outside the basic plane
 
     std::map<int, FontEntry> m_fonts;
@@ -297,8 +285,8 @@ ControlWord RtfParser::readControlWord()
     word.name = std::string_view(m_data.data() + start, static_cast<std::size_t>(length));
 
     // A '-' belongs to the parameter only when digits follow it.
-    const bool negative =
-        !atEnd() && peek() == '-' && m_pos + 1 < m_data.size() && std::isdigit(static_cast<unsigned char>(m_data[m_pos + 1])) != 0;
+    const bool negative = !atEnd() && peek() == '-' && m_pos + 1 < m_data.size() &&
+                          std::isdigit(static_cast<unsigned char>(m_data[m_pos + 1])) != 0;
     if (negative)
         ++m_pos;
     long long value = 0;

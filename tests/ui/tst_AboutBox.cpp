@@ -60,19 +60,29 @@ void TestAboutBox::showsItsTexts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("product") << "ProductName" << "Kolvanto";
-    QTest::newRow("version") << "Version" << "Version 1.2";
-    QTest::newRow("terms of use") << "Label6" << "Nutzung ohne Gewähr";
-    QTest::newRow("maker") << "Copyright" << "Ein Programm des Kolvanto-Projekts";
-    QTest::newRow("mail label") << "Label7" << "EMail          ";
-    QTest::newRow("mail address") << "Label2" << "keine";
-    QTest::newRow("homepage label") << "Label5" << "Homepage  ";
-    QTest::newRow("homepage address") << "Label4" << "keine";
+    QTest::newRow("product") << "ProductName"
+                             << "Kolvanto";
+    QTest::newRow("version") << "Version"
+                             << "Version 1.2";
+    QTest::newRow("terms of use") << "Label6"
+                                  << "Nutzung ohne Gewähr";
+    QTest::newRow("maker") << "Copyright"
+                           << "Ein Programm des Kolvanto-Projekts";
+    QTest::newRow("mail label") << "Label7"
+                                << "EMail          ";
+    QTest::newRow("mail address") << "Label2"
+                                  << "keine";
+    QTest::newRow("homepage label") << "Label5"
+                                    << "Homepage  ";
+    QTest::newRow("homepage address") << "Label4"
+                                      << "keine";
     QTest::newRow("comments") << "Comments"
                               << "Dieses Programm konvertiert  GPS Logfiles in  Routendaten     verschiedener "
                                  "Navigationssyteme.";
-    QTest::newRow("blank line") << "Label1" << " ";
-    QTest::newRow("red notice") << "Label3" << "";
+    QTest::newRow("blank line") << "Label1"
+                                << " ";
+    QTest::newRow("red notice") << "Label3"
+                                << "";
 }
 
 void TestAboutBox::showsItsTexts()

@@ -9,8 +9,8 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -136,19 +136,19 @@ void TestHilfeSeite::manualCoversWhatTheUserNeeds_data()
     QTest::addColumn<QStringList>("phrases");
 
     QTest::newRow("settings keys") << QStringList{
-        QStringLiteral("[Navi]"),      QStringLiteral("Sys"),        QStringLiteral("[Options]"),
-        QStringLiteral("ShowInfo"),    QStringLiteral("[Size]"),     QStringLiteral("NMH"),
-        QStringLiteral("NMW"),         QStringLiteral("NAH"),        QStringLiteral("NAW"),
-        QStringLiteral("STH"),         QStringLiteral("STW"),        QStringLiteral("[Pos]"),
-        QStringLiteral("[Setup]"),     QStringLiteral("DiC"),        QStringLiteral("DiM"),
-        QStringLiteral("DiK"),         QStringLiteral("RwC"),        QStringLiteral("RwG"),
-        QStringLiteral("RwK"),         QStringLiteral("StopC"),      QStringLiteral("Stop"),
-        QStringLiteral("SecC"),        QStringLiteral("Sek"),        QStringLiteral("MinDist"),
-        QStringLiteral("AGC"),         QStringLiteral("[Pref]"),     QStringLiteral("StopSpeed"),
-        QStringLiteral("StartSpeed"),  QStringLiteral("HKor"),       QStringLiteral("CSVTrenner"),
-        QStringLiteral("TimeKor"),     QStringLiteral("[Dir]"),      QStringLiteral("NMEA"),
-        QStringLiteral("[Debug]"),     QStringLiteral("Find"),       QStringLiteral("ShowErrorMenu"),
-        QStringLiteral("ShowError"),   QStringLiteral("Kolvanto.Ini")};
+        QStringLiteral("[Navi]"),     QStringLiteral("Sys"),         QStringLiteral("[Options]"),
+        QStringLiteral("ShowInfo"),   QStringLiteral("[Size]"),      QStringLiteral("NMH"),
+        QStringLiteral("NMW"),        QStringLiteral("NAH"),         QStringLiteral("NAW"),
+        QStringLiteral("STH"),        QStringLiteral("STW"),         QStringLiteral("[Pos]"),
+        QStringLiteral("[Setup]"),    QStringLiteral("DiC"),         QStringLiteral("DiM"),
+        QStringLiteral("DiK"),        QStringLiteral("RwC"),         QStringLiteral("RwG"),
+        QStringLiteral("RwK"),        QStringLiteral("StopC"),       QStringLiteral("Stop"),
+        QStringLiteral("SecC"),       QStringLiteral("Sek"),         QStringLiteral("MinDist"),
+        QStringLiteral("AGC"),        QStringLiteral("[Pref]"),      QStringLiteral("StopSpeed"),
+        QStringLiteral("StartSpeed"), QStringLiteral("HKor"),        QStringLiteral("CSVTrenner"),
+        QStringLiteral("TimeKor"),    QStringLiteral("[Dir]"),       QStringLiteral("NMEA"),
+        QStringLiteral("[Debug]"),    QStringLiteral("Find"),        QStringLiteral("ShowErrorMenu"),
+        QStringLiteral("ShowError"),  QStringLiteral("Kolvanto.Ini")};
     QTest::newRow("sample lines") << QStringList{
         QStringLiteral("1T:123519|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|"),
         QStringLiteral("2-T:124019 D:3687 M3687K:048,9|-|-|-|-|-|-|-|-|-|-|11.55833|48.13539|-|-|"),
@@ -159,12 +159,20 @@ void TestHilfeSeite::manualCoversWhatTheUserNeeds_data()
         QStringLiteral("12:35:19;4807,0380;01131,0000;48,11730;11,51667;48°07´2,28\";011°31´0,00\";010,2;545;"
                        "054,7;0;1;08;0,9"),
         QStringLiteral("1-T:12:35:19 N:4807.0380 O:01131.0000 K:010,2|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|")};
-    QTest::newRow("converter options") << QStringList{
-        QStringLiteral("kolvanto-cli [OPTIONEN] LOGDATEI..."), QStringLiteral("--format"),
-        QStringLiteral("--output"), QStringLiteral("--output-dir"), QStringLiteral("--ini"), QStringLiteral("--set"),
-        QStringLiteral("--decimal-separator"), QStringLiteral("--time-separator"), QStringLiteral("--on-error"),
-        QStringLiteral("--help"), QStringLiteral("--version"), QStringLiteral("64"), QStringLiteral("66"),
-        QStringLiteral("73")};
+    QTest::newRow("converter options") << QStringList{QStringLiteral("kolvanto-cli [OPTIONEN] LOGDATEI..."),
+                                                      QStringLiteral("--format"),
+                                                      QStringLiteral("--output"),
+                                                      QStringLiteral("--output-dir"),
+                                                      QStringLiteral("--ini"),
+                                                      QStringLiteral("--set"),
+                                                      QStringLiteral("--decimal-separator"),
+                                                      QStringLiteral("--time-separator"),
+                                                      QStringLiteral("--on-error"),
+                                                      QStringLiteral("--help"),
+                                                      QStringLiteral("--version"),
+                                                      QStringLiteral("64"),
+                                                      QStringLiteral("66"),
+                                                      QStringLiteral("73")};
     QTest::newRow("messages") << QStringList{
         QStringLiteral("Prüfsummenfehler im GGA Datensatz an Position"),
         QStringLiteral("Keinen GGA Datensatz an Position"),
@@ -319,7 +327,8 @@ void TestHilfeSeite::opensCentredOverTheMainWindow()
     main.setGeometry(40, 30, 846, 689);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    THilfeSeite page(m_dir->path(), [](const QString&) {}, &main);
+    THilfeSeite page(
+        m_dir->path(), [](const QString&) {}, &main);
     for (const QPoint& mainPosition : {QPoint(40, 30), QPoint(200, 120)}) {
         main.move(mainPosition);
         page.show();

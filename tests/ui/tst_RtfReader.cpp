@@ -136,8 +136,8 @@ void TestRtfReader::readsText_data()
     QTest::newRow("paragraphs") << QByteArray("{\\rtf1 Hallo\\par Welt}") << QStringLiteral("Hallo\nWelt");
     QTest::newRow("final par adds no empty paragraph") << QByteArray("{\\rtf1 A\\par}") << QStringLiteral("A");
     QTest::newRow("empty paragraph kept") << QByteArray("{\\rtf1 A\\par\\par B}") << QStringLiteral("A\n\nB");
-    QTest::newRow("sect and page end paragraphs") << QByteArray("{\\rtf1 A\\sect B\\page C}")
-                                                  << QStringLiteral("A\nB\nC");
+    QTest::newRow("sect and page end paragraphs")
+        << QByteArray("{\\rtf1 A\\sect B\\page C}") << QStringLiteral("A\nB\nC");
     QTest::newRow("backslash line break is par") << QByteArray("{\\rtf1 A\\\nB}") << QStringLiteral("A\nB");
     QTest::newRow("raw line breaks are nothing") << QByteArray("{\\rtf1 A\r\nB\nC}") << QStringLiteral("ABC");
     QTest::newRow("line break") << QByteArray("{\\rtf1 A\\line B}") << QStringLiteral("A\u2028B");
@@ -153,7 +153,8 @@ void TestRtfReader::readsText_data()
     QTest::newRow("hex in Windows-1252") << QByteArray("{\\rtf1 \\'e4\\'f6\\'fc\\'df\\'c4\\'80\\'84\\'93}")
                                          << QStringLiteral("äöüßÄ€„“");
     QTest::newRow("hex upper case digits") << QByteArray("{\\rtf1 \\'E4\\'D6}") << QStringLiteral("äÖ");
-    QTest::newRow("raw 8-bit bytes in Windows-1252") << QByteArray("{\\rtf1 Gr\xfc\xdf" "e \x80}")
+    QTest::newRow("raw 8-bit bytes in Windows-1252") << QByteArray("{\\rtf1 Gr\xfc\xdf"
+                                                                   "e \x80}")
                                                      << QStringLiteral("Grüße €");
     QTest::newRow("unicode with one fallback") << QByteArray("{\\rtf1 \\u8364?x}") << QStringLiteral("€x");
     QTest::newRow("unicode fallback as hex") << QByteArray("{\\rtf1 \\u8364\\'80x}") << QStringLiteral("€x");
@@ -168,15 +169,15 @@ void TestRtfReader::readsText_data()
     QTest::newRow("lone low surrogate dropped") << QByteArray("{\\rtf1 \\u-8704?x}") << QStringLiteral("x");
     QTest::newRow("font table skipped") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}x}")
                                         << QStringLiteral("x");
-    QTest::newRow("colour table skipped") << QByteArray("{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}x}")
-                                          << QStringLiteral("x");
+    QTest::newRow("colour table skipped")
+        << QByteArray("{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}x}") << QStringLiteral("x");
     QTest::newRow("style sheet skipped") << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}}x}") << QStringLiteral("x");
     QTest::newRow("info skipped") << QByteArray("{\\rtf1{\\info{\\title T}{\\author A}}x}") << QStringLiteral("x");
     QTest::newRow("picture skipped") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47}b}") << QStringLiteral("ab");
     QTest::newRow("starred group skipped with its children")
         << QByteArray("{\\rtf1 a{\\*\\unknown x{y}z}b}") << QStringLiteral("ab");
-    QTest::newRow("headers and footers skipped") << QByteArray("{\\rtf1{\\header H\\par}{\\footer F}x}")
-                                                 << QStringLiteral("x");
+    QTest::newRow("headers and footers skipped")
+        << QByteArray("{\\rtf1{\\header H\\par}{\\footer F}x}") << QStringLiteral("x");
     QTest::newRow("unknown group's text shown") << QByteArray("{\\rtf1 a{\\unknownword b}c}") << QStringLiteral("abc");
     QTest::newRow("field shows its result")
         << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt Link}}}") << QStringLiteral("Link");
@@ -184,12 +185,12 @@ void TestRtfReader::readsText_data()
         << QByteArray("{\\rtf1 {\\field{\\fldinst PAGE}{\\fldrslt 3}}}") << QStringLiteral("3");
     QTest::newRow("binary data skipped") << QByteArray("{\\rtf1 a{\\*\\blob\\bin3 }{}}b}") << QStringLiteral("ab");
     QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v b}c\\v d\\v0 e}") << QStringLiteral("ace");
-    QTest::newRow("table cells and rows") << QByteArray("{\\rtf1\\trowd A\\cell B\\cell\\row C}")
-                                          << QStringLiteral("A\tB\t\nC");
+    QTest::newRow("table cells and rows")
+        << QByteArray("{\\rtf1\\trowd A\\cell B\\cell\\row C}") << QStringLiteral("A\tB\t\nC");
     QTest::newRow("text after the document's end") << QByteArray("{\\rtf1 a}b") << QStringLiteral("a");
     QTest::newRow("empty document") << QByteArray("{\\rtf1}") << QString();
-    QTest::newRow("control characters dropped") << QByteArray("{\\rtf1 a\x01\x7f\\u1?\\u127?b}")
-                                                << QStringLiteral("ab");
+    QTest::newRow("control characters dropped")
+        << QByteArray("{\\rtf1 a\x01\x7f\\u1?\\u127?b}") << QStringLiteral("ab");
 }
 
 void TestRtfReader::readsText()
@@ -217,12 +218,12 @@ void TestRtfReader::keepsWhatItCanOfBrokenInput_data()
     QTest::newRow("unicode out of range") << QByteArray("{\\rtf1 a\\u99999999999?b}") << QStringLiteral("ab");
     QTest::newRow("unicode zero") << QByteArray("{\\rtf1 a\\u0?b}") << QStringLiteral("ab");
     QTest::newRow("unicode cut before its fallback") << QByteArray("{\\rtf1 a\\u8364") << QStringLiteral("a€");
-    QTest::newRow("huge fallback length") << QByteArray("{\\rtf1 \\uc999999\\u8364 abcdefghijklmnopqrstuvwxyz}")
-                                          << QStringLiteral("€qrstuvwxyz");
+    QTest::newRow("huge fallback length")
+        << QByteArray("{\\rtf1 \\uc999999\\u8364 abcdefghijklmnopqrstuvwxyz}") << QStringLiteral("€qrstuvwxyz");
     QTest::newRow("binary longer than the file") << QByteArray("{\\rtf1 a\\bin999999999 xyz}") << QStringLiteral("a");
     QTest::newRow("negative binary length") << QByteArray("{\\rtf1 a\\bin-5 b}") << QStringLiteral("ab");
-    QTest::newRow("overlong control word") << (QByteArray("{\\rtf1 a\\") + QByteArray(5000, 'x') + " b}")
-                                           << QStringLiteral("ab");
+    QTest::newRow("overlong control word")
+        << (QByteArray("{\\rtf1 a\\") + QByteArray(5000, 'x') + " b}") << QStringLiteral("ab");
     QTest::newRow("overlong parameter") << (QByteArray("{\\rtf1 a\\fs") + QByteArray(5000, '9') + " b}")
                                         << QStringLiteral("ab");
     QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b\0}", 12) << QStringLiteral("ab");
@@ -257,9 +258,13 @@ void TestRtfReader::decodesPlainText_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("text");
     QTest::newRow("ascii") << QByteArray("abc") << QStringLiteral("abc");
-    QTest::newRow("utf-8") << QByteArray("Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac") << QStringLiteral("Grüße €");
+    QTest::newRow("utf-8") << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                         "e \xe2\x82\xac")
+                           << QStringLiteral("Grüße €");
     QTest::newRow("utf-8 with byte order mark") << QByteArray("\xef\xbb\xbfx") << QStringLiteral("x");
-    QTest::newRow("windows-1252") << QByteArray("Gr\xfc\xdf" "e \x80 \x84\x93") << QStringLiteral("Grüße € „“");
+    QTest::newRow("windows-1252") << QByteArray("Gr\xfc\xdf"
+                                                "e \x80 \x84\x93")
+                                  << QStringLiteral("Grüße € „“");
     QTest::newRow("cut utf-8 is windows-1252") << QByteArray("a\xc3") << QStringLiteral("aÃ");
     QTest::newRow("empty") << QByteArray() << QString();
 }
@@ -373,8 +378,8 @@ void TestRtfReader::formatsParagraphs()
     QCOMPARE(blockOf(doc, QStringLiteral("berschrift")).alignment(), Qt::AlignHCenter);
     const QTextBlockFormat indented = blockOf(doc, QStringLiteral("Grüße"));
     QCOMPARE(indented.alignment(), Qt::AlignLeft);
-    QCOMPARE(indented.leftMargin(), 48.0);   // \li720
-    QCOMPARE(indented.textIndent(), -24.0);  // \fi-360
+    QCOMPARE(indented.leftMargin(), 48.0);  // \li720
+    QCOMPARE(indented.textIndent(), -24.0); // \fi-360
     QCOMPARE(indented.bottomMargin(), 200.0 / 15.0);
     const QTextBlockFormat reset = blockOf(doc, QStringLiteral("Rot"));
     QCOMPARE(reset.leftMargin(), 0.0);
@@ -436,8 +441,8 @@ void TestRtfReader::survivesRandomBytes()
 {
     // Mostly the characters that steer the reader, so that the bytes reach deep into it.
     static const QByteArray alphabet("{}\\\\\\'*;-0123456789abcdefuvlpqrt \r\n\x80\xff");
-    static const char* const words[] = {"\\u", "\\uc", "\\bin", "\\par", "\\colortbl", "\\fonttbl", "\\*",
-                                        "\\b", "\\fs", "\\cf", "\\li", "\\'", "\\pard", "\\plain", "\\v"};
+    static const char* const words[] = {"\\u",  "\\uc", "\\bin", "\\par", "\\colortbl", "\\fonttbl", "\\*", "\\b",
+                                        "\\fs", "\\cf", "\\li",  "\\'",   "\\pard",     "\\plain",   "\\v"};
     QRandomGenerator random(20240517);
     for (int round = 0; round < 3000; ++round) {
         QByteArray rtf("{\\rtf1 ");
@@ -460,17 +465,18 @@ void TestRtfReader::readsEnscriptListing()
     QVERIFY(dir.isValid());
     // Latin-1 input, as enscript reads it: umlauts, braces and a tab. No backslash: enscript writes
     // it unescaped, so that it starts a control word in its own output.
-    const QByteArray input("Kolvanto Liste\n\tTab {Klammern}\nGr\xfc\xdf" "e \xe4\xf6\xfc\n\nEnde\n");
+    const QByteArray input("Kolvanto Liste\n\tTab {Klammern}\nGr\xfc\xdf"
+                           "e \xe4\xf6\xfc\n\nEnde\n");
     QFile in(dir.filePath(QStringLiteral("in.txt")));
     QVERIFY(in.open(QIODevice::WriteOnly));
     in.write(input);
     in.close();
 
     const QString out = dir.filePath(QStringLiteral("out.rtf"));
-    const QByteArray rtf = runConverter(QStringLiteral("enscript"),
-                                        {QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("rtf"),
-                                         QStringLiteral("-o"), out, in.fileName()},
-                                        out);
+    const QByteArray rtf = runConverter(
+        QStringLiteral("enscript"),
+        {QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("rtf"), QStringLiteral("-o"), out, in.fileName()},
+        out);
     if (rtf.isEmpty())
         QSKIP("enscript is not installed");
     QVERIFY(RtfReader::isRtf(rtf));
@@ -490,11 +496,11 @@ void TestRtfReader::readsEnscriptHighlighting()
     in.close();
 
     const QString out = dir.filePath(QStringLiteral("out.rtf"));
-    const QByteArray rtf = runConverter(QStringLiteral("enscript"),
-                                        {QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("rtf"),
-                                         QStringLiteral("-Ec"), QStringLiteral("--color"), QStringLiteral("-o"),
-                                         out, in.fileName()},
-                                        out);
+    const QByteArray rtf =
+        runConverter(QStringLiteral("enscript"),
+                     {QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("rtf"), QStringLiteral("-Ec"),
+                      QStringLiteral("--color"), QStringLiteral("-o"), out, in.fileName()},
+                     out);
     if (rtf.isEmpty())
         QSKIP("enscript is not installed");
 
@@ -524,8 +530,7 @@ void TestRtfReader::readsLatex2rtfDocument()
     in.close();
 
     const QString out = dir.filePath(QStringLiteral("doc.rtf"));
-    const QByteArray rtf =
-        runConverter(QStringLiteral("latex2rtf"), {QStringLiteral("-o"), out, in.fileName()}, out);
+    const QByteArray rtf = runConverter(QStringLiteral("latex2rtf"), {QStringLiteral("-o"), out, in.fileName()}, out);
     if (rtf.isEmpty())
         QSKIP("latex2rtf is not installed");
 
