@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace kolvanto {
 
@@ -33,7 +35,7 @@ std::optional<std::string> toCp1252(QStringView text)
     return bytes.toStdString();
 }
 
-QString memoTextFromFile(std::string_view bytes)
+std::string withLineFeeds(std::string_view bytes)
 {
     std::string joined;
     joined.reserve(bytes.size());
@@ -47,12 +49,17 @@ QString memoTextFromFile(std::string_view bytes)
             joined.push_back(c);
         }
     }
-    return fromCp1252(joined);
+    return joined;
 }
 
-QString withCrLf(QString memoText)
+QString memoText(const QPlainTextEdit& memo)
 {
-    return memoText.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return memo.document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+QString withCrLf(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 } // namespace kolvanto

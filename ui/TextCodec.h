@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QPlainTextEdit;
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +19,14 @@ std::string toCp1252Lossy(QStringView text);
 // The text as Windows-1252 bytes; nothing when a character has no place in the code page.
 std::optional<std::string> toCp1252(QStringView text);
 
-// Windows-1252 bytes of a file as memo text: CR LF, a lone CR and a lone LF each become one
-// line break ('\n', as the memo holds it).
-QString memoTextFromFile(std::string_view bytes);
+// The bytes of a file with CR LF, a lone CR and a lone LF each made one line feed.
+std::string withLineFeeds(std::string_view bytes);
 
-// The memo's text with every line break written as CR LF.
-QString withCrLf(QString memoText);
+// A memo's text as it stands, every character kept (a no-break space too) and every line break
+// a line feed.
+QString memoText(const QPlainTextEdit& memo);
+
+// The text with every line feed written as CR LF.
+QString withCrLf(QString text);
 
 } // namespace kolvanto

@@ -132,6 +132,7 @@ private:
     void setListing(const QString& memoText);
     void writeRouteFile(const QString& path, const std::string& bytes);
     std::optional<std::string> listingBytes();
+    const std::string& logSnapshot();
 
     QWidget* focusedTextField() const;
     void watchFocusedField();
@@ -148,6 +149,8 @@ private:
     int FormatNumber = 0;
     int ConfirmedFormat = 0;
 
+    std::string m_logSnapshot;
+    bool m_logSnapshotValid = false;
     bool m_activated = false;
     bool m_settingsWritten = false;
     QString m_openFolder;

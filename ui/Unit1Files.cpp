@@ -87,6 +87,7 @@ void TForm1::NaviChange()
 
 void TForm1::NMEADatenChange()
 {
+    m_logSnapshotValid = false;
     NMEADaten->setEnabled(memoHasContent(*NMEADaten));
     Route->setEnabled(memoLineCount(*NMEADaten) > 3);
 }
@@ -121,7 +122,10 @@ bool TForm1::loadLogFile(const QString& path)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    NMEADaten->setPlainText(memoTextFromFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    std::string log = withLineFeeds(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    NMEADaten->setPlainText(fromCp1252(log));
+    m_logSnapshot = std::move(log);
+    m_logSnapshotValid = true;
     NMEADaten->setEnabled(true);
     NMEAPanel->setText(QStringLiteral("NMEA LOG - Datens\u00E4tze := %1").arg(memoLineCount(*NMEADaten)));
     m_statusText->setText(QStringLiteral("GPS Log Datei = ") + LogFileName);
@@ -132,10 +136,10 @@ bool TForm1::loadLogFile(const QString& path)
 // the line) when it holds a character that the code page cannot hold.
 std::optional<std::string> TForm1::listingBytes()
 {
-    const QString text = withCrLf(Navi->toPlainText());
-    if (std::optional<std::string> bytes = toCp1252(text))
+    const QString text = memoText(*Navi);
+    if (std::optional<std::string> bytes = toCp1252(withCrLf(text)))
         return bytes;
-    showApplicationError(unsavableLineMessage(Navi->toPlainText()));
+    showApplicationError(unsavableLineMessage(text));
     return std::nullopt;
 }
 

@@ -26,7 +26,7 @@ BoxRequest errorBox(const std::string& text, QList<BoxButton> buttons)
 }
 
 // Listing lines as memo text, each followed by a line break.
-QString memoText(const std::vector<std::string>& lines, std::size_t from)
+QString listingText(const std::vector<std::string>& lines, std::size_t from)
 {
     std::size_t size = 0;
     for (std::size_t i = from; i < lines.size(); ++i)
@@ -84,12 +84,12 @@ private:
     void showListing()
     {
         if (!m_replaced || m_listing.size() < m_shown) {
-            m_form.Navi->setPlainText(memoText(m_listing, 0));
+            m_form.Navi->setPlainText(listingText(m_listing, 0));
             m_replaced = true;
         } else if (m_listing.size() > m_shown) {
             QTextCursor end(m_form.Navi->document());
             end.movePosition(QTextCursor::End);
-            end.insertText(memoText(m_listing, m_shown));
+            end.insertText(listingText(m_listing, m_shown));
         }
         m_shown = m_listing.size();
     }
@@ -102,13 +102,23 @@ private:
     std::size_t m_shown = 0;
 };
 
+// The log memo's text as Windows-1252 bytes, taken once and kept until the memo changes: a
+// loaded log is kept as it was read.
+const std::string& TForm1::logSnapshot()
+{
+    if (!m_logSnapshotValid) {
+        m_logSnapshot = toCp1252Lossy(memoText(*NMEADaten));
+        m_logSnapshotValid = true;
+    }
+    return m_logSnapshot;
+}
+
 // One generation run on the log memo's lines with the rule controls as they stand now. A
 // malformed number ends the run with the error box; the lines written before it stay.
 void TForm1::RouteExecute()
 {
     Navi->setFocus();
-    const std::string log = toCp1252Lossy(NMEADaten->toPlainText());
-    const std::vector<std::string_view> lines = splitLines(log);
+    const std::vector<std::string_view> lines = splitLines(logSnapshot());
     std::vector<std::string> listing;
     RunHost host(*this, listing);
     RunEnd end = RunEnd::Aborted;

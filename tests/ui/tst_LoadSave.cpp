@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBlock>
 #include <QUrl>
 
 #include "support/NmeaLines.h"
@@ -31,6 +32,7 @@ private slots:
     void cancelledLoadChangesNothing();
     void unreadableLogShowsErrorAndLeavesMemosEmpty();
     void droppedFileIsLoaded();
+    void runReadsLogAsEditedAfterLoad();
     void realLogsLoadAndRun();
 
     void saveProposesNameAndFilterOfFormat_data();
@@ -195,6 +197,19 @@ void LoadSaveTest::droppedFileIsLoaded()
     QVERIFY(m_window->action("Route")->isEnabled());
 }
 
+void LoadSaveTest::runReadsLogAsEditedAfterLoad()
+{
+    open();
+    QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), memoText(workedExample()).toLatin1())));
+    QVERIFY(m_window->trigger("Route"));
+    QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 2"));
+    // With the second pair's GGA sentence spoilt only the start point is left.
+    QTextCursor cursor(m_window->log()->document()->findBlockByNumber(2));
+    cursor.insertText(QStringLiteral("X"));
+    QVERIFY(m_window->trigger("Route"));
+    QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 1"));
+}
+
 // Every real receiver log loads and runs to an end in the window; what a run shows is the
 // engine's business, so this only checks that the window stays consistent with it.
 void LoadSaveTest::realLogsLoadAndRun()
@@ -260,7 +275,7 @@ void LoadSaveTest::saveWritesListingByteForByte()
     m_window->setLog(memoText(workedExample()));
     QVERIFY(m_window->trigger("Route"));
     m_window->listing()->moveCursor(QTextCursor::End);
-    m_window->listing()->insertPlainText(QStringLiteral("von Hand \u20AC"));
+    m_window->listing()->insertPlainText(QStringLiteral("von Hand \u20AC\u00A0!"));
     const QString path = m_files.filePath(QStringLiteral("route.csv"));
     QVERIFY(writeFile(path, QByteArray(5000, 'x'))); // replaced whole
     m_window->dialogs->saveAnswers = {path};
@@ -268,7 +283,7 @@ void LoadSaveTest::saveWritesListingByteForByte()
     QVERIFY(m_window->dialogs->boxes.isEmpty());
     QCOMPARE(readFile(path), QByteArray("1 | Start-Time: 12:35:19;Speed: 010,2; H\xF6he :545;48,11730;11,51667\r\n"
                                         "2 | Time: 12:40:19;Speed: 048,9; H\xF6he :552;48,13539;11,55833\r\n"
-                                        "von Hand \x80"));
+                                        "von Hand \x80\xA0!"));
     QCOMPARE(form.routeFileName(), path);
 
     // The next save proposes the saved file, with the extension of the format then in effect.

@@ -1,0 +1,116 @@
+// The window with a day-long log, offscreen: loading, a run with the default rules, a run in
+// all-fixes mode and saving, each timed once per round, with the process's peak memory.
+//
+//     window_bench LOG [ROUNDS]
+//
+// Prints one line per step: "name median-seconds", then "peak-rss-kib N".
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/LocaleChars.h"
+#include "ui/DialogSeam.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+// Answers the save dialog with a fixed path and counts boxes, which a clean day log never shows.
+class BenchDialogs : public kolvanto::DialogSeam {
+public:
+    QString savePath;
+    int boxes = 0;
+
+    std::optional<kolvanto::BoxButton> message(const kolvanto::BoxRequest& request) override
+    {
+        ++boxes;
+        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
+        return request.escape;
+    }
+    std::optional<QString> openFileName(const kolvanto::FileRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFileName(const kolvanto::FileRequest&) override { return savePath; }
+    bool printSetup(QPrinter&) override { return false; }
+};
+
+double seconds(const std::function<void()>& step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+long peakKib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "window_bench LOG [ROUNDS]\n");
+        return 2;
+    }
+    const QString log = QString::fromLocal8Bit(argv[1]);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+
+    QTemporaryDir programDir;
+    auto seam = std::make_unique<BenchDialogs>();
+    BenchDialogs* dialogs = seam.get();
+    dialogs->savePath = programDir.filePath(QStringLiteral("route.rte"));
+    kolvanto::TForm1 form(programDir.path(), std::move(seam));
+    kolvanto::setLocaleChars(form.runOptions(), ',', ':');
+    form.show();
+    auto* allFixes = form.findChild<QCheckBox*>(QStringLiteral("AllGGACheck"));
+    // Checking the all-fixes box unchecks the rule boxes; these are the default ones.
+    const QList<QCheckBox*> defaultRules{form.findChild<QCheckBox*>(QStringLiteral("MeterCheck")),
+                                         form.findChild<QCheckBox*>(QStringLiteral("GradCheck")),
+                                         form.findChild<QCheckBox*>(QStringLiteral("PauseCheck"))};
+    auto* listing = form.findChild<QPlainTextEdit*>(QStringLiteral("Navi"));
+
+    std::map<std::string, std::vector<double>> times;
+    int defaultLines = 0;
+    int allFixesLines = 0;
+    for (int round = 0; round < rounds; ++round) {
+        times["load"].push_back(seconds([&] { form.loadLogFile(log); }));
+        for (QCheckBox* rule : defaultRules)
+            rule->setChecked(true);
+        times["run-default-rules"].push_back(seconds([&] { form.RouteExecute(); }));
+        defaultLines = listing->document()->blockCount() - 1;
+        allFixes->setChecked(true);
+        times["run-all-fixes"].push_back(seconds([&] { form.RouteExecute(); }));
+        allFixesLines = listing->document()->blockCount() - 1;
+        times["save-all-fixes"].push_back(seconds([&] { form.SaveNaviExecute(); }));
+        QCoreApplication::processEvents();
+    }
+    for (const auto& [name, values] : times)
+        std::printf("%-18s %.3f\n", name.c_str(), median(values));
+    std::printf("route-points       %d (default rules), %d (all fixes)\n", defaultLines, allFixesLines);
+    std::printf("peak-rss-kib       %ld\n", peakKib());
+    std::printf("boxes              %d\n", dialogs->boxes);
+    form.hide(); // no settings are written for a window that is only measured
+    return 0;
+}
