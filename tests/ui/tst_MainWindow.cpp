@@ -9,6 +9,7 @@
 
 #include "settings/SettingsKeys.h"
 #include "support/WindowFixture.h"
+#include "ui/FlatSpeedButton.h"
 #include "ui/SpinField.h"
 
 using kolvanto::SpinField;
@@ -42,6 +43,8 @@ private slots:
     void preferencesReachRunOptionsAndComeBack();
     void unwritableProgramFolderShowsErrorOnClose();
     void endProgramWritesLikeCloseBox();
+
+    void setupTabOrderAndHints();
 
     void checkingAllFixesUnchecksRulesAndBack();
     void uncheckingChangesNoOtherBox();
@@ -288,6 +291,37 @@ void MainWindowTest::endProgramWritesLikeCloseBox()
     QVERIFY(!form.isVisible());
     QCOMPARE(m_window->iniValue("Setup", "Stop"), QByteArray("7"));
     QCOMPARE(m_window->action("ProgammEnde")->shortcut(), QKeySequence());
+}
+
+void MainWindowTest::setupTabOrderAndHints()
+{
+    QVERIFY(m_window->writeIni("[Debug]\r\nFind=1\r\n"));
+    m_window->open();
+    auto* first = m_window->get<QCheckBox>("MeterCheck");
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+    QStringList order{first->objectName()};
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{"MeterCheck", "MeterSpin", "MeterSpeedEdit", "GradCheck", "GradEdit", "GradSpeedEdit",
+                                 "PauseCheck", "PauseEdit", "ZeitCheck", "ZeitSpin", "MinDistEdit", "AllGGACheck",
+                                 "FindButton"}));
+
+    const auto hint = [this](const char* name) { return m_window->get<kolvanto::FlatSpeedButton>(name)->hint(); };
+    QCOMPARE(hint("FlatSpeedButton1"), QStringLiteral("NMEA GPS Daten laden"));
+    QCOMPARE(hint("SaveBtn"), QStringLiteral("Routendaten speichern"));
+    QCOMPARE(hint("FlatSpeedButton3"), QStringLiteral("Routendaten erzeugen"));
+    QCOMPARE(hint("RouteBerechnenBtn"), QStringLiteral("Routendaten erzeugen"));
+    for (const char* silent : {"FlatSpeedButton2", "FlatSpeedButton4", "FlatSpeedButton5", "FlatSpeedButton6",
+                               "FlatSpeedButton7"})
+        QCOMPARE(hint(silent), QString());
+    QCOMPARE(spin("MeterSpin")->toolTip(), QStringLiteral("Alle x Meter einen Routenpunkt erzeugen"));
+    QCOMPARE(m_window->action("Route")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+    QCOMPARE(m_window->action("LoadNMEA")->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+    QCOMPARE(m_window->action("SaveNavi")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(m_window->action("EditUndo1")->shortcut(), QKeySequence(QStringLiteral("Alt+Backspace")));
 }
 
 void MainWindowTest::checkingAllFixesUnchecksRulesAndBack()
