@@ -21,10 +21,10 @@ struct BoxRequest {
     BoxKind kind = BoxKind::Information;
     QString title;
     QString text;
-    QList<BoxButton> buttons;        // left to right
-    std::optional<BoxButton> focus;  // has the keyboard focus when the box opens
+    QList<BoxButton> buttons;               // left to right
+    std::optional<BoxButton> focus;         // has the keyboard focus when the box opens
     std::optional<BoxButton> defaultButton; // answers Enter wherever the focus is
-    std::optional<BoxButton> escape; // answers Esc and the close button
+    std::optional<BoxButton> escape;        // answers Esc and the close button
 };
 
 // One file open or save dialog. The filter is a Qt name filter ("NMEA Daten(*.txt)").

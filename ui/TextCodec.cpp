@@ -1,8 +1,8 @@
 #include "ui/TextCodec.h"
 
+#include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QPlainTextEdit>
 #include <QTextDocument>
 
 namespace kolvanto {

@@ -144,8 +144,7 @@ void TForm1::FormCreate()
     setNaviCaption();
 }
 
-QAction* TForm1::makeAction(const QString& name, const QString& text, const QString& icon,
-                            const QKeySequence& shortcut)
+QAction* TForm1::makeAction(const QString& name, const QString& text, const QString& icon, const QKeySequence& shortcut)
 {
     auto* action = new QAction(text, this);
     action->setObjectName(name);
@@ -315,9 +314,9 @@ void TForm1::createSetupArea()
     auto* layout = new QVBoxLayout(FlatPanel3);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    FlatPanel2 = captionPanel(QStringLiteral("FlatPanel2"),
-                              QStringLiteral("Die Routenpunkte werden nach den unten stehenden Vorgaben erzeugt."),
-                              FlatPanel3);
+    FlatPanel2 =
+        captionPanel(QStringLiteral("FlatPanel2"),
+                     QStringLiteral("Die Routenpunkte werden nach den unten stehenden Vorgaben erzeugt."), FlatPanel3);
     SetupBox = new QFrame(FlatPanel3);
     SetupBox->setObjectName(QStringLiteral("SetupBox"));
     layout->addWidget(FlatPanel2);
@@ -381,16 +380,17 @@ void TForm1::createRuleRows()
     MeterCheck = makeCheck(QStringLiteral("MeterCheck"), QStringLiteral(" Alle "), {9, 15, 46, 17});
     MeterSpin = makeSpin(QStringLiteral("MeterSpin"), "DiM", 1000, 1000, {57, 12, 65, 23});
     MeterSpin->setToolTip(QStringLiteral("Alle x Meter einen Routenpunkt erzeugen"));
-    QLabel* meterText = makeLabel(
-        QStringLiteral("Meter einen Routenpunkt erzeugen wenn, die Geschwindigkeit weniger als "), {129, 15});
+    QLabel* meterText =
+        makeLabel(QStringLiteral("Meter einen Routenpunkt erzeugen wenn, die Geschwindigkeit weniger als "), {129, 15});
     MeterSpeedEdit = makeSpin(QStringLiteral("MeterSpeedEdit"), "DiK", 10, 70, {572, 12, 52, 23});
     QLabel* meterUnit = makeLabel(QStringLiteral("KmH betr\u00E4gt"), {628, 15});
     flowRow({MeterCheck, MeterSpin, meterText, MeterSpeedEdit, meterUnit});
 
-    GradCheck = makeCheck(QStringLiteral("GradCheck"), QStringLiteral("Bei einem Richtungswechsel ab "), {9, 50, 207, 17});
+    GradCheck =
+        makeCheck(QStringLiteral("GradCheck"), QStringLiteral("Bei einem Richtungswechsel ab "), {9, 50, 207, 17});
     GradEdit = makeSpin(QStringLiteral("GradEdit"), "RwG", 5, 75, {217, 48, 44, 23});
-    QLabel* gradText = makeLabel(
-        QStringLiteral("Grad einen Routenpunkt erzeugen wenn, die Geschwindigkeit mehr als "), {266, 50});
+    QLabel* gradText =
+        makeLabel(QStringLiteral("Grad einen Routenpunkt erzeugen wenn, die Geschwindigkeit mehr als "), {266, 50});
     GradSpeedEdit = makeSpin(QStringLiteral("GradSpeedEdit"), "RwK", 10, 10, {686, 48, 52, 23});
     QLabel* gradUnit = makeLabel(QStringLiteral("KmH betr\u00E4gt"), {742, 50});
     flowRow({GradCheck, GradEdit, gradText, GradSpeedEdit, gradUnit});
@@ -472,8 +472,9 @@ void TForm1::applyStyle()
 
 void TForm1::setTabOrderOfSetup()
 {
-    const QList<QWidget*> order{MeterCheck, MeterSpin, MeterSpeedEdit, GradCheck,  GradEdit,    GradSpeedEdit, PauseCheck,
-                                PauseEdit,  ZeitCheck, ZeitSpin,       MinDistEdit, AllGGACheck, FindButton};
+    const QList<QWidget*> order{MeterCheck,    MeterSpin,   MeterSpeedEdit, GradCheck, GradEdit,
+                                GradSpeedEdit, PauseCheck,  PauseEdit,      ZeitCheck, ZeitSpin,
+                                MinDistEdit,   AllGGACheck, FindButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

@@ -176,12 +176,18 @@ void MainWindowTest::activationAppliesFormatNumber_data()
     QTest::addColumn<QByteArray>("sys");
     QTest::addColumn<QString>("checkedItem");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("1") << QByteArray("1") << "MN42Data" << "MN|4.2 Routenpunkte := 0";
-    QTest::newRow("2") << QByteArray("2") << "AutoData" << "AutoRoute Routenpunkte := 0";
-    QTest::newRow("3") << QByteArray("3") << "CSVData" << "CSV Datei Routenpunkte := 0";
-    QTest::newRow("0 keeps MN|4.2") << QByteArray("0") << "MN42Data" << "MN|4.2 Routenpunkte := 0";
-    QTest::newRow("4 keeps MN|4.2") << QByteArray("4") << "MN42Data" << "MN|4.2 Routenpunkte := 0";
-    QTest::newRow("hex 0x2") << QByteArray("0x2") << "AutoData" << "AutoRoute Routenpunkte := 0";
+    QTest::newRow("1") << QByteArray("1") << "MN42Data"
+                       << "MN|4.2 Routenpunkte := 0";
+    QTest::newRow("2") << QByteArray("2") << "AutoData"
+                       << "AutoRoute Routenpunkte := 0";
+    QTest::newRow("3") << QByteArray("3") << "CSVData"
+                       << "CSV Datei Routenpunkte := 0";
+    QTest::newRow("0 keeps MN|4.2") << QByteArray("0") << "MN42Data"
+                                    << "MN|4.2 Routenpunkte := 0";
+    QTest::newRow("4 keeps MN|4.2") << QByteArray("4") << "MN42Data"
+                                    << "MN|4.2 Routenpunkte := 0";
+    QTest::newRow("hex 0x2") << QByteArray("0x2") << "AutoData"
+                             << "AutoRoute Routenpunkte := 0";
 }
 
 void MainWindowTest::activationAppliesFormatNumber()
@@ -204,7 +210,8 @@ void MainWindowTest::activationAppliesFormatNumber()
 
 void MainWindowTest::activationAppliesRuleControls()
 {
-    QVERIFY(m_window->writeIni("[Setup]\r\nDiC=1\r\nAGC=1\r\nDiM=0x7D0\r\nDiK=500\r\nRwG=abc\r\nStop=0\r\nSek=$20\r\n"));
+    QVERIFY(
+        m_window->writeIni("[Setup]\r\nDiC=1\r\nAGC=1\r\nDiM=0x7D0\r\nDiK=500\r\nRwG=abc\r\nStop=0\r\nSek=$20\r\n"));
     kolvanto::TForm1& form = m_window->open();
     QVERIFY(checked("AllGGACheck"));
     for (const char* rule : kRuleChecks)
@@ -279,7 +286,8 @@ void MainWindowTest::unwritableProgramFolderShowsErrorOnClose()
     QCOMPARE(box.title, QStringLiteral("Kolvanto"));
     QCOMPARE(box.kind, kolvanto::BoxKind::Error);
     QCOMPARE(box.buttons, QList<kolvanto::BoxButton>{kolvanto::BoxButton::Ok});
-    QCOMPARE(box.text, QStringLiteral("nach ") + folder + QStringLiteral("/Kolvanto.Ini kann nicht geschrieben werden."));
+    QCOMPARE(box.text,
+             QStringLiteral("nach ") + folder + QStringLiteral("/Kolvanto.Ini kann nicht geschrieben werden."));
     QVERIFY(!form.isVisible());
 }
 
@@ -314,8 +322,8 @@ void MainWindowTest::setupTabOrderAndHints()
     QCOMPARE(hint("SaveBtn"), QStringLiteral("Routendaten speichern"));
     QCOMPARE(hint("FlatSpeedButton3"), QStringLiteral("Routendaten erzeugen"));
     QCOMPARE(hint("RouteBerechnenBtn"), QStringLiteral("Routendaten erzeugen"));
-    for (const char* silent : {"FlatSpeedButton2", "FlatSpeedButton4", "FlatSpeedButton5", "FlatSpeedButton6",
-                               "FlatSpeedButton7"})
+    for (const char* silent :
+         {"FlatSpeedButton2", "FlatSpeedButton4", "FlatSpeedButton5", "FlatSpeedButton6", "FlatSpeedButton7"})
         QCOMPARE(hint(silent), QString());
     QCOMPARE(spin("MeterSpin")->toolTip(), QStringLiteral("Alle x Meter einen Routenpunkt erzeugen"));
     QCOMPARE(m_window->action("Route")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
@@ -379,7 +387,9 @@ void MainWindowTest::contentTestEnablesSaveAndLogMemo_data()
     QTest::newRow("line break first") << QStringLiteral("\nabc") << false;
     QTest::newRow("tab first") << QStringLiteral("\tabc") << false;
     QTest::newRow("code 31 alone") << QStringLiteral("\x1f") << false;
-    QTest::newRow("code 31 and more") << QStringLiteral("\x1f" "a") << true;
+    QTest::newRow("code 31 and more") << QStringLiteral("\x1f"
+                                                        "a")
+                                      << true;
     QTest::newRow("code 31 and a break") << QStringLiteral("\x1f\n") << true;
 }
 

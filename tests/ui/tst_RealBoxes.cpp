@@ -183,9 +183,8 @@ void RealBoxesTest::confirmationAnswersEscapeAndCloseWithCancel()
 void RealBoxesTest::applicationErrorBox()
 {
     Seen seen;
-    const auto answer =
-        showAndAnswer(kolvanto::applicationErrorBox(QStringLiteral("Stream-Write-Fehler")), seen,
-                      [](QMessageBox& box) { press(box, Qt::Key_Return); });
+    const auto answer = showAndAnswer(kolvanto::applicationErrorBox(QStringLiteral("Stream-Write-Fehler")), seen,
+                                      [](QMessageBox& box) { press(box, Qt::Key_Return); });
     QCOMPARE(seen.title, QStringLiteral("Kolvanto"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.text, QStringLiteral("Stream-Write-Fehler."));

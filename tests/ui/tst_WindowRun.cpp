@@ -83,11 +83,13 @@ void WindowRunTest::workedExampleInEachFormat_data()
                                << "AutoRoute Routenpunkte := 2";
     QTest::newRow("CSV")
         << QByteArray("3")
-        << QStringList{"Zeit;NB NMEA org;\u00D6L NMEA org;NB Dez.Grad;\u00D6L Dez.Grad;NB Gr.Min.Sek;\u00D6L Gr.Min.Sek;"
+        << QStringList{"Zeit;NB NMEA org;\u00D6L NMEA org;NB Dez.Grad;\u00D6L Dez.Grad;NB Gr.Min.Sek;\u00D6L "
+                       "Gr.Min.Sek;"
                        "Speed;H\u00F6he;Kurs;Distanz;Sat Ok;Sat Anzahl;HDOP",
                        "12:35:19;4807,0380;01131,0000;48,11730;11,51667;48\u00B007\u00B42,28\";011\u00B031\u00B40,00\";"
                        "010,2;545;054,7;0;1;08;0,9",
-                       "12:40:19;4808,1234;01133,5000;48,13539;11,55833;48\u00B008\u00B47,40\";011\u00B033\u00B430,00\";"
+                       "12:40:19;4808,1234;01133,5000;48,13539;11,55833;48\u00B008\u00B47,40\";011\u00B033\u00B430,"
+                       "00\";"
                        "048,9;552;091,3;3687;1;07;1,1"}
         << "CSV Datei Routenpunkte := 3";
 }
@@ -199,7 +201,9 @@ void WindowRunTest::listingIsShownBeforeEveryBox()
     listingWhileOpen.clear();
     m_window->dialogs->boxes.clear();
     m_window->dialogs->boxAnswers.clear();
-    m_window->dialogs->whileBoxOpen = [&](const BoxRequest&) { listingWhileOpen << m_window->listing()->toPlainText(); };
+    m_window->dialogs->whileBoxOpen = [&](const BoxRequest&) {
+        listingWhileOpen << m_window->listing()->toPlainText();
+    };
     for (int i = 0; i < 10; ++i)
         m_window->dialogs->boxAnswers << BoxButton::Ignore;
     QVERIFY(m_window->trigger("Route"));
@@ -244,8 +248,9 @@ void WindowRunTest::allFixesModeRunsFromItsBox()
 {
     openWith("[Options]\r\nShowInfo=1\r\n[Setup]\r\nAGC=1\r\n", workedExample());
     QVERIFY(m_window->trigger("Route"));
-    QCOMPARE(m_window->listing()->toPlainText().section(u'\n', 0, 0),
-             QStringLiteral("1-T:12:35:19 N:4807.0380 O:01131.0000 K:010,2|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|"));
+    QCOMPARE(
+        m_window->listing()->toPlainText().section(u'\n', 0, 0),
+        QStringLiteral("1-T:12:35:19 N:4807.0380 O:01131.0000 K:010,2|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 2"));
 }
 
