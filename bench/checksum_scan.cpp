@@ -74,7 +74,10 @@ int main(int argc, char** argv)
     }
     std::FILE* file = std::fopen(argv[1], "rb");
     if (file == nullptr) {
-        std::fprintf(stderr, "Datei %s kann nicht ge\xC3\xB6" "ffnet werden\n", argv[1]);
+        std::fprintf(stderr,
+                     "Datei %s kann nicht ge\xC3\xB6"
+                     "ffnet werden\n",
+                     argv[1]);
         return 66;
     }
     static char block[1 << 20];
@@ -99,6 +102,8 @@ int main(int argc, char** argv)
         ++lines;
         valid += checksumMatches(line) ? 1 : 0;
     }
-    std::printf("%zu Zeilen, %zu mit g\xC3\xBCltiger Pr\xC3\xBC" "fsumme\n", lines, valid);
+    std::printf("%zu Zeilen, %zu mit g\xC3\xBCltiger Pr\xC3\xBC"
+                "fsumme\n",
+                lines, valid);
     return 0;
 }

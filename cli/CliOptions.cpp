@@ -58,8 +58,7 @@ void addSettingsOptions(CLI::App& app, RawArguments& raw)
 {
     app.add_option("--ini", raw.ini,
                    describe({"Einstellungsdatei im Aufbau von Kolvanto.Ini; Vorgabe:",
-                             "Kolvanto.Ini neben dem Programm, wenn es sie gibt,",
-                             "sonst die eingebauten Vorgaben"}))
+                             "Kolvanto.Ini neben dem Programm, wenn es sie gibt,", "sonst die eingebauten Vorgaben"}))
         ->type_name("DATEI");
     app.add_option("--set", raw.sets,
                    describe({"einen Einstellungswert setzen, gelesen wie ein Wert der",
@@ -70,15 +69,14 @@ void addSettingsOptions(CLI::App& app, RawArguments& raw)
     app.add_option("--decimal-separator", raw.decimalSeparator,
                    describe({"Dezimaltrennzeichen; Vorgabe: das des Gebietsschemas"}))
         ->type_name("ZEICHEN");
-    app.add_option("--time-separator", raw.timeSeparator,
-                   describe({"Zeittrennzeichen; Vorgabe: das des Gebietsschemas; mit",
-                             "einem der beiden Zeichen gilt das Zeitformat hh:mm:ss",
-                             "(24 Stunden) mit diesem Trennzeichen"}))
+    app.add_option(
+           "--time-separator", raw.timeSeparator,
+           describe({"Zeittrennzeichen; Vorgabe: das des Gebietsschemas; mit",
+                     "einem der beiden Zeichen gilt das Zeitformat hh:mm:ss", "(24 Stunden) mit diesem Trennzeichen"}))
         ->type_name("ZEICHEN");
     app.add_option("--on-error", raw.onError,
                    describe({"die Antwort auf jede Fehlermeldung, die das Fenster mit",
-                             "[Debug] ShowError=1 zum Abbrechen oder Ignorieren zeigt;",
-                             "Vorgabe: ignore"}))
+                             "[Debug] ShowError=1 zum Abbrechen oder Ignorieren zeigt;", "Vorgabe: ignore"}))
         ->type_name("ignore|abort");
 }
 

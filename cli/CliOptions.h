@@ -20,10 +20,10 @@ struct SettingOverride {
 // The converter's command line, checked: every value here is usable as it stands.
 struct CliOptions {
     std::vector<std::string> logs;
-    std::optional<TOutputFormat> format; // -f; else [Navi] Sys
-    std::optional<std::string> output;   // -o
+    std::optional<TOutputFormat> format;  // -f; else [Navi] Sys
+    std::optional<std::string> output;    // -o
     std::optional<std::string> outputDir; // -d
-    std::optional<std::string> ini;      // --ini
+    std::optional<std::string> ini;       // --ini
     std::vector<SettingOverride> overrides;
     std::optional<char> decimalChar;
     std::optional<char> timeChar;

@@ -23,11 +23,10 @@ TEST(CommandLine, VersionAndGermanHelp)
         const auto help = bench.call({flag});
         EXPECT_EQ(help.status, exit_status::kOk);
         EXPECT_EQ(help.err, "");
-        for (const char* text : {"Aufruf: kolvanto-cli [OPTIONEN]", "LOGDATEI", "-f,--format FORMAT",
-                                 "-o,--output DATEI", "-d,--output-dir ORDNER", "--ini DATEI",
-                                 "--set ABSCHNITT.SCHLÜSSEL=WERT", "--decimal-separator ZEICHEN",
-                                 "--time-separator ZEICHEN", "--on-error ignore|abort", "--version",
-                                 "Rückgabewerte"}) {
+        for (const char* text :
+             {"Aufruf: kolvanto-cli [OPTIONEN]", "LOGDATEI", "-f,--format FORMAT", "-o,--output DATEI",
+              "-d,--output-dir ORDNER", "--ini DATEI", "--set ABSCHNITT.SCHLÜSSEL=WERT", "--decimal-separator ZEICHEN",
+              "--time-separator ZEICHEN", "--on-error ignore|abort", "--version", "Rückgabewerte"}) {
             EXPECT_NE(help.out.find(text), std::string::npos) << text;
         }
     }

@@ -50,8 +50,8 @@ TEST(ConverterCorpus, EveryRealLogConverts)
                 const auto result = bench.callGerman(args);
                 EXPECT_TRUE(result.status == exit_status::kOk || result.status == exit_status::kNotStarted)
                     << result.status << ": " << result.err;
-                const std::size_t lineBreaks = static_cast<std::size_t>(
-                    std::count(result.out.begin(), result.out.end(), '\n'));
+                const std::size_t lineBreaks =
+                    static_cast<std::size_t>(std::count(result.out.begin(), result.out.end(), '\n'));
                 EXPECT_EQ(lineBreaks, static_cast<std::size_t>(std::count(result.out.begin(), result.out.end(), '\r')));
             }
         }

@@ -39,11 +39,11 @@ TEST(ExampleListing, EveryFormatWithAndWithoutInfo)
         std::vector<std::string> listing;
     };
     const Case cases[] = {
-        {"mn42", "1",
+        {"mn42",
+         "1",
          {"1T:123519|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|",
           "2-T:124019 D:3687 M3687K:048,9|-|-|-|-|-|-|-|-|-|-|11.55833|48.13539|-|-|"}},
-        {"mn42", "0",
-         {"-|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|", "-|-|-|-|-|-|-|-|-|-|-|11.55833|48.13539|-|-|"}},
+        {"mn42", "0", {"-|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|", "-|-|-|-|-|-|-|-|-|-|-|11.55833|48.13539|-|-|"}},
         {"autoroute", "1", {kAutoStart, kAutoSecond}},
         {"autoroute", "0", {kAutoStart, kAutoSecond}},
         {"csv", "1", {kCsvHeader, kCsvStart, kCsvSecond}},

@@ -121,17 +121,31 @@ TEST(ExitStatus, FailedRuns)
         std::string message;
     };
     const Case cases[] = {
-        {"one line", {example[0]}, {}, exit_status::kNotStarted,
+        {"one line",
+         {example[0]},
+         {},
+         exit_status::kNotStarted,
          "Es müssen mindestens 2 NMEA Log Datensätze zur Auswertung vorhanden sein!"},
-        {"no fix", {gsa, example[1], gsa}, {}, exit_status::kNotStarted,
+        {"no fix",
+         {gsa, example[1], gsa},
+         {},
+         exit_status::kNotStarted,
          "Keinen gültigen GGA Datensatz in der Datei gefunden"},
-        {"no VTG", {example[0], gsa}, {}, exit_status::kNotStarted,
+        {"no VTG",
+         {example[0], gsa},
+         {},
+         exit_status::kNotStarted,
          "Keinen gültigen VTG Datensatz in der Datei gefunden"},
         {"malformed altitude after the start point",
-         {example[0], example[1], badAltitude, example[3]}, {}, exit_status::kConversion,
+         {example[0], example[1], badAltitude, example[3]},
+         {},
+         exit_status::kConversion,
          "'55x' ist kein gültiger Integerwert"},
-        {"abort answered", {gsa, example[0], example[1]}, {"--set", "Debug.ShowError=1", "--on-error", "abort"},
-         exit_status::kAborted, "Umwandlung abgebrochen"},
+        {"abort answered",
+         {gsa, example[0], example[1]},
+         {"--set", "Debug.ShowError=1", "--on-error", "abort"},
+         exit_status::kAborted,
+         "Umwandlung abgebrochen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,7 +15,8 @@ using cli_test::exampleLog;
 using cli_test::writeBytes;
 
 // A proprietary sentence with an umlaut in Windows-1252 and no valid checksum.
-const std::string kForeign = "$PKLV,Gr\xFC\xDF" "e*00";
+const std::string kForeign = "$PKLV,Gr\xFC\xDF"
+                             "e*00";
 
 std::vector<std::string> foreignThenExample()
 {
@@ -31,9 +32,13 @@ std::vector<std::string> foreignThenExample()
 TEST(Reports, IgnoredReportsOnStandardError)
 {
     const std::string expected =
-        "Pr\xC3\xBC" "fsummenfehler im GGA Datensatz an Position 0 erkannt\r$PKLV,Gr\xC3\xBC\xC3\x9F" "e*00\n"
-        "Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position 0 erkannt\r$PKLV,Gr\xC3\xBC\xC3\x9F" "e*00\n"
-        "Keinen GGA Datensatz an Position 2 erkannt\r" + exampleLog()[1] + "\n";
+        "Pr\xC3\xBC"
+        "fsummenfehler im GGA Datensatz an Position 0 erkannt\r$PKLV,Gr\xC3\xBC\xC3\x9F"
+        "e*00\n"
+        "Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position 0 erkannt\r$PKLV,Gr\xC3\xBC\xC3\x9F"
+        "e*00\n"
+        "Keinen GGA Datensatz an Position 2 erkannt\r" +
+        exampleLog()[1] + "\n";
     CliBench bench;
     const std::string log = bench.log("foreign.nmea", foreignThenExample());
     writeBytes(bench.folder / "debug.ini", "[Debug]\r\nShowError=1\r\n");
@@ -64,8 +69,10 @@ TEST(Reports, AbortEndsTheConversion)
     const auto aborted = bench.callGerman({"--set", "Debug.ShowError=1", "--on-error", "abort", log});
     EXPECT_EQ(aborted.status, exit_status::kAborted);
     EXPECT_EQ(aborted.out, "");
-    EXPECT_EQ(aborted.err, "Pr\xC3\xBC" "fsummenfehler im GGA Datensatz an Position 0 erkannt\r$PKLV,Gr\xC3\xBC\xC3\x9F"
-                           "e*00\n" + log + ": Umwandlung abgebrochen\n");
+    EXPECT_EQ(aborted.err, "Pr\xC3\xBC"
+                           "fsummenfehler im GGA Datensatz an Position 0 erkannt\r$PKLV,Gr\xC3\xBC\xC3\x9F"
+                           "e*00\n" +
+                               log + ": Umwandlung abgebrochen\n");
 
     const auto quiet = bench.callGerman({"--on-error", "abort", log});
     EXPECT_EQ(quiet.status, exit_status::kOk);
