@@ -18,6 +18,23 @@ long double radians(long double degrees)
     return degrees * kPi / 180.0L;
 }
 
+// Sine and cosine in one pass. glibc's long double functions reduce every argument beyond pi/4
+// with their slow general method; a latitude of up to 90 degrees is brought below pi/4 here with
+// sin x = cos(pi/2 - x), cos x = sin(pi/2 - x), at a cost of at most a unit in the last place.
+void sinCos(long double x, long double& sine, long double& cosine)
+{
+    constexpr long double kHalfPi = kPi / 2;
+    const long double size = std::fabs(x);
+    if (size <= kPi / 4 || size > kHalfPi) {
+        sincosl(x, &sine, &cosine);
+        return;
+    }
+    long double sineRest = 0, cosineRest = 0;
+    sincosl(x > 0 ? kHalfPi - x : -kHalfPi - x, &sineRest, &cosineRest);
+    sine = x > 0 ? cosineRest : -cosineRest;
+    cosine = x > 0 ? sineRest : -sineRest;
+}
+
 // The whole degrees of a course text: the characters before its first '.'.
 int wholeDegrees(std::string_view course)
 {
@@ -42,8 +59,10 @@ int Dist(long double lat1, long double lon1, long double lat2, long double lon2)
     if (lat1 == 0 && lon1 == 0)
         return 0;
     const long double delta = std::fabs(lon1 - lon2);
-    const long double x = std::sin(radians(lat1)) * std::sin(radians(lat2)) +
-                          std::cos(radians(lat1)) * std::cos(radians(lat2)) * std::cos(radians(delta));
+    long double sin1 = 0, cos1 = 0, sin2 = 0, cos2 = 0;
+    sinCos(radians(lat1), sin1, cos1);
+    sinCos(radians(lat2), sin2, cos2);
+    const long double x = sin1 * sin2 + cos1 * cos2 * std::cos(radians(delta));
     const long double sigma = std::atan2(std::sqrt(1.0L - x * x), x);
     const long double metres = sigma * 180.0L / kPi * 111.12L * 1000.0L;
     // Rounding can push |x| past 1 and inputs can be out of range: no distance then.

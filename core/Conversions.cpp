@@ -1,5 +1,6 @@
 #include "core/Conversions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -28,12 +29,17 @@ CoordinatePieces cutCoordinate(std::string_view text)
     return pieces;
 }
 
-std::string digitsOf(std::int64_t value, int width)
+// Appends value with at least width digits, zero-padded on the left.
+void appendDigits(std::string& text, std::int64_t value, int width)
 {
-    std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width)
-        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
-    return digits;
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 || n < width);
+    std::reverse(digits, digits + n);
+    text.append(digits, static_cast<std::size_t>(n));
 }
 
 // "sign int separator decimals" from a magnitude in units of 10^-decimals, padded with blanks on
@@ -44,9 +50,9 @@ std::string fixedText(bool negative, std::int64_t units, int decimals, char sepa
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
     std::string text = negative ? "-" : "";
-    text += std::to_string(units / scale);
+    appendDigits(text, units / scale, 1);
     text.push_back(separator);
-    text += digitsOf(units % scale, decimals);
+    appendDigits(text, units % scale, decimals);
     if (width > static_cast<long long>(text.size()))
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     return text;

@@ -14,14 +14,15 @@ class Fields {
 public:
     explicit Fields(std::string_view body)
     {
+        // Fields are short: one pass over the bytes beats a search per field.
         std::size_t start = 0;
-        while (m_count < m_fields.size()) {
-            const std::size_t comma = body.find(',', start);
-            m_fields[m_count++] = body.substr(start, comma == std::string_view::npos ? comma : comma - start);
-            if (comma == std::string_view::npos)
-                break;
-            start = comma + 1;
+        for (std::size_t i = 0; i < body.size() && m_count + 1 < m_fields.size(); ++i) {
+            if (body[i] == ',') {
+                m_fields[m_count++] = body.substr(start, i - start);
+                start = i + 1;
+            }
         }
+        m_fields[m_count++] = body.substr(start, body.find(',', start) - start);
     }
 
     std::string_view operator[](std::size_t n) const { return n < m_count ? m_fields[n] : std::string_view{}; }

@@ -1,6 +1,8 @@
 #include "core/Parsing.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 #include "core/ConversionError.h"
@@ -50,6 +52,59 @@ int smallNumber(std::string_view piece)
     return value;
 }
 
+// A decimal text read in one pass: its sign, its digits as N and the count f of fraction digits.
+struct DecimalDigits {
+    bool negative = false;
+    std::uint64_t numerator = 0;
+    int significant = 0; // digits after leading zeros; past 19, N no longer holds them all
+    int decimals = 0;
+};
+
+// Optional sign, digits and at most one separator, at least one digit; else the conversion error.
+DecimalDigits scanDecimal(std::string_view text, char decimalChar)
+{
+    DecimalDigits d;
+    std::size_t i = 0;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        d.negative = text.front() == '-';
+        i = 1;
+    }
+    bool fraction = false;
+    bool digitSeen = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == decimalChar && !fraction) {
+            fraction = true;
+            continue;
+        }
+        if (!isDigit(c))
+            failDecimal(text);
+        digitSeen = true;
+        d.decimals += fraction ? 1 : 0;
+        if (d.numerator == 0 && c == '0')
+            continue; // leading zeros carry nothing
+        if (++d.significant <= 19)
+            d.numerator = d.numerator * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    // A sign or a separator alone is no number.
+    if (!digitSeen)
+        failDecimal(text);
+    return d;
+}
+
+// The full decimal conversion, for texts too long for the quick path.
+long double convertLongDecimal(std::string_view text, char decimalChar)
+{
+    std::string normal(text);
+    std::replace(normal.begin(), normal.end(), decimalChar, '.');
+    const char* first = normal.data() + (normal.front() == '+' ? 1 : 0);
+    long double value = 0;
+    const auto result = std::from_chars(first, normal.data() + normal.size(), value, std::chars_format::fixed);
+    if (result.ec != std::errc{} || result.ptr != normal.data() + normal.size())
+        failDecimal(text);
+    return value;
+}
+
 } // namespace
 
 int parseInteger(std::string_view text)
@@ -80,36 +135,16 @@ int parseInteger(std::string_view text)
 
 long double parseDecimal(std::string_view text, char decimalChar)
 {
-    std::string normal;
-    normal.reserve(text.size());
-    std::size_t start = 0;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        if (text.front() == '-')
-            normal.push_back('-');
-        start = 1;
-    }
-    bool separatorSeen = false;
-    bool digitSeen = false;
-    for (std::size_t i = start; i < text.size(); ++i) {
-        const char c = text[i];
-        if (isDigit(c)) {
-            digitSeen = true;
-            normal.push_back(c);
-        } else if (c == decimalChar && !separatorSeen) {
-            separatorSeen = true;
-            normal.push_back('.');
-        } else {
-            failDecimal(text);
-        }
-    }
-    // A sign or a separator alone is no number.
-    if (!digitSeen)
-        failDecimal(text);
-    long double value = 0;
-    const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value, std::chars_format::fixed);
-    if (result.ec != std::errc{} || result.ptr != normal.data() + normal.size())
-        failDecimal(text);
-    return value;
+    const DecimalDigits d = scanDecimal(text, decimalChar);
+    // N and 10^f exact in a long double: the one division is correctly rounded, which is what
+    // the full conversion gives.
+    if (d.significant > 19 || d.decimals > 27)
+        return convertLongDecimal(text, decimalChar);
+    long double scale = 1;
+    for (int i = 0; i < d.decimals; ++i)
+        scale *= 10;
+    const long double value = static_cast<long double>(d.numerator) / scale;
+    return d.negative ? -value : value;
 }
 
 int parseTimeOfDay(std::string_view text, char timeChar)

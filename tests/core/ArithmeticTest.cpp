@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/Arithmetic.h"
 #include "core/ConversionError.h"
 
@@ -157,6 +160,40 @@ TEST(TimeChange, InvalidTimeRaisesWithTheBuiltText)
             ADD_FAILURE() << "no error";
         } catch (const ConversionError& e) {
             EXPECT_STREQ(e.what(), row.message);
+        }
+    }
+}
+
+} // namespace
+} // namespace kolvanto
+
+namespace kolvanto {
+namespace {
+
+// The distance formula written plainly with the library's sine and cosine.
+long double plainMetres(long double lat1, long double lon1, long double lat2, long double lon2)
+{
+    const long double pi = 3.141592653589793238462643383279502884L;
+    auto r = [pi](long double v) { return v * pi / 180.0L; };
+    const long double x = std::sin(r(lat1)) * std::sin(r(lat2)) +
+                          std::cos(r(lat1)) * std::cos(r(lat2)) * std::cos(r(std::fabs(lon1 - lon2)));
+    return std::atan2(std::sqrt(1.0L - x * x), x) * 180.0L / pi * 111.12L * 1000.0L;
+}
+
+TEST(Dist, AgreesWithThePlainFormulaAcrossLatitudes)
+{
+    for (int lat = -89; lat <= 89; lat += 2) {
+        for (int step = 1; step < 2000; step += 97) {
+            const long double lat1 = lat + 0.123456L;
+            const long double lon1 = 11.51667L;
+            const long double lat2 = lat1 + step * 0.00001L;
+            const long double lon2 = lon1 + step * 0.00003L;
+            const long double metres = plainMetres(lat1, lon1, lat2, lon2);
+            // Away from a half, one unit in the last place cannot change the whole metres.
+            if (std::fabs(metres - std::floor(metres) - 0.5L) < 1e-6L)
+                continue;
+            SCOPED_TRACE(testing::Message() << lat << " " << step);
+            EXPECT_EQ(Dist(lat1, lon1, lat2, lon2), static_cast<int>(std::nearbyint(metres)));
         }
     }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
+
 #include "core/ConversionError.h"
 #include "core/Parsing.h"
 
@@ -107,6 +110,30 @@ TEST(Parsing, LongTimeFollowsTheFormat)
     TRunOptions shortHours = german;
     shortHours.LongTimeFormat = "h:mm:ss";
     EXPECT_EQ(formatLongTime(9 * 3600, shortHours), "9:00:00");
+}
+
+} // namespace
+} // namespace kolvanto
+
+namespace kolvanto {
+namespace {
+
+TEST(Parsing, DecimalIsCorrectlyRoundedLikeAFullConversion)
+{
+    // The quick path divides exact integers; it must agree bit for bit with a full conversion.
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::string text = std::to_string(state >> (state % 40));
+        const std::size_t dot = (state >> 7) % (text.size() + 1);
+        text.insert(dot, 1, '.');
+        SCOPED_TRACE(text);
+        long double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::fixed);
+        if (text == ".")
+            continue;
+        EXPECT_EQ(parseDecimal(text, '.'), expected);
+    }
 }
 
 } // namespace
