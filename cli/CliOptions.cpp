@@ -12,7 +12,7 @@
 namespace kolvanto {
 namespace {
 
-constexpr const char* kVersion = "kolvanto-cli 1.0.0";
+constexpr const char* kVersion = "kolvanto-cli 1.2.0";
 constexpr const char* kUsageLine = "kolvanto-cli [OPTIONEN] LOGDATEI...";
 constexpr std::size_t kNameColumn = 36;
 

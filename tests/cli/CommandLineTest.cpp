@@ -15,7 +15,7 @@ TEST(CommandLine, VersionAndGermanHelp)
     CliBench bench;
     const auto version = bench.call({"--version"});
     EXPECT_EQ(version.status, exit_status::kOk);
-    EXPECT_EQ(version.out, "kolvanto-cli 1.0.0\n");
+    EXPECT_EQ(version.out, "kolvanto-cli 1.2.0\n");
     EXPECT_EQ(version.err, "");
 
     for (const char* flag : {"-h", "--help"}) {
