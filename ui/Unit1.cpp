@@ -18,8 +18,10 @@
 
 #include "core/LocaleChars.h"
 #include "settings/SettingsKeys.h"
+#include "ui/About.h"
 #include "ui/ApplicationError.h"
 #include "ui/FlatSpeedButton.h"
+#include "ui/HilfeUnit.h"
 #include "ui/SpinField.h"
 #include "ui/TextCodec.h"
 
@@ -122,6 +124,7 @@ TForm1::TForm1(const QString& programDir, std::unique_ptr<DialogSeam> dialogs, Q
     resize(846, 689);
     move(116, 151);
     FormCreate();
+    createHelpWindows();
 }
 
 TForm1::~TForm1() = default;
@@ -142,6 +145,15 @@ void TForm1::FormCreate()
     RouteFileName = QStringLiteral("*.rte");
     ConfirmedFormat = 1;
     setNaviCaption();
+}
+
+// The program's start order: the main window first, then the help page, which reads the manual
+// now and reports a missing one before the window is shown, then the about box.
+void TForm1::createHelpWindows()
+{
+    HilfeSeite = new THilfeSeite(
+        ProgramDir, [this](const QString& message) { showApplicationError(message); }, this);
+    AboutBox = new TAboutBox(this);
 }
 
 QAction* TForm1::makeAction(const QString& name, const QString& text, const QString& icon, const QKeySequence& shortcut)
@@ -584,13 +596,16 @@ void TForm1::showApplicationError(const QString& message)
     m_dialogs->message(applicationErrorBox(message));
 }
 
-// Printing, finding and the help windows are wired here and filled in with their own units.
-void TForm1::PrintExecute() {}
+// Both windows are shown modally and only hidden again when closed, so the help page keeps its
+// content and scroll position.
+void TForm1::Bedienungsanleitunganzeigen1Click()
+{
+    HilfeSeite->exec();
+}
 
-void TForm1::FindButtonClick() {}
-
-void TForm1::Bedienungsanleitunganzeigen1Click() {}
-
-void TForm1::Info1Click() {}
+void TForm1::Info1Click()
+{
+    AboutBox->exec();
+}
 
 } // namespace kolvanto

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QSplitter;
 class QToolBar;
@@ -28,6 +29,8 @@ namespace kolvanto {
 class FlatSpeedButton;
 enum class EditCommand { Undo, Cut, Copy, Paste, Delete, SelectAll };
 class SpinField;
+class TAboutBox;
+class THilfeSeite;
 struct TSettings;
 
 // The main window: the log and the route listing side by side, the rule controls below them,
@@ -104,6 +107,7 @@ private:
     class RunHost;
 
     void FormCreate();
+    void createHelpWindows();
     void createActions();
     void createMenus();
     void createToolBar();
@@ -134,6 +138,11 @@ private:
     std::optional<std::string> listingBytes();
     const std::string& logSnapshot();
 
+    void GetNMEATime();
+
+    QPlainTextEdit* memoToPrint() const;
+    void printMemo(QPrinter& printer, const QPlainTextEdit& memo);
+
     QWidget* focusedTextField() const;
     void watchFocusedField();
     void editFocusedField(EditCommand command);
@@ -157,6 +166,7 @@ private:
     QString m_openFileName;
     QString m_saveFolder;
     QWidget* m_watchedField = nullptr;
+    QPlainTextEdit* m_lastFocusedMemo = nullptr;
     QList<QMetaObject::Connection> m_fieldConnections;
 
     // Actions
@@ -211,6 +221,10 @@ private:
 
     QToolBar* ToolBar1 = nullptr;
     QLabel* m_statusText = nullptr;
+
+    // The help page and the about box, created hidden after the window itself.
+    THilfeSeite* HilfeSeite = nullptr;
+    TAboutBox* AboutBox = nullptr;
 };
 
 } // namespace kolvanto

@@ -103,6 +103,9 @@ void TForm1::editFocusedField(EditCommand command)
 void TForm1::watchFocusedField()
 {
     QWidget* field = focusedTextField();
+    // Printing without a memo in focus takes the one that had it last.
+    if (field == NMEADaten || field == Navi)
+        m_lastFocusedMemo = static_cast<QPlainTextEdit*>(field);
     if (field != m_watchedField) {
         for (const QMetaObject::Connection& connection : std::as_const(m_fieldConnections))
             disconnect(connection);

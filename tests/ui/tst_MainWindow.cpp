@@ -278,6 +278,9 @@ void MainWindowTest::unwritableProgramFolderShowsErrorOnClose()
     auto seam = std::make_unique<kolvanto::test::ScriptedDialogs>();
     kolvanto::test::ScriptedDialogs* dialogs = seam.get();
     kolvanto::TForm1 form(folder, std::move(seam));
+    // Nor does it hold a manual, which is reported at start.
+    QCOMPARE(dialogs->boxes.size(), 1);
+    dialogs->boxes.clear();
     form.show();
     QVERIFY(dialogs->boxes.isEmpty());
     form.close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPrinter>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,8 @@ public:
     QList<std::optional<QString>> saveAnswers;
     int printRequests = 0;
     bool printAnswer = false;
+    // When set and the print dialog is "accepted", the job goes to this PDF file.
+    QString printFile;
 
     // Called while a box is "open", to look at the window at that moment.
     std::function<void(const BoxRequest&)> whileBoxOpen;
@@ -49,9 +52,13 @@ public:
         return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
     }
 
-    bool printSetup(QPrinter&) override
+    bool printSetup(QPrinter& printer) override
     {
         ++printRequests;
+        if (printAnswer && !printFile.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printFile);
+        }
         return printAnswer;
     }
 

@@ -74,9 +74,20 @@ public:
         return test::iniValue(ini(), section, key);
     }
 
+    // A program folder holds the manual, which the help page reads when the window is created;
+    // clear this for a folder without one.
+    bool withManual = true;
+    static QByteArray manual()
+    {
+        return QByteArrayLiteral("{\\rtf1\\ansi Bedienungsanleitung f\\'fcr die Tests\\par}");
+    }
+    QString manualPath() const { return path(QStringLiteral("KVHelp.rtf")); }
+
     // Creates the window; shown, it reads the settings file at its first activation.
     TForm1& create()
     {
+        if (withManual && !QFile::exists(manualPath()))
+            writeFile(manualPath(), manual());
         auto seam = std::make_unique<ScriptedDialogs>();
         dialogs = seam.get();
         form = std::make_unique<TForm1>(programDir.path(), std::move(seam));
