@@ -1,0 +1,306 @@
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "support/NmeaLines.h"
+#include "support/WindowFixture.h"
+#include "ui/SpinField.h"
+
+using kolvanto::BoxButton;
+using kolvanto::BoxKind;
+using kolvanto::test::memoText;
+using kolvanto::test::WindowFixture;
+using kolvanto::test::workedExample;
+
+namespace {
+
+// One printed line as pdftotext reads it back: its page, where it starts and its text (words
+// joined by one blank).
+struct PrintedLine {
+    int page = 0;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    QString text;
+};
+
+// The lines of a PDF, page by page and top to bottom, from the words' boxes.
+QList<PrintedLine> linesOfBoxes(const QString& html)
+{
+    static const QRegularExpression tag(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    QList<PrintedLine> lines;
+    int page = 0;
+    for (const QRegularExpressionMatch& match : tag.globalMatch(html)) {
+        if (match.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        const double top = match.captured(2).toDouble();
+        if (lines.isEmpty() || lines.last().page != page || qAbs(lines.last().top - top) > 1) {
+            lines.append({page, match.captured(1).toDouble(), top, 0, {}});
+        } else {
+            lines.last().text += QLatin1Char(' ');
+        }
+        lines.last().right = match.captured(3).toDouble();
+        lines.last().text += match.captured(4);
+    }
+    return lines;
+}
+
+QString texts(const QList<PrintedLine>& lines)
+{
+    QStringList joined;
+    for (const PrintedLine& line : lines)
+        joined << line.text;
+    return joined.join(u'|');
+}
+
+// The width of blanks in a memo's font as printed, in points.
+double blanksWidth(const QPlainTextEdit& memo, int blanks)
+{
+    QFont font = memo.font();
+    font.setPointSizeF(font.pixelSize() * 72.0 / memo.logicalDpiY());
+    // Measured at a printer's resolution, where rounding to whole pixels costs nothing.
+    QPdfWriter device(QStringLiteral("/dev/null"));
+    device.setResolution(1200);
+    return QFontMetricsF(font, &device).horizontalAdvance(QString(blanks, QLatin1Char(' '))) * 72.0 / 1200.0;
+}
+
+// The tests that read no printout back, and run without pdftotext.
+const QList<QByteArray> kWithoutReading{"emptyMemoWarnsWithoutDialog", "cancelledDialogPrintsNothing",
+                                        "printerThatCannotStartShowsErrorBox"};
+
+// The left edge of the printable area of a page printed to a PDF, in points.
+double printableLeft()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    return printer.pageLayout().paintRect(QPageLayout::Point).left();
+}
+
+} // namespace
+
+// Printing the focused memo: the warning for an empty one, the dialog and its cancel, the job
+// as it comes out of the printer (a PDF read back with pdftotext), and a printer that fails.
+class PrintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyMemoWarnsWithoutDialog();
+    void cancelledDialogPrintsNothing();
+    void focusedLogIsPrintedBehindMargin();
+    void longLineContinuesOnNextLine();
+    void oneLineMemoPrintsOnePage();
+    void fullPageContinuesOnNextPage();
+    void withoutFocusTheLastFocusedMemoPrints();
+    void printerThatCannotStartShowsErrorBox();
+
+private:
+    void open(const QStringList& log, const QStringList& listing);
+    // Prints to a PDF and reads it back; nothing when the job left no readable file.
+    QList<PrintedLine> printed();
+    void focus(QWidget* widget) const;
+
+    std::unique_ptr<WindowFixture> m_window;
+    QString m_pdf;
+    QString m_pdftotext;
+};
+
+void PrintTest::init()
+{
+    m_window = std::make_unique<WindowFixture>();
+    m_pdf = m_window->path(QStringLiteral("druck.pdf"));
+    m_pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QByteArray test = QTest::currentTestFunction();
+    if (m_pdftotext.isEmpty() && !kWithoutReading.contains(test))
+        QSKIP("pdftotext is not installed");
+}
+
+void PrintTest::cleanup()
+{
+    m_window.reset();
+}
+
+void PrintTest::open(const QStringList& log, const QStringList& listing)
+{
+    m_window->open();
+    m_window->setLog(log.isEmpty() ? QString() : memoText(log));
+    m_window->listing()->setPlainText(listing.isEmpty() ? QString() : memoText(listing));
+}
+
+void PrintTest::focus(QWidget* widget) const
+{
+    widget->setFocus();
+    QVERIFY(widget->hasFocus());
+}
+
+QList<PrintedLine> PrintTest::printed()
+{
+    m_window->dialogs->printAnswer = true;
+    m_window->dialogs->printFile = m_pdf;
+    if (!m_window->trigger("Print"))
+        return {};
+    if (!m_window->dialogs->boxes.isEmpty())
+        qWarning("Box while printing: %s", qPrintable(m_window->dialogs->boxes.constFirst().text));
+    QProcess reader;
+    reader.start(m_pdftotext, {QStringLiteral("-bbox"), m_pdf, QStringLiteral("-")});
+    if (!reader.waitForFinished() || reader.exitCode() != 0) {
+        qWarning("pdftotext failed: %s", reader.readAllStandardError().constData());
+        return {};
+    }
+    return linesOfBoxes(QString::fromUtf8(reader.readAllStandardOutput()));
+}
+
+void PrintTest::emptyMemoWarnsWithoutDialog()
+{
+    open(workedExample(), {});
+    focus(m_window->listing());
+    QVERIFY(m_window->trigger("Print"));
+    QCOMPARE(m_window->dialogs->printRequests, 0);
+    QCOMPARE(m_window->dialogs->boxes.size(), 1);
+    const kolvanto::BoxRequest& box = m_window->dialogs->boxes.constFirst();
+    QCOMPARE(box.kind, BoxKind::Warning);
+    QCOMPARE(box.title, QStringLiteral("Warnung"));
+    QCOMPARE(box.text, QStringLiteral("Kein Text zum Drucken vorhanden"));
+    QCOMPARE(box.buttons, QList<BoxButton>{BoxButton::Ok});
+}
+
+void PrintTest::cancelledDialogPrintsNothing()
+{
+    open(workedExample(), {});
+    focus(m_window->log());
+    m_window->dialogs->printFile = m_pdf;
+    QVERIFY(m_window->trigger("Print"));
+    QCOMPARE(m_window->dialogs->printRequests, 1);
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+    QVERIFY(!QFile::exists(m_pdf));
+}
+
+// The log, not the listing, each line behind 32 blanks of the memo's font.
+void PrintTest::focusedLogIsPrintedBehindMargin()
+{
+    const QStringList log = workedExample();
+    open(log, {QStringLiteral("1T:123519|-|-|")});
+    focus(m_window->log());
+    const QList<PrintedLine> lines = printed();
+    QCOMPARE(texts(lines), log.join(u'|'));
+    const double expectedLeft = printableLeft() + blanksWidth(*m_window->log(), 32);
+    for (const PrintedLine& line : lines) {
+        QCOMPARE(line.page, 1);
+        QVERIFY2(qAbs(line.left - expectedLeft) < 1.0,
+                 qPrintable(QStringLiteral("%1 at %2, not %3").arg(line.text).arg(line.left).arg(expectedLeft)));
+    }
+
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {m_pdf});
+    if (fonts.waitForFinished() && fonts.exitCode() == 0) {
+        const QString family = QFontInfo(m_window->log()->font()).family().remove(QLatin1Char(' '));
+        QVERIFY2(QString::fromUtf8(fonts.readAllStandardOutput()).contains(family), qPrintable(family));
+    }
+}
+
+// A line wider than the page goes on at the left edge of the next line; nothing is lost.
+void PrintTest::longLineContinuesOnNextLine()
+{
+    QString longLine;
+    for (int i = 0; i < 60; ++i)
+        longLine += QStringLiteral("%1,").arg(i, 3, 10, QLatin1Char('0'));
+    open({}, {QStringLiteral("kurz"), longLine, QStringLiteral("danach")});
+    focus(m_window->listing());
+    const QList<PrintedLine> lines = printed();
+    QVERIFY2(lines.size() >= 4, qPrintable(texts(lines)));
+    QCOMPARE(lines.constFirst().text, QStringLiteral("kurz"));
+    QCOMPARE(lines.constLast().text, QStringLiteral("danach"));
+    QString rejoined;
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        rejoined += lines[i].text;
+        QVERIFY(lines[i].top > lines[i - 1].top);
+    }
+    QCOMPARE(rejoined, longLine);
+    QCOMPARE(lines[1].left, lines[0].left);
+    QVERIFY2(lines[2].left < lines[1].left - blanksWidth(*m_window->listing(), 30),
+             qPrintable(QString::number(lines[2].left)));
+}
+
+void PrintTest::oneLineMemoPrintsOnePage()
+{
+    open({}, {QStringLiteral("1T:123519|-|-|")});
+    focus(m_window->listing());
+    const QList<PrintedLine> lines = printed();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.constFirst().text, QStringLiteral("1T:123519|-|-|"));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {m_pdf});
+    if (info.waitForFinished() && info.exitCode() == 0)
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+}
+
+// Each page is filled from its top to its bottom before the next one begins, and the lines go on
+// in order from one page to the next.
+void PrintTest::fullPageContinuesOnNextPage()
+{
+    QStringList listing;
+    for (int i = 1; i <= 250; ++i)
+        listing << QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+    open({}, listing);
+    focus(m_window->listing());
+    const QList<PrintedLine> lines = printed();
+    QCOMPARE(texts(lines), listing.join(u'|'));
+    QList<int> perPage;
+    for (const PrintedLine& line : lines) {
+        if (perPage.size() < line.page)
+            perPage.append(0);
+        ++perPage.last();
+    }
+    QVERIFY2(perPage.size() >= 3, qPrintable(QString::number(perPage.size())));
+    for (qsizetype page = 1; page + 1 < perPage.size(); ++page)
+        QCOMPARE(perPage[page], perPage[0]);
+    QVERIFY(perPage.constLast() <= perPage[0]);
+    QCOMPARE(lines[perPage[0]].top, lines[0].top);
+}
+
+// With the focus in a spin field the memo that had it last prints; the listing when neither had
+// it yet, with its warning though the log holds text.
+void PrintTest::withoutFocusTheLastFocusedMemoPrints()
+{
+    open(workedExample(), {});
+    focus(m_window->get<kolvanto::SpinField>("PauseEdit"));
+    QVERIFY(m_window->trigger("Print"));
+    QCOMPARE(m_window->dialogs->boxTexts(), QStringList{QStringLiteral("Kein Text zum Drucken vorhanden")});
+    QCOMPARE(m_window->dialogs->printRequests, 0);
+
+    m_window->dialogs->boxes.clear();
+    focus(m_window->log());
+    focus(m_window->get<kolvanto::SpinField>("MeterSpin"));
+    QCOMPARE(texts(printed()), workedExample().join(u'|'));
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+}
+
+void PrintTest::printerThatCannotStartShowsErrorBox()
+{
+    open(workedExample(), {});
+    focus(m_window->log());
+    const QString unreachable = m_window->path(QStringLiteral("fehlt/druck.pdf"));
+    m_window->dialogs->printAnswer = true;
+    m_window->dialogs->printFile = unreachable;
+    QVERIFY(m_window->trigger("Print"));
+    QCOMPARE(m_window->dialogs->boxes.size(), 1);
+    const kolvanto::BoxRequest& box = m_window->dialogs->boxes.constFirst();
+    QCOMPARE(box.title, QStringLiteral("Kolvanto"));
+    QCOMPARE(box.kind, BoxKind::Error);
+    QCOMPARE(box.text, QStringLiteral("Datei %1 kann nicht erstellt werden.").arg(unreachable));
+    QVERIFY(!QFile::exists(unreachable));
+}
+
+QTEST_MAIN(PrintTest)
+#include "tst_Print.moc"
