@@ -1,0 +1,147 @@
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
+
+#include "support/WindowFixture.h"
+#include "ui/About.h"
+#include "ui/HilfeUnit.h"
+
+using kolvanto::test::WindowFixture;
+
+namespace {
+
+// Runs act on the modal window once one is open; a window that never opens leaves every dialog
+// closed after five seconds, so that a test cannot hang in its modal loop.
+void whenModal(std::function<void(QDialog*)> act)
+{
+    auto* poll = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, act = std::move(act)] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal && clock->elapsed() < 5000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete clock;
+        if (modal) {
+            act(modal);
+            return;
+        }
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->reject();
+        }
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+// The Hilfe menu: the help page and the about box, made at start beside the main window and
+// shown modally from their menu items.
+class HelpMenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void missingManualIsReportedAtStartAndPageShowsPlaceholder();
+    void manualItemShowsPageReadAtStart();
+    void infoItemShowsAboutBoxUntilOk();
+
+private:
+    std::unique_ptr<WindowFixture> m_window;
+};
+
+void HelpMenuTest::init()
+{
+    m_window = std::make_unique<WindowFixture>();
+}
+
+void HelpMenuTest::cleanup()
+{
+    m_window.reset();
+}
+
+// Without the manual the error box names its full path while the window is being made, before
+// it is shown; the page then holds only its placeholder line.
+void HelpMenuTest::missingManualIsReportedAtStartAndPageShowsPlaceholder()
+{
+    m_window->withManual = false;
+    kolvanto::TForm1& form = m_window->create();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(m_window->dialogs->boxes.size(), 1);
+    const kolvanto::BoxRequest& box = m_window->dialogs->boxes.constFirst();
+    QCOMPARE(box.title, QStringLiteral("Kolvanto"));
+    QCOMPARE(box.kind, kolvanto::BoxKind::Error);
+    QCOMPARE(box.text, QStringLiteral("Datei %1 kann nicht ge\u00F6ffnet werden.")
+                           .arg(QDir::toNativeSeparators(QDir::cleanPath(m_window->manualPath()))));
+
+    m_window->open();
+    QString shown;
+    whenModal([&shown](QDialog* page) {
+        shown = page->findChild<QTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText();
+        page->reject();
+    });
+    QVERIFY(m_window->trigger("Bedienungsanleitunganzeigen1"));
+    QCOMPARE(shown, QStringLiteral("Bedienungsanleitung Kolvanto nicht gefunden !"));
+    QCOMPARE(m_window->dialogs->boxes.size(), 1);
+}
+
+// The page reads the manual beside the program, wherever the program was started from, once:
+// a manual changed later shows at the next start. Closed, the page is hidden and shows again.
+void HelpMenuTest::manualItemShowsPageReadAtStart()
+{
+    QTemporaryDir elsewhere;
+    const QString startFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    m_window->open();
+    QDir::setCurrent(startFolder);
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+    QVERIFY(kolvanto::test::writeFile(m_window->manualPath(), "{\\rtf1 Eine andere Anleitung\\par}"));
+
+    auto* page = m_window->form->findChild<kolvanto::THilfeSeite*>(QStringLiteral("HilfeSeite"));
+    QVERIFY(page);
+    QVERIFY(!page->isVisible());
+    for (int showing = 0; showing < 2; ++showing) {
+        QPointer<QDialog> modal;
+        QString shown;
+        whenModal([&](QDialog* open) {
+            modal = open;
+            shown = page->richEdit()->toPlainText();
+            open->close();
+        });
+        QVERIFY(m_window->trigger("Bedienungsanleitunganzeigen1"));
+        QCOMPARE(modal.data(), page);
+        QCOMPARE(shown, QStringLiteral("Bedienungsanleitung f\u00FCr die Tests"));
+        QVERIFY(!page->isVisible());
+    }
+}
+
+void HelpMenuTest::infoItemShowsAboutBoxUntilOk()
+{
+    m_window->open();
+    auto* about = m_window->form->findChild<kolvanto::TAboutBox*>(QStringLiteral("AboutBox"));
+    QVERIFY(about);
+    QVERIFY(!about->isVisible());
+    QPointer<QDialog> modal;
+    whenModal([&modal](QDialog* open) {
+        modal = open;
+        QTest::keyClick(open, Qt::Key_Return);
+    });
+    QVERIFY(m_window->trigger("Info1"));
+    QCOMPARE(modal.data(), about);
+    QCOMPARE(about->result(), int(QDialog::Accepted));
+    QVERIFY(!about->isVisible());
+}
+
+QTEST_MAIN(HelpMenuTest)
+#include "tst_HelpMenu.moc"
