@@ -1,48 +1,15 @@
-#include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 
-#include <functional>
-
+#include "support/ModalWindow.h"
 #include "support/WindowFixture.h"
 #include "ui/About.h"
 #include "ui/HilfeUnit.h"
 
+using kolvanto::test::whenModal;
 using kolvanto::test::WindowFixture;
-
-namespace {
-
-// Runs act on the modal window once one is open; a window that never opens leaves every dialog
-// closed after five seconds, so that a test cannot hang in its modal loop.
-void whenModal(std::function<void(QDialog*)> act)
-{
-    auto* poll = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, clock, act = std::move(act)] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!modal && clock->elapsed() < 5000)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        delete clock;
-        if (modal) {
-            act(modal);
-            return;
-        }
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QDialog*>(window))
-                dialog->reject();
-        }
-    });
-    poll->start(10);
-}
-
-} // namespace
 
 // The Hilfe menu: the help page and the about box, made at start beside the main window and
 // shown modally from their menu items.

@@ -1,14 +1,17 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
+#include "support/ModalWindow.h"
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
+#include "ui/QtDialogSeam.h"
 #include "ui/SpinField.h"
 
 using kolvanto::BoxButton;
@@ -74,7 +77,7 @@ double blanksWidth(const QPlainTextEdit& memo, int blanks)
 
 // The tests that read no printout back, and run without pdftotext.
 const QList<QByteArray> kWithoutReading{"emptyMemoWarnsWithoutDialog", "cancelledDialogPrintsNothing",
-                                        "printerThatCannotStartShowsErrorBox"};
+                                        "printerThatCannotStartShowsErrorBox", "realDialogOffersPrintToFileOnly"};
 
 // The left edge of the printable area of a page printed to a PDF, in points.
 double printableLeft()
@@ -103,6 +106,7 @@ private slots:
     void fullPageContinuesOnNextPage();
     void withoutFocusTheLastFocusedMemoPrints();
     void printerThatCannotStartShowsErrorBox();
+    void realDialogOffersPrintToFileOnly();
 
 private:
     void open(const QStringList& log, const QStringList& listing);
@@ -300,6 +304,27 @@ void PrintTest::printerThatCannotStartShowsErrorBox()
     QCOMPARE(box.kind, BoxKind::Error);
     QCOMPARE(box.text, QStringLiteral("Datei %1 kann nicht erstellt werden.").arg(unreachable));
     QVERIFY(!QFile::exists(unreachable));
+}
+
+// The program's print dialog: printing to a file offered, neither a page range nor a selection.
+void PrintTest::realDialogOffersPrintToFileOnly()
+{
+    kolvanto::QtDialogSeam seam;
+    QPrinter printer(QPrinter::HighResolution);
+    bool shown = false;
+    QList<bool> options;
+    kolvanto::test::whenModal([&](QDialog* open) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(open)) {
+            shown = true;
+            options = {dialog->testOption(QAbstractPrintDialog::PrintToFile),
+                       dialog->testOption(QAbstractPrintDialog::PrintPageRange),
+                       dialog->testOption(QAbstractPrintDialog::PrintSelection)};
+        }
+        open->reject();
+    });
+    QVERIFY(!seam.printSetup(printer));
+    QVERIFY(shown);
+    QCOMPARE(options, (QList<bool>{true, false, false}));
 }
 
 QTEST_MAIN(PrintTest)
