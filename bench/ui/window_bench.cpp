@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -81,6 +82,11 @@ int main(int argc, char* argv[])
     auto seam = std::make_unique<BenchDialogs>();
     BenchDialogs* dialogs = seam.get();
     dialogs->savePath = programDir.filePath(QStringLiteral("route.rte"));
+    // A manual beside the program, as in every real program folder, so that no box asks for it.
+    QFile manual(programDir.filePath(QStringLiteral("KVHelp.rtf")));
+    if (manual.open(QIODevice::WriteOnly))
+        manual.write("{\\rtf1 Kolvanto}");
+    manual.close();
     kolvanto::TForm1 form(programDir.path(), std::move(seam));
     kolvanto::setLocaleChars(form.runOptions(), ',', ':');
     form.show();
