@@ -29,8 +29,8 @@ bool RunContext::readGGA(int index)
     const std::string_view text = line(index);
     if (passOver(text)) {
         // What GetGGA leaves behind on a line it refuses.
-        m_fix.LatDez = "0";
-        m_fix.LonDez = "0";
+        m_fix.LatDez.assign(1, '0');
+        m_fix.LonDez.assign(1, '0');
         m_options.AbortRun = false;
         return false;
     }
