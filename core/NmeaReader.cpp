@@ -112,7 +112,7 @@ bool NmeaReader::GetGGA(std::string_view line, int index)
 void NmeaReader::storeAltitude(std::string_view altitude)
 {
     m_fix.Altitude = altitude.substr(0, altitude.find('.'));
-    if (m_fix.Altitude.empty())
+    if (altitude.empty())
         return;
     const long long metres = static_cast<long long>(parseInteger(m_fix.Altitude)) + m_options.HKor;
     m_fix.Altitude = std::to_string(metres);

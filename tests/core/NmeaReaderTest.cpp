@@ -212,6 +212,9 @@ TEST_F(NmeaReaderTest, MalformedNumbersRaiseAfterTheEarlierFields)
         {"GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,abc,M,46.9,M,,", "'abc' ist kein g\xFCltiger Integerwert"},
         {"GPGGA,123519,48x7.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,", "'x70380' ist kein g\xFCltiger Gleitkommawert"},
         {"GPGGA,123519,,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,", "'' ist kein g\xFCltiger Integerwert"},
+        // Only an empty field leaves the altitude empty; a field with nothing before its '.' has
+        // no integer part.
+        {"GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,.5,M,46.9,M,,", "'' ist kein g\xFCltiger Integerwert"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);
