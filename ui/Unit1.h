@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -102,6 +103,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class RunHost;
@@ -128,6 +130,7 @@ private:
 
     void applySettings(const TSettings& settings);
     void applyWindowGeometry(const TSettings& settings);
+    void placeOuterGeometry();
     void applyRuleControls(const TSettings& settings);
     TSettings currentSettings() const;
 
@@ -162,6 +165,7 @@ private:
     bool m_logSnapshotValid = false;
     bool m_activated = false;
     bool m_settingsWritten = false;
+    QRect m_storedOuterGeometry;
     QString m_openFolder;
     QString m_openFileName;
     QString m_saveFolder;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QWindow>
 
 #include "settings/Settings.h"
 #include "settings/SettingsError.h"
@@ -67,11 +68,36 @@ void TForm1::applySettings(const TSettings& settings)
 // shapes the layout, the others follow the splitters.
 void TForm1::applyWindowGeometry(const TSettings& settings)
 {
-    const QSize frameExtra = frameGeometry().size() - size();
-    resize(settings.SizeW - frameExtra.width(), settings.SizeH - frameExtra.height());
-    move(settings.PosH, settings.PosT);
+    m_storedOuterGeometry = QRect(settings.PosH, settings.PosT, settings.SizeW, settings.SizeH);
+    placeOuterGeometry();
+    // A window manager frames the window only once it is on the screen; until then the frame
+    // counts as nothing, and the stored outer size would become the inner one, growing the window
+    // by its frame at every start. So the window is placed again when it first appears.
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
     const int total = FlatSplitter1->width();
     FlatSplitter1->setSizes({settings.SizeNMW, std::max(0, total - settings.SizeNMW - FlatSplitter1->handleWidth())});
+}
+
+// Places the window so that its frame has the stored outer size and position.
+void TForm1::placeOuterGeometry()
+{
+    const QRect outer = m_storedOuterGeometry;
+    const QRect inner = geometry();
+    const QRect frame = frameGeometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    setGeometry(outer.marginsRemoved(margins));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    QWindow* handle = windowHandle();
+    if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+        handle->removeEventFilter(this);
+        placeOuterGeometry();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // The boxes are set in this order under the exclusion rule, so a checked all-fixes box wins.
