@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ui/QtDialogSeam.h"
+#include "ui/QtTexts.h"
 #include "ui/Unit1.h"
 
 // kolvanto [LOGFILE]: the window, with that log loaded as the load action would load it.
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kolvanto"));
+    kolvanto::installGermanQtTexts(app);
 
     kolvanto::TForm1 form(QCoreApplication::applicationDirPath(), std::make_unique<kolvanto::QtDialogSeam>());
     form.show();
