@@ -127,7 +127,13 @@ TForm1::TForm1(const QString& programDir, std::unique_ptr<DialogSeam> dialogs, Q
     createHelpWindows();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Deleting the child widgets moves the focus; the application must not report that to a
+    // window that is already half gone.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+}
 
 QString TForm1::settingsPath() const
 {
