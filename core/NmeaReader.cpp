@@ -48,16 +48,6 @@ bool checksumMatches(std::string_view line)
     return given == std::string_view(expected, 2);
 }
 
-// The text with its first '.' replaced by c.
-std::string withDecimalChar(std::string_view text, char c)
-{
-    std::string result(text);
-    const std::size_t dot = result.find('.');
-    if (dot != std::string::npos)
-        result[dot] = c;
-    return result;
-}
-
 std::string signedText(bool negative, std::string text)
 {
     return negative ? "-" + text : text;
@@ -142,7 +132,7 @@ bool NmeaReader::GetVTG(std::string_view line, int index)
     const Fields fields(checksumBody(line));
     m_fix.Course = fields[1].empty() ? std::string_view("0.00") : fields[1];
     const std::string_view speed = fields[7].empty() ? std::string_view("0.00") : fields[7];
-    m_fix.SpeedKmh = withDecimalChar(speed, m_options.DecimalChar);
+    m_fix.SpeedKmh = PZD(speed, m_options.DecimalChar);
     m_fix.SpeedValue = parseDecimal(m_fix.SpeedKmh, m_options.DecimalChar);
     return true;
 }
