@@ -49,17 +49,6 @@ std::string readBytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string sentence(std::string_view body)
-{
-    unsigned sum = 0;
-    for (const char c : body) {
-        sum ^= static_cast<unsigned char>(c);
-    }
-    char checksum[3];
-    std::snprintf(checksum, sizeof checksum, "%02X", sum);
-    return "$" + std::string(body) + "*" + checksum;
-}
-
 std::string crlfLines(const std::vector<std::string>& lines)
 {
     std::string text;

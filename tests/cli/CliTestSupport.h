@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/NmeaSentence.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,8 +31,7 @@ private:
 void writeBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string readBytes(const std::filesystem::path& path);
 
-// "$" + body + "*" + the checksum in two upper-case hex digits.
-std::string sentence(std::string_view body);
+using kolvanto::testlog::sentence;
 
 // The lines joined with CR LF after each: a log as a receiver writes it, or a listing as the
 // converter writes it.

@@ -5,6 +5,7 @@
 
 #include "core/ConversionError.h"
 #include "core/NmeaReader.h"
+#include "support/NmeaSentence.h"
 
 namespace kolvanto {
 namespace {
@@ -22,13 +23,7 @@ public:
     }
 };
 
-// "$" + body + "*" + the checksum the body needs.
-std::string sentence(const std::string& body)
-{
-    char checksum[4];
-    std::snprintf(checksum, sizeof checksum, "%02X", pruefsumme(body));
-    return "$" + body + "*" + checksum;
-}
+using kolvanto::testlog::sentence;
 
 class NmeaReaderTest : public testing::Test {
 protected:

@@ -31,13 +31,6 @@ void ScriptedHost::setCaption(const std::string& caption)
     captions.push_back(caption);
 }
 
-std::string sentence(std::string_view body)
-{
-    char checksum[3];
-    std::snprintf(checksum, sizeof checksum, "%02X", static_cast<unsigned>(pruefsumme(body)));
-    return "$" + std::string(body) + "*" + checksum;
-}
-
 std::string gga(std::string_view time, std::string_view lat, std::string_view quality)
 {
     return sentence("GPGGA," + std::string(time) + "," + std::string(lat) + ",N,01131.0000,E," + std::string(quality) +

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/NmeaSentence.h"
+
 #include <deque>
 #include <string>
 #include <string_view>
@@ -26,8 +28,7 @@ public:
     std::vector<std::string> captions;
 };
 
-// "$" + body + "*" + the checksum in two upper-case hex digits.
-std::string sentence(std::string_view body);
+using kolvanto::testlog::sentence;
 
 // A GGA sentence at longitude 011 31.0000 E, 8 satellites, altitude 500.0 m.
 std::string gga(std::string_view time, std::string_view lat, std::string_view quality = "1");
