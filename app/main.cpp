@@ -13,9 +13,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kolvanto"));
-    kolvanto::installGermanQtTexts(app);
+    kolvanto::ui::installGermanQtTexts(app);
 
-    kolvanto::TForm1 form(QCoreApplication::applicationDirPath(), std::make_unique<kolvanto::QtDialogSeam>());
+    kolvanto::ui::TForm1 form(QCoreApplication::applicationDirPath(), std::make_unique<kolvanto::ui::QtDialogSeam>());
     form.show();
 
     const QStringList arguments = QCoreApplication::arguments();

@@ -24,9 +24,9 @@ namespace {
 
 std::string g_logPath;
 
-class SilentHost : public RouteHost {
+class SilentHost : public route::RouteHost {
 public:
-    BoxAnswer askAbortOrIgnore(const std::string& /*text*/) override { return BoxAnswer::Ignore; }
+    core::BoxAnswer askAbortOrIgnore(const std::string& /*text*/) override { return core::BoxAnswer::Ignore; }
     void showAbortBox(const std::string& /*text*/) override {}
     void setCaption(const std::string& /*caption*/) override {}
 };
@@ -34,35 +34,35 @@ public:
 void readLog(benchmark::State& state)
 {
     for (auto _ : state) {
-        const LogFile file(g_logPath);
+        const cli::LogFile file(g_logPath);
         benchmark::DoNotOptimize(file.text().data());
     }
 }
 
 void splitLog(benchmark::State& state)
 {
-    const LogFile file(g_logPath);
+    const cli::LogFile file(g_logPath);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(splitLines(file.text()).size());
+        benchmark::DoNotOptimize(route::splitLines(file.text()).size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.text().size()));
 }
 
 void generate(benchmark::State& state)
 {
-    const LogFile file(g_logPath);
-    const std::vector<std::string_view> lines = splitLines(file.text());
-    TRunOptions defaults;
-    setLocaleChars(defaults, ',', ':');
-    selectFormat(defaults, static_cast<TOutputFormat>(state.range(0)));
-    TRuleSettings rules;
-    rules.AllGGACheck = state.range(1) != 0;
+    const cli::LogFile file(g_logPath);
+    const std::vector<std::string_view> lines = route::splitLines(file.text());
+    core::RunOptions defaults;
+    core::setLocaleChars(defaults, ',', ':');
+    core::selectFormat(defaults, static_cast<core::OutputFormat>(state.range(0)));
+    route::RuleSettings rules;
+    rules.allFixes = state.range(1) != 0;
     for (auto _ : state) {
-        TGpsFix fix;
-        TRunOptions options = defaults;
+        core::GpsFix fix;
+        core::RunOptions options = defaults;
         std::vector<std::string> listing;
         SilentHost host;
-        benchmark::DoNotOptimize(RouteExecute(lines, rules, fix, options, listing, host));
+        benchmark::DoNotOptimize(route::generateRoute(lines, rules, fix, options, listing, host));
     }
 }
 

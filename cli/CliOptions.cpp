@@ -9,7 +9,7 @@
 #include "core/Cp1252.h"
 #include "settings/SettingsKeys.h"
 
-namespace kolvanto {
+namespace kolvanto::cli {
 namespace {
 
 constexpr const char* kVersion = "kolvanto-cli 1.2.0";
@@ -116,16 +116,16 @@ std::string germanMessage(const CLI::ParseError& error, const CLI::App& app)
     return "falscher Aufruf (" + what + ")";
 }
 
-std::optional<TOutputFormat> formatNamed(const std::string& name)
+std::optional<core::OutputFormat> formatNamed(const std::string& name)
 {
     if (name == "mn42") {
-        return TOutputFormat::MN42;
+        return core::OutputFormat::MN42;
     }
     if (name == "autoroute") {
-        return TOutputFormat::AutoRoute;
+        return core::OutputFormat::AutoRoute;
     }
     if (name == "csv") {
-        return TOutputFormat::CSV;
+        return core::OutputFormat::CSV;
     }
     throw UsageError("unbekanntes Ausgabeformat '" + name + "' (mn42, autoroute oder csv)");
 }
@@ -139,13 +139,13 @@ char separatorChar(const std::string& option, const std::string& value)
     return value[0];
 }
 
-BoxAnswer answerNamed(const std::string& name)
+core::BoxAnswer answerNamed(const std::string& name)
 {
     if (name == "ignore") {
-        return BoxAnswer::Ignore;
+        return core::BoxAnswer::Ignore;
     }
     if (name == "abort") {
-        return BoxAnswer::Abort;
+        return core::BoxAnswer::Abort;
     }
     throw UsageError("--on-error erwartet ignore oder abort, nicht '" + name + "'");
 }
@@ -159,10 +159,10 @@ SettingOverride overrideOf(const std::string& assignment)
         throw UsageError("--set erwartet ABSCHNITT.SCHLÜSSEL=WERT, nicht '" + assignment + "'");
     }
     SettingOverride result{assignment.substr(0, dot), assignment.substr(dot + 1, equals - dot - 1), {}};
-    if (findSettingsKey(result.section, result.key) == nullptr) {
+    if (settings::findSettingsKey(result.section, result.key) == nullptr) {
         throw UsageError("unbekannter Einstellungsschlüssel " + result.section + "." + result.key);
     }
-    std::optional<std::string> value = utf8ToCp1252(assignment.substr(equals + 1));
+    std::optional<std::string> value = core::utf8ToCp1252(assignment.substr(equals + 1));
     if (!value) {
         throw UsageError("der Wert von --set " + result.section + "." + result.key +
                          " lässt sich nicht in Windows-1252 schreiben");
@@ -246,4 +246,4 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
     return {std::nullopt, exit_status::kOk};
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::cli

@@ -8,7 +8,7 @@
 #include "core/NmeaReader.h"
 #include "core/RunOptions.h"
 
-namespace kolvanto {
+namespace kolvanto::cli {
 
 // One --set SECTION.KEY=VALUE, split; the value already in Windows-1252 as the file would hold it.
 struct SettingOverride {
@@ -20,14 +20,14 @@ struct SettingOverride {
 // The converter's command line, checked: every value here is usable as it stands.
 struct CliOptions {
     std::vector<std::string> logs;
-    std::optional<TOutputFormat> format;  // -f; else [Navi] Sys
-    std::optional<std::string> output;    // -o
-    std::optional<std::string> outputDir; // -d
-    std::optional<std::string> ini;       // --ini
+    std::optional<core::OutputFormat> format; // -f; else [Navi] Sys
+    std::optional<std::string> output;        // -o
+    std::optional<std::string> outputDir;     // -d
+    std::optional<std::string> ini;           // --ini
     std::vector<SettingOverride> overrides;
     std::optional<char> decimalChar;
     std::optional<char> timeChar;
-    BoxAnswer onError = BoxAnswer::Ignore;
+    core::BoxAnswer onError = core::BoxAnswer::Ignore;
 };
 
 // Either options to convert with, or the exit status to end with at once (help, version, usage).
@@ -40,4 +40,4 @@ struct ParsedCommandLine {
 // status 0; a usage error prints a German message and a hint to err and gives status 64.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-} // namespace kolvanto
+} // namespace kolvanto::cli

@@ -18,48 +18,49 @@
 #include "settings/SettingsError.h"
 #include "settings/SettingsFile.h"
 
-namespace kolvanto {
+namespace kolvanto::cli {
 namespace {
 
 // What every log of one call is converted with.
 struct Conversion {
-    TRunOptions options;
-    TRuleSettings rules;
-    BoxAnswer onError = BoxAnswer::Ignore;
+    core::RunOptions options;
+    route::RuleSettings rules;
+    core::BoxAnswer onError = core::BoxAnswer::Ignore;
 };
 
-TRuleSettings ruleSettingsOf(const TSettings& settings)
+route::RuleSettings ruleSettingsOf(const settings::Settings& settings)
 {
-    TRuleSettings rules;
-    rules.MeterCheck = settings.DiC;
-    rules.MeterSpin = settings.DiM;
-    rules.MeterSpeedEdit = settings.DiK;
-    rules.GradCheck = settings.RwC;
-    rules.GradEdit = settings.RwG;
-    rules.GradSpeedEdit = settings.RwK;
-    rules.PauseCheck = settings.StopC;
-    rules.PauseEdit = settings.Stop;
-    rules.ZeitCheck = settings.SecC;
-    rules.ZeitSpin = settings.Sek;
-    rules.MinDistEdit = settings.MinDist;
-    rules.AllGGACheck = settings.AGC;
+    route::RuleSettings rules;
+    rules.distanceRule = settings.distanceRule;
+    rules.distanceMetres = settings.distanceMetres;
+    rules.distanceMaxSpeed = settings.distanceMaxSpeed;
+    rules.turnRule = settings.turnRule;
+    rules.turnDegrees = settings.turnDegrees;
+    rules.turnMinSpeed = settings.turnMinSpeed;
+    rules.stopRule = settings.stopRule;
+    rules.stopMinutes = settings.stopMinutes;
+    rules.timeRule = settings.timeRule;
+    rules.timeSeconds = settings.timeSeconds;
+    rules.minimumDistance = settings.minimumDistance;
+    rules.allFixes = settings.allFixes;
     return rules;
 }
 
 // The separators of the user's locale, or the ones given, with the 24-hour format hh<sep>mm<sep>ss.
-TRunOptions localeOptions(const CliOptions& cli)
+core::RunOptions localeOptions(const CliOptions& cli)
 {
-    TRunOptions options;
-    takeUserLocale(options);
+    core::RunOptions options;
+    core::takeUserLocale(options);
     if (cli.decimalChar || cli.timeChar) {
-        setLocaleChars(options, cli.decimalChar.value_or(options.DecimalChar), cli.timeChar.value_or(options.TimeChar));
+        core::setLocaleChars(options, cli.decimalChar.value_or(options.decimalChar),
+                             cli.timeChar.value_or(options.timeChar));
     }
     return options;
 }
 
 // The file named by --ini, which must be readable, or Kolvanto.Ini beside the program when it
 // exists; without either, an empty file that gives every default.
-SettingsFile loadSettings(const CliOptions& cli, const RunContext& context)
+settings::SettingsFile loadSettings(const CliOptions& cli, const ConverterEnvironment& context)
 {
     std::filesystem::path path;
     if (cli.ini) {
@@ -68,42 +69,43 @@ SettingsFile loadSettings(const CliOptions& cli, const RunContext& context)
         path = context.programDir / "Kolvanto.Ini";
         std::error_code error;
         if (!std::filesystem::exists(path, error)) {
-            return SettingsFile{};
+            return settings::SettingsFile{};
         }
     } else {
-        return SettingsFile{};
+        return settings::SettingsFile{};
     }
     const LogFile readable(path); // throws LogFileError with the German message
-    return SettingsFile::load(path);
+    return settings::SettingsFile::load(path);
 }
 
 // Reads the settings with the --set values over them; nothing on failure, its message in err.
-std::optional<Conversion> prepare(const CliOptions& cli, const RunContext& context, std::ostream& err)
+std::optional<Conversion> prepare(const CliOptions& cli, const ConverterEnvironment& context, std::ostream& err)
 {
     Conversion conversion{localeOptions(cli), {}, cli.onError};
     try {
-        SettingsFile file = loadSettings(cli, context);
+        settings::SettingsFile file = loadSettings(cli, context);
         for (const SettingOverride& setting : cli.overrides) {
             file.setValue(setting.section, setting.key, setting.value);
         }
-        const TSettings settings = file.read(conversion.options.DecimalChar, context.programDir.string() + "/");
-        applyToOptions(settings, conversion.options);
+        const settings::Settings settings =
+            file.read(conversion.options.decimalChar, context.programDir.string() + "/");
+        settings::applyToOptions(settings, conversion.options);
         conversion.rules = ruleSettingsOf(settings);
     } catch (const LogFileError& error) {
         err << error.what() << '\n';
         return std::nullopt;
-    } catch (const SettingsError& error) {
-        err << cp1252ToUtf8(error.what()) << '\n';
+    } catch (const settings::SettingsError& error) {
+        err << core::cp1252ToUtf8(error.what()) << '\n';
         return std::nullopt;
     }
     if (cli.format) {
-        selectFormat(conversion.options, *cli.format);
+        core::selectFormat(conversion.options, *cli.format);
     }
     return conversion;
 }
 
 // Where a log's listing goes: the file of -o, a file in the folder of -d, or standard output.
-std::optional<std::filesystem::path> targetOf(const CliOptions& cli, const std::string& log, TOutputFormat format)
+std::optional<std::filesystem::path> targetOf(const CliOptions& cli, const std::string& log, core::OutputFormat format)
 {
     if (cli.output) {
         return std::filesystem::path(*cli.output);
@@ -137,21 +139,21 @@ int deliver(const std::vector<std::string>& listing, const std::optional<std::fi
 int convertText(std::string_view text, const std::string& log, const Conversion& conversion,
                 std::vector<std::string>& listing, std::ostream& err)
 {
-    const std::vector<std::string_view> lines = splitLines(text);
-    TGpsFix fix;
-    TRunOptions options = conversion.options;
+    const std::vector<std::string_view> lines = route::splitLines(text);
+    core::GpsFix fix;
+    core::RunOptions options = conversion.options;
     ConsoleHost host(err, conversion.onError, log);
-    RunEnd end = RunEnd::Finished;
+    route::RunEnd end = route::RunEnd::Finished;
     try {
-        end = RouteExecute(lines, conversion.rules, fix, options, listing, host);
-    } catch (const ConversionError& error) {
-        err << log << ": " << cp1252ToUtf8(error.what()) << '\n';
+        end = route::generateRoute(lines, conversion.rules, fix, options, listing, host);
+    } catch (const core::ConversionError& error) {
+        err << log << ": " << core::cp1252ToUtf8(error.what()) << '\n';
         return exit_status::kConversion;
     }
-    if (end == RunEnd::NotStarted) {
+    if (end == route::RunEnd::NotStarted) {
         return exit_status::kNotStarted;
     }
-    if (end == RunEnd::Aborted) {
+    if (end == route::RunEnd::Aborted) {
         err << log << ": Umwandlung abgebrochen\n";
         return exit_status::kAborted;
     }
@@ -171,24 +173,24 @@ int convertLog(const std::string& log, const CliOptions& cli, const Conversion& 
         err << error.what() << '\n';
         return exit_status::kNoInput;
     }
-    return deliver(listing, targetOf(cli, log, currentFormat(conversion.options)), out, err);
+    return deliver(listing, targetOf(cli, log, core::currentFormat(conversion.options)), out, err);
 }
 
 } // namespace
 
-RunContext processContext()
+ConverterEnvironment processEnvironment()
 {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return RunContext{error ? std::filesystem::path{} : program.parent_path()};
+    return ConverterEnvironment{error ? std::filesystem::path{} : program.parent_path()};
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    return run(args, out, err, processContext());
+    return run(args, out, err, processEnvironment());
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const RunContext& context)
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const ConverterEnvironment& context)
 {
     const ParsedCommandLine parsed = parseCommandLine(args, out, err);
     if (!parsed.options) {
@@ -206,4 +208,4 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return status;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::cli

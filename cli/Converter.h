@@ -5,21 +5,22 @@
 #include <string>
 #include <vector>
 
-namespace kolvanto {
+namespace kolvanto::cli {
 
 // What the converter takes from the process it runs in.
-struct RunContext {
+struct ConverterEnvironment {
     // Where Kolvanto.Ini is looked for when --ini is not given; empty: nowhere.
     std::filesystem::path programDir;
 };
 
 // The folder of the running program (/proc/self/exe); empty when it cannot be found.
-RunContext processContext();
+ConverterEnvironment processEnvironment();
 
 // The whole converter, kolvanto-cli without its process: args are the arguments without the
 // program name. The listing goes to out when no output file is named, every message to err
 // (UTF-8). Returns one of the statuses of cli/ExitStatus.h; with several logs, the first failure's.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const RunContext& context);
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const ConverterEnvironment& context);
 
-} // namespace kolvanto
+} // namespace kolvanto::cli

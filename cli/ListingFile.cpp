@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace kolvanto {
+namespace kolvanto::cli {
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
@@ -76,11 +76,11 @@ std::optional<std::string> writeListingFile(const std::filesystem::path& path, c
     return std::nullopt;
 }
 
-std::string routeFileName(std::string_view logFileName, TOutputFormat format)
+std::string routeFileName(std::string_view logFileName, core::OutputFormat format)
 {
-    const std::string_view extension = format == TOutputFormat::MN42 ? ".rte" : ".csv";
+    const std::string_view extension = format == core::OutputFormat::MN42 ? ".rte" : ".csv";
     const std::size_t dot = logFileName.rfind('.');
     return std::string(logFileName.substr(0, dot)) + std::string(extension);
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::cli

@@ -9,7 +9,7 @@
 
 #include "core/RunOptions.h"
 
-namespace kolvanto {
+namespace kolvanto::cli {
 
 // The listing as a route file holds it: every line followed by CR LF, bytes unchanged.
 void writeListing(std::ostream& out, const std::vector<std::string>& listing);
@@ -23,6 +23,6 @@ std::optional<std::string> writeListingFile(const std::filesystem::path& path, c
 // The file name of a log with its extension, from its last '.', replaced by the format's (.rte for
 // MN|4.2, .csv for the others), or with the extension appended when it has none: tour1.txt ->
 // tour1.rte.
-std::string routeFileName(std::string_view logFileName, TOutputFormat format);
+std::string routeFileName(std::string_view logFileName, core::OutputFormat format);
 
-} // namespace kolvanto
+} // namespace kolvanto::cli

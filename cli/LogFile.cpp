@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace kolvanto {
+namespace kolvanto::cli {
 namespace {
 
 // Closes the descriptor when it goes out of scope.
@@ -84,4 +84,4 @@ void LogFile::readStream(int descriptor)
     }
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::cli

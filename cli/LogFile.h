@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kolvanto {
+namespace kolvanto::cli {
 
 // A log file's bytes, read once and held unchanged for as long as the object lives: a regular
 // file is mapped into memory (the line views of a run point straight into it), anything else
@@ -35,4 +35,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::cli

@@ -7,7 +7,7 @@
 #include "core/Parsing.h"
 #include "core/TextCut.h"
 
-namespace kolvanto {
+namespace kolvanto::core {
 namespace {
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
@@ -53,7 +53,7 @@ void insertAt(std::string& text, std::size_t position, char c)
 
 } // namespace
 
-int Dist(long double lat1, long double lon1, long double lat2, long double lon2)
+int greatCircleMetres(long double lat1, long double lon1, long double lat2, long double lon2)
 {
     // Before the first fix every reference is (0, 0): no first position, no distance.
     if (lat1 == 0 && lon1 == 0)
@@ -71,21 +71,21 @@ int Dist(long double lat1, long double lon1, long double lat2, long double lon2)
     return static_cast<int>(std::nearbyint(metres)); // halves to even in the default rounding mode
 }
 
-bool GradDif(std::string_view a, std::string_view b, int maxTurn, int& lastTurn)
+bool headingChange(std::string_view a, std::string_view b, int maxTurn, int& lastTurn)
 {
     const int courseA = wholeDegrees(a);
     const int courseB = wholeDegrees(b);
     const long long hi = std::max(courseA, courseB);
     const long long lo = std::min(courseA, courseB);
     // Both courses within maxTurn of north, on its two sides: measure across north.
-    const long long d = (hi + maxTurn > 360 && lo - maxTurn < 0) ? 360 - hi + lo
-                                                                 : static_cast<long long>(courseA) - courseB;
+    const long long d =
+        (hi + maxTurn > 360 && lo - maxTurn < 0) ? 360 - hi + lo : static_cast<long long>(courseA) - courseB;
     const long long size = d < 0 ? -d : d;
     lastTurn = static_cast<int>(std::min<long long>(size, std::numeric_limits<int>::max()));
     return size > maxTurn;
 }
 
-int GetTime(std::string_view time)
+int secondsOfDay(std::string_view time)
 {
     const long long hours = parseInteger(cutText(time, 1, 2));
     const long long minutes = parseInteger(cutText(time, 3, 2));
@@ -93,20 +93,20 @@ int GetTime(std::string_view time)
     return static_cast<int>(hours * 3600 + minutes * 60 + seconds);
 }
 
-int ZeitDif(std::string_view a, std::string_view b)
+int secondsBetween(std::string_view a, std::string_view b)
 {
-    return GetTime(b) - GetTime(a);
+    return secondsOfDay(b) - secondsOfDay(a);
 }
 
-std::string TimeChange(std::string_view time, const TRunOptions& options)
+std::string displayTime(std::string_view time, const RunOptions& options)
 {
     std::string text(cutText(time, 1, 6));
-    insertAt(text, 3, options.TimeChar);
-    insertAt(text, 6, options.TimeChar);
-    const long long seconds = parseTimeOfDay(text, options.TimeChar);
-    const long long shifted = seconds + 3600LL * options.TimeKor;
+    insertAt(text, 3, options.timeChar);
+    insertAt(text, 6, options.timeChar);
+    const long long seconds = parseTimeOfDay(text, options.timeChar);
+    const long long shifted = seconds + 3600LL * options.timeCorrection;
     const long long ofDay = ((shifted % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
     return formatLongTime(static_cast<int>(ofDay), options);
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::core

@@ -5,24 +5,24 @@
 
 #include "core/RunOptions.h"
 
-namespace kolvanto {
+namespace kolvanto::core {
 
 // Distance in whole metres on a sphere of 111.12 km per degree, rounded half to even. 0 when the
 // first position is missing (0, 0) or the computation fails.
-int Dist(long double lat1, long double lon1, long double lat2, long double lon2);
+int greatCircleMetres(long double lat1, long double lon1, long double lat2, long double lon2);
 
 // Whether the heading changed by more than maxTurn degrees from course a to course b (whole
 // degrees before the first '.'). Leaves the size of the change in lastTurn; a course that is not
 // a number raises ConversionError and leaves lastTurn unchanged.
-bool GradDif(std::string_view a, std::string_view b, int maxTurn, int& lastTurn);
+bool headingChange(std::string_view a, std::string_view b, int maxTurn, int& lastTurn);
 
 // A GGA time text (hhmmss, fraction ignored) as seconds of the day; pieces not range-checked.
-int GetTime(std::string_view time);
+int secondsOfDay(std::string_view time);
 
-// GetTime(b) - GetTime(a), not wrapped at midnight.
-int ZeitDif(std::string_view a, std::string_view b);
+// secondsOfDay(b) - secondsOfDay(a), not wrapped at midnight.
+int secondsBetween(std::string_view a, std::string_view b);
 
 // A GGA time text shifted by TimeKor hours, in the long time format: 123519 -> 12:35:19.
-std::string TimeChange(std::string_view time, const TRunOptions& options);
+std::string displayTime(std::string_view time, const RunOptions& options);
 
-} // namespace kolvanto
+} // namespace kolvanto::core

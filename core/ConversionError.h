@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace kolvanto {
+namespace kolvanto::core {
 
 // A malformed number or time in the log. The message is German, Windows-1252, and names the
 // offending text; readers and rules let it through to whoever started the run.
@@ -12,4 +12,4 @@ public:
     explicit ConversionError(const std::string& message) : std::runtime_error(message) {}
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::core

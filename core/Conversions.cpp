@@ -7,7 +7,7 @@
 #include "core/Parsing.h"
 #include "core/TextCut.h"
 
-namespace kolvanto {
+namespace kolvanto::core {
 namespace {
 
 // The cuts of a coordinate text, relative to p, the 1-based position of its first '.' (0: none).
@@ -86,29 +86,29 @@ ExactDecimal exactDecimal(std::string_view text, char decimalChar)
 
 } // namespace
 
-std::string KDez(std::string_view coordinate, char decimalChar, TGpsFix& fix)
+std::string decimalDegrees(std::string_view coordinate, char decimalChar, GpsFix& fix)
 {
     const CoordinatePieces pieces = cutCoordinate(coordinate);
     const int degrees = parseInteger(pieces.degrees);
     std::string joined(pieces.minutes);
     joined += pieces.fraction;
     const long double k = parseDecimal(joined, decimalChar);
-    fix.LastDezValue = static_cast<long double>(degrees) + (k / 10000.0L) / 60.0L;
+    fix.lastDecimalValue = static_cast<long double>(degrees) + (k / 10000.0L) / 60.0L;
 
     // Round the exact value degrees + k/600000 to units of 0.00001, halves away from zero:
     // units = degrees * 100000 + k / 6, with k = N / 10^f.
     const ExactDecimal minutes = exactDecimal(joined, decimalChar);
     // 128 bits: a long degree text times the denominator leaves the 64-bit range.
     const __int128 den = 6 * minutes.denominator;
-    const __int128 num = static_cast<__int128>(degrees) * 100000 * den +
-                         (minutes.negative ? -minutes.numerator : minutes.numerator);
+    const __int128 num =
+        static_cast<__int128>(degrees) * 100000 * den + (minutes.negative ? -minutes.numerator : minutes.numerator);
     const bool negative = num < 0;
     const __int128 magnitude = negative ? -num : num;
     const auto units = static_cast<std::int64_t>((2 * magnitude + den) / (2 * den));
-    return KommaZuPunkt(fixedText(negative, units, 5, decimalChar, pieces.p - 3));
+    return withDecimalPoint(fixedText(negative, units, 5, decimalChar, pieces.p - 3));
 }
 
-std::string KGrad(std::string_view coordinate, char decimalChar)
+std::string degreesMinutesSeconds(std::string_view coordinate, char decimalChar)
 {
     const CoordinatePieces pieces = cutCoordinate(coordinate);
     parseInteger(pieces.degrees); // must be a number, its value is not used
@@ -140,19 +140,19 @@ std::string replaceFirst(std::string_view text, char searched, char replacement)
 
 } // namespace
 
-std::string PZD(std::string_view text, char decimalChar)
+std::string withDecimalChar(std::string_view text, char decimalChar)
 {
     return replaceFirst(text, '.', decimalChar);
 }
 
-std::string PunktZuKomma(std::string_view text)
+std::string withDecimalComma(std::string_view text)
 {
     return replaceFirst(text, '.', ',');
 }
 
-std::string KommaZuPunkt(std::string_view text)
+std::string withDecimalPoint(std::string_view text)
 {
     return replaceFirst(text, ',', '.');
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::core

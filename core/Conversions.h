@@ -5,25 +5,25 @@
 
 #include "core/GpsFix.h"
 
-namespace kolvanto {
+namespace kolvanto::core {
 
 // Coordinate texts are ddmm.mmmm or dddmm.mmmm; all cuts are relative to the first '.'. A piece
 // that is not a number raises ConversionError.
 
 // Decimal degrees with five decimals and '.' as decimal point (4807.0380 -> 48.11730), rounded
-// half up from the exact decimal value. Leaves the number in fix.LastDezValue.
-std::string KDez(std::string_view coordinate, char decimalChar, TGpsFix& fix);
+// half up from the exact decimal value. Leaves the number in fix.lastDecimalValue.
+std::string decimalDegrees(std::string_view coordinate, char decimalChar, GpsFix& fix);
 
 // Degrees, minutes and seconds: 4807.0380 -> 48°07´2,28" (Windows-1252), seconds with decimalChar.
-std::string KGrad(std::string_view coordinate, char decimalChar);
+std::string degreesMinutesSeconds(std::string_view coordinate, char decimalChar);
 
 // The text with its first '.' replaced by decimalChar.
-std::string PZD(std::string_view text, char decimalChar);
+std::string withDecimalChar(std::string_view text, char decimalChar);
 
 // The text with its first '.' replaced by ','.
-std::string PunktZuKomma(std::string_view text);
+std::string withDecimalComma(std::string_view text);
 
 // The text with its first ',' replaced by '.'.
-std::string KommaZuPunkt(std::string_view text);
+std::string withDecimalPoint(std::string_view text);
 
-} // namespace kolvanto
+} // namespace kolvanto::core

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace kolvanto {
+namespace kolvanto::core {
 namespace {
 
 // Code points of the bytes 0x80 to 0x9F; the five the code page leaves open stand for themselves.
@@ -105,4 +105,4 @@ std::optional<std::string> utf8ToCp1252(std::string_view text)
     return out;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::core

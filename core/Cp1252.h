@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kolvanto {
+namespace kolvanto::core {
 
 // Windows-1252 bytes as UTF-8. The five bytes the code page leaves undefined map to U+0080 ff.
 std::string cp1252ToUtf8(std::string_view text);
@@ -13,4 +13,4 @@ std::string cp1252ToUtf8(std::string_view text);
 // not valid UTF-8.
 std::optional<std::string> utf8ToCp1252(std::string_view text);
 
-} // namespace kolvanto
+} // namespace kolvanto::core

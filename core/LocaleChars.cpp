@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kolvanto {
+namespace kolvanto::core {
 namespace {
 
 struct TimeFormat {
@@ -15,7 +15,7 @@ struct TimeFormat {
     char separator = 0;
 };
 
-// Turns a strftime time format into the long time format of TRunOptions, noting the first
+// Turns a strftime time format into the long time format of RunOptions, noting the first
 // separator between two fields as the time separator.
 void translate(std::string_view posix, std::string_view ampmFormat, TimeFormat& out, int depth)
 {
@@ -34,18 +34,36 @@ void translate(std::string_view posix, std::string_view ampmFormat, TimeFormat& 
         if (++i == posix.size())
             break;
         switch (posix[i]) {
-        case 'H': case 'I': out.pattern += "hh"; break;
-        case 'k': case 'l': out.pattern += "h"; break;
-        case 'M': out.pattern += "mm"; break;
-        case 'S': out.pattern += "ss"; break;
-        case 'p': case 'P': out.pattern += "AMPM"; break;
-        case 'T': translate("%H:%M:%S", ampmFormat, out, depth + 1); break;
-        case 'R': translate("%H:%M", ampmFormat, out, depth + 1); break;
+        case 'H':
+        case 'I':
+            out.pattern += "hh";
+            break;
+        case 'k':
+        case 'l':
+            out.pattern += "h";
+            break;
+        case 'M':
+            out.pattern += "mm";
+            break;
+        case 'S':
+            out.pattern += "ss";
+            break;
+        case 'p':
+        case 'P':
+            out.pattern += "AMPM";
+            break;
+        case 'T':
+            translate("%H:%M:%S", ampmFormat, out, depth + 1);
+            break;
+        case 'R':
+            translate("%H:%M", ampmFormat, out, depth + 1);
+            break;
         case 'r':
             if (depth == 0)
                 translate(ampmFormat, ampmFormat, out, depth + 1);
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -57,31 +75,31 @@ bool usableChar(const char* text)
 
 } // namespace
 
-void takeUserLocale(TRunOptions& options)
+void takeUserLocale(RunOptions& options)
 {
     locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
     if (user == static_cast<locale_t>(nullptr))
         return;
     const char* radix = nl_langinfo_l(RADIXCHAR, user);
     if (usableChar(radix))
-        options.DecimalChar = radix[0];
+        options.decimalChar = radix[0];
 
     TimeFormat format;
     translate(nl_langinfo_l(T_FMT, user), nl_langinfo_l(T_FMT_AMPM, user), format, 0);
     if (format.pattern.find("hh") != std::string::npos || format.pattern.find('h') != std::string::npos) {
-        options.LongTimeFormat = format.pattern;
-        options.TimeChar = format.separator != 0 ? format.separator : ':';
-        options.TimeAMString = nl_langinfo_l(AM_STR, user);
-        options.TimePMString = nl_langinfo_l(PM_STR, user);
+        options.longTimeFormat = format.pattern;
+        options.timeChar = format.separator != 0 ? format.separator : ':';
+        options.amText = nl_langinfo_l(AM_STR, user);
+        options.pmText = nl_langinfo_l(PM_STR, user);
     }
     freelocale(user);
 }
 
-void setLocaleChars(TRunOptions& options, char decimalChar, char timeChar)
+void setLocaleChars(RunOptions& options, char decimalChar, char timeChar)
 {
-    options.DecimalChar = decimalChar;
-    options.TimeChar = timeChar;
-    options.LongTimeFormat = "hh:mm:ss";
+    options.decimalChar = decimalChar;
+    options.timeChar = timeChar;
+    options.longTimeFormat = "hh:mm:ss";
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::core

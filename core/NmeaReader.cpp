@@ -5,7 +5,7 @@
 #include "core/Conversions.h"
 #include "core/Parsing.h"
 
-namespace kolvanto {
+namespace kolvanto::core {
 namespace {
 
 // The fields of a sentence: the text the checksum covers, split at every comma. Field 0 is the
@@ -41,7 +41,7 @@ std::string_view checksumBody(std::string_view line)
 bool checksumMatches(std::string_view line)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const std::uint8_t sum = pruefsumme(checksumBody(line));
+    const std::uint8_t sum = nmeaChecksum(checksumBody(line));
     const char expected[2] = {kHex[sum >> 4], kHex[sum & 0x0F]};
     // Given: the last two characters, compared case-sensitively with the upper-case digits.
     const std::string_view given = line.size() >= 2 ? line.substr(line.size() - 2) : line;
@@ -55,7 +55,7 @@ std::string signedText(bool negative, std::string text)
 
 } // namespace
 
-std::uint8_t pruefsumme(std::string_view body)
+std::uint8_t nmeaChecksum(std::string_view body)
 {
     std::uint8_t sum = 0;
     for (char c : body)
@@ -69,30 +69,32 @@ bool namesGgaOrVtg(std::string_view line)
     return name == "$GPGGA" || name == "$GPVTG";
 }
 
-NmeaReader::NmeaReader(TGpsFix& fix, TRunOptions& options, ErrorReporter& reporter)
+NmeaReader::NmeaReader(GpsFix& fix, RunOptions& options, ErrorReporter& reporter)
     : m_fix(fix), m_options(options), m_reporter(reporter)
 {
 }
 
-bool NmeaReader::GetGGA(std::string_view line, int index)
+bool NmeaReader::readGga(std::string_view line, int index)
 {
-    m_fix.LatDez = "0";
-    m_fix.LonDez = "0";
-    m_options.AbortRun = false;
+    m_fix.latitudeDecimal = "0";
+    m_fix.longitudeDecimal = "0";
+    m_options.abortRun = false;
     if (!checksumMatches(line))
-        return report("Pr\xFC" "fsummenfehler im GGA Datensatz an Position ", line, index);
+        return report("Pr\xFC"
+                      "fsummenfehler im GGA Datensatz an Position ",
+                      line, index);
     if (!line.starts_with("$GPGGA"))
         return report("Keinen GGA Datensatz an Position ", line, index);
 
     const Fields fields(checksumBody(line));
-    m_fix.FixTime = fields[1];
-    m_fix.LatNmea = fields[2];
-    m_fix.LonNmea = fields[4];
-    m_fix.FixQuality = fields[6];
-    m_fix.SatCount = fields[7];
-    m_fix.Hdop = fields[8];
+    m_fix.time = fields[1];
+    m_fix.latitudeNmea = fields[2];
+    m_fix.longitudeNmea = fields[4];
+    m_fix.quality = fields[6];
+    m_fix.satellites = fields[7];
+    m_fix.hdop = fields[8];
     storeAltitude(fields[9]);
-    if (m_fix.FixQuality == "1")
+    if (m_fix.quality == "1")
         storePosition(fields[3] == "S", fields[5] == "W");
     return true;
 }
@@ -101,53 +103,55 @@ bool NmeaReader::GetGGA(std::string_view line, int index)
 // field leaves the altitude empty.
 void NmeaReader::storeAltitude(std::string_view altitude)
 {
-    m_fix.Altitude = altitude.substr(0, altitude.find('.'));
+    m_fix.altitude = altitude.substr(0, altitude.find('.'));
     if (altitude.empty())
         return;
-    const long long metres = static_cast<long long>(parseInteger(m_fix.Altitude)) + m_options.HKor;
-    m_fix.Altitude = std::to_string(metres);
+    const long long metres = static_cast<long long>(parseInteger(m_fix.altitude)) + m_options.altitudeCorrection;
+    m_fix.altitude = std::to_string(metres);
 }
 
 // A quality-1 fix becomes the last valid position; south and west count negative.
 void NmeaReader::storePosition(bool south, bool west)
 {
-    const char decimal = m_options.DecimalChar;
-    m_fix.ValidLatNmea = m_fix.LatNmea;
-    m_fix.LatDez = signedText(south, KDez(m_fix.LatNmea, decimal, m_fix));
-    m_fix.LatGrad = signedText(south, KGrad(m_fix.LatNmea, decimal));
-    m_fix.LatValue = south ? -m_fix.LastDezValue : m_fix.LastDezValue;
-    m_fix.ValidLonNmea = m_fix.LonNmea;
-    m_fix.LonDez = signedText(west, KDez(m_fix.LonNmea, decimal, m_fix));
-    m_fix.LonGrad = signedText(west, KGrad(m_fix.LonNmea, decimal));
-    m_fix.LonValue = west ? -m_fix.LastDezValue : m_fix.LastDezValue;
+    const char decimal = m_options.decimalChar;
+    m_fix.validLatitudeNmea = m_fix.latitudeNmea;
+    m_fix.latitudeDecimal = signedText(south, decimalDegrees(m_fix.latitudeNmea, decimal, m_fix));
+    m_fix.latitudeDms = signedText(south, degreesMinutesSeconds(m_fix.latitudeNmea, decimal));
+    m_fix.latitude = south ? -m_fix.lastDecimalValue : m_fix.lastDecimalValue;
+    m_fix.validLongitudeNmea = m_fix.longitudeNmea;
+    m_fix.longitudeDecimal = signedText(west, decimalDegrees(m_fix.longitudeNmea, decimal, m_fix));
+    m_fix.longitudeDms = signedText(west, degreesMinutesSeconds(m_fix.longitudeNmea, decimal));
+    m_fix.longitude = west ? -m_fix.lastDecimalValue : m_fix.lastDecimalValue;
 }
 
-bool NmeaReader::GetVTG(std::string_view line, int index)
+bool NmeaReader::readVtg(std::string_view line, int index)
 {
     if (!checksumMatches(line))
-        return report("Pr\xFC" "fsummenfehler im VTG Datensatz an Position ", line, index);
+        return report("Pr\xFC"
+                      "fsummenfehler im VTG Datensatz an Position ",
+                      line, index);
     if (!line.starts_with("$GPVTG"))
         return report("Keinen g\xFCltigen VTG Datensatz an Position ", line, index);
 
     const Fields fields(checksumBody(line));
-    m_fix.Course = fields[1].empty() ? std::string_view("0.00") : fields[1];
+    m_fix.course = fields[1].empty() ? std::string_view("0.00") : fields[1];
     const std::string_view speed = fields[7].empty() ? std::string_view("0.00") : fields[7];
-    m_fix.SpeedKmh = PZD(speed, m_options.DecimalChar);
-    m_fix.SpeedValue = parseDecimal(m_fix.SpeedKmh, m_options.DecimalChar);
+    m_fix.speedKmh = withDecimalChar(speed, m_options.decimalChar);
+    m_fix.speed = parseDecimal(m_fix.speedKmh, m_options.decimalChar);
     return true;
 }
 
 // With error reports on, asks Abort or Ignore; the answer sets or clears AbortRun.
 bool NmeaReader::report(std::string_view prefix, std::string_view line, int index)
 {
-    if (!m_options.ShowError)
+    if (!m_options.showErrors)
         return false;
     std::string text(prefix);
     text += std::to_string(index);
     text += " erkannt\r";
     text += line;
-    m_options.AbortRun = m_reporter.askAbortOrIgnore(text) == BoxAnswer::Abort;
+    m_options.abortRun = m_reporter.askAbortOrIgnore(text) == BoxAnswer::Abort;
     return false;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::core

@@ -7,7 +7,7 @@
 
 #include "core/ConversionError.h"
 
-namespace kolvanto {
+namespace kolvanto::core {
 namespace {
 
 bool isDigit(char c)
@@ -182,9 +182,9 @@ std::size_t runLength(std::string_view rest)
 
 } // namespace
 
-std::string formatLongTime(int secondsOfDay, const TRunOptions& options)
+std::string formatLongTime(int secondsOfDay, const RunOptions& options)
 {
-    const std::string_view pattern = options.LongTimeFormat;
+    const std::string_view pattern = options.longTimeFormat;
     const bool twelveHours = pattern.find("AMPM") != std::string_view::npos;
     const int hours = secondsOfDay / 3600;
     const int minutes = secondsOfDay / 60 % 60;
@@ -198,22 +198,32 @@ std::string formatLongTime(int secondsOfDay, const TRunOptions& options)
     while (i < pattern.size()) {
         const std::string_view rest = pattern.substr(i);
         if (rest.starts_with("AMPM")) {
-            out += hours < 12 ? options.TimeAMString : options.TimePMString;
+            out += hours < 12 ? options.amText : options.pmText;
             i += 4;
             continue;
         }
         const char c = rest.front();
         const std::size_t run = c == 'h' || c == 'm' || c == 's' ? runLength(rest) : 1;
         switch (c) {
-        case 'h': appendNumber(out, shownHours, run >= 2); break;
-        case 'm': appendNumber(out, minutes, run >= 2); break;
-        case 's': appendNumber(out, seconds, run >= 2); break;
-        case ':': out.push_back(options.TimeChar); break;
-        default: out.push_back(c); break;
+        case 'h':
+            appendNumber(out, shownHours, run >= 2);
+            break;
+        case 'm':
+            appendNumber(out, minutes, run >= 2);
+            break;
+        case 's':
+            appendNumber(out, seconds, run >= 2);
+            break;
+        case ':':
+            out.push_back(options.timeChar);
+            break;
+        default:
+            out.push_back(c);
+            break;
         }
         i += run;
     }
     return out;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::core

@@ -5,7 +5,7 @@
 
 #include "core/RunOptions.h"
 
-namespace kolvanto {
+namespace kolvanto::core {
 
 // The number and time services the conversions rely on. Every failure raises ConversionError
 // with the German message and the text as given.
@@ -23,6 +23,6 @@ long double parseDecimal(std::string_view text, char decimalChar);
 int parseTimeOfDay(std::string_view text, char timeChar);
 
 // A time of day (0 to 86399 seconds) in the long time format of the options.
-std::string formatLongTime(int secondsOfDay, const TRunOptions& options);
+std::string formatLongTime(int secondsOfDay, const RunOptions& options);
 
-} // namespace kolvanto
+} // namespace kolvanto::core

@@ -1,26 +1,32 @@
 #include "core/RunOptions.h"
 
-namespace kolvanto {
+namespace kolvanto::core {
 
-void selectFormat(TRunOptions& options, TOutputFormat format)
+void selectFormat(RunOptions& options, OutputFormat format)
 {
-    options.FormatMN42 = format == TOutputFormat::MN42;
-    options.FormatAutoRoute = format == TOutputFormat::AutoRoute;
-    options.FormatCSV = format == TOutputFormat::CSV;
+    options.formatMn42 = format == OutputFormat::MN42;
+    options.formatAutoRoute = format == OutputFormat::AutoRoute;
+    options.formatCsv = format == OutputFormat::CSV;
     switch (format) {
-    case TOutputFormat::MN42: options.FormatLabel = kLabelMN42; break;
-    case TOutputFormat::AutoRoute: options.FormatLabel = kLabelAutoRoute; break;
-    case TOutputFormat::CSV: options.FormatLabel = kLabelCSV; break;
+    case OutputFormat::MN42:
+        options.formatLabel = kLabelMN42;
+        break;
+    case OutputFormat::AutoRoute:
+        options.formatLabel = kLabelAutoRoute;
+        break;
+    case OutputFormat::CSV:
+        options.formatLabel = kLabelCSV;
+        break;
     }
 }
 
-TOutputFormat currentFormat(const TRunOptions& options)
+OutputFormat currentFormat(const RunOptions& options)
 {
-    if (options.FormatAutoRoute)
-        return TOutputFormat::AutoRoute;
-    if (options.FormatCSV)
-        return TOutputFormat::CSV;
-    return TOutputFormat::MN42;
+    if (options.formatAutoRoute)
+        return OutputFormat::AutoRoute;
+    if (options.formatCsv)
+        return OutputFormat::CSV;
+    return OutputFormat::MN42;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::core

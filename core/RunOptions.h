@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace kolvanto {
+namespace kolvanto::core {
 
 // The labels that head the listing's caption, one per output format, each with its trailing blank.
 inline constexpr const char* kLabelMN42 = "MN|4.2 ";
@@ -11,41 +11,41 @@ inline constexpr const char* kLabelCSV = "CSV Datei ";
 
 // Switches and preferences that steer reading and route generation. One instance lives as long
 // as the program.
-struct TRunOptions {
-    bool AbortRun = false; // Abort was answered in a reading error box; the run ends
+struct RunOptions {
+    bool abortRun = false; // Abort was answered in a reading error box; the run ends
 
     // Exactly one format flag is set; FormatLabel is that format's label (see selectFormat).
-    bool FormatMN42 = true;
-    bool FormatAutoRoute = false;
-    bool FormatCSV = false;
-    std::string FormatLabel = kLabelMN42;
+    bool formatMn42 = true;
+    bool formatAutoRoute = false;
+    bool formatCsv = false;
+    std::string formatLabel = kLabelMN42;
 
-    std::string CsvSeparator = ";"; // [Pref] CSVTrenner
-    bool ShowInfo = false;          // write the route point info text into the listing lines
-    bool ShowError = false;         // show reading error boxes
+    std::string csvSeparator = ";"; // [Pref] CSVTrenner
+    bool showInfo = false;          // write the route point info text into the listing lines
+    bool showErrors = false;        // show reading error boxes
 
     // The user's locale, taken once at start (see LocaleChars.h).
-    char DecimalChar = ',';
-    char TimeChar = ':';
+    char decimalChar = ',';
+    char timeChar = ':';
     // Long time format: hh/h hours (24 h, or 12 h when AMPM appears), mm/m minutes, ss/s seconds,
     // AMPM the morning or afternoon mark, ':' the time separator; other characters stand as they are.
-    std::string LongTimeFormat = "hh:mm:ss";
-    std::string TimeAMString = "AM";
-    std::string TimePMString = "PM";
+    std::string longTimeFormat = "hh:mm:ss";
+    std::string amText = "AM";
+    std::string pmText = "PM";
 
-    int HKor = -48;               // metres added to every GGA altitude
-    int TimeKor = 0;              // whole hours added to fix times for display
-    long double StopSpeed = 1.0L;  // km/h below which a stop begins
-    long double StartSpeed = 7.0L; // km/h above which a stop can end
+    int altitudeCorrection = -48;  // metres added to every GGA altitude
+    int timeCorrection = 0;        // whole hours added to fix times for display
+    long double stopSpeed = 1.0L;  // km/h below which a stop begins
+    long double startSpeed = 7.0L; // km/h above which a stop can end
 };
 
 // Output format numbers as the settings file stores them.
-enum class TOutputFormat { MN42 = 1, AutoRoute = 2, CSV = 3 };
+enum class OutputFormat { MN42 = 1, AutoRoute = 2, CSV = 3 };
 
 // Sets the three format flags and the label of one format in one step.
-void selectFormat(TRunOptions& options, TOutputFormat format);
+void selectFormat(RunOptions& options, OutputFormat format);
 
 // The format whose flag is set.
-TOutputFormat currentFormat(const TRunOptions& options);
+OutputFormat currentFormat(const RunOptions& options);
 
-} // namespace kolvanto
+} // namespace kolvanto::core

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace kolvanto {
+namespace kolvanto::core {
 
 // Characters position to position + count - 1 of text, positions counted from 1. A cut that
 // starts before position 1 starts at 1; one that reaches past the end takes what is there; a
@@ -16,4 +16,4 @@ inline std::string_view cutText(std::string_view text, long long position, long 
     return text.substr(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(count));
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::core

@@ -19,14 +19,14 @@ namespace kolvanto {
 namespace {
 
 // Answers every report with Ignore, or with Abort from the n-th report on.
-class FuzzHost : public RouteHost {
+class FuzzHost : public route::RouteHost {
 public:
     explicit FuzzHost(int abortFrom) : m_abortFrom(abortFrom) {}
 
-    BoxAnswer askAbortOrIgnore(const std::string& /*text*/) override
+    core::BoxAnswer askAbortOrIgnore(const std::string& /*text*/) override
     {
         ++m_reports;
-        return m_abortFrom > 0 && m_reports >= m_abortFrom ? BoxAnswer::Abort : BoxAnswer::Ignore;
+        return m_abortFrom > 0 && m_reports >= m_abortFrom ? core::BoxAnswer::Abort : core::BoxAnswer::Ignore;
     }
     void showAbortBox(const std::string& /*text*/) override {}
     void setCaption(const std::string& /*caption*/) override {}
@@ -36,44 +36,44 @@ private:
     int m_reports = 0;
 };
 
-TRunOptions optionsFrom(std::uint8_t bits)
+core::RunOptions optionsFrom(std::uint8_t bits)
 {
-    TRunOptions options;
-    setLocaleChars(options, (bits & 1) != 0 ? ',' : '.', ':');
-    selectFormat(options, static_cast<TOutputFormat>(1 + ((bits >> 1) & 3) % 3));
-    options.ShowInfo = (bits & 0x08) != 0;
-    options.ShowError = (bits & 0x10) != 0;
-    options.TimeKor = (bits & 0x20) != 0 ? 23 : 0;
-    options.CsvSeparator = (bits & 0x40) != 0 ? "" : ";";
+    core::RunOptions options;
+    core::setLocaleChars(options, (bits & 1) != 0 ? ',' : '.', ':');
+    core::selectFormat(options, static_cast<core::OutputFormat>(1 + ((bits >> 1) & 3) % 3));
+    options.showInfo = (bits & 0x08) != 0;
+    options.showErrors = (bits & 0x10) != 0;
+    options.timeCorrection = (bits & 0x20) != 0 ? 23 : 0;
+    options.csvSeparator = (bits & 0x40) != 0 ? "" : ";";
     return options;
 }
 
-TRuleSettings rulesFrom(std::uint8_t bits)
+route::RuleSettings rulesFrom(std::uint8_t bits)
 {
-    TRuleSettings rules;
-    rules.AllGGACheck = (bits & 0x01) != 0;
-    rules.ZeitCheck = (bits & 0x02) != 0;
-    rules.ZeitSpin = 1;
-    rules.MinDistEdit = (bits & 0x04) != 0 ? 0 : 50;
-    rules.MeterSpin = (bits & 0x08) != 0 ? 0 : 1000;
-    rules.PauseEdit = (bits & 0x10) != 0 ? 0 : 3;
-    rules.GradEdit = (bits & 0x20) != 0 ? 0 : 75;
-    rules.MeterCheck = (bits & 0x40) == 0;
-    rules.PauseCheck = (bits & 0x80) == 0;
+    route::RuleSettings rules;
+    rules.allFixes = (bits & 0x01) != 0;
+    rules.timeRule = (bits & 0x02) != 0;
+    rules.timeSeconds = 1;
+    rules.minimumDistance = (bits & 0x04) != 0 ? 0 : 50;
+    rules.distanceMetres = (bits & 0x08) != 0 ? 0 : 1000;
+    rules.stopMinutes = (bits & 0x10) != 0 ? 0 : 3;
+    rules.turnDegrees = (bits & 0x20) != 0 ? 0 : 75;
+    rules.distanceRule = (bits & 0x40) == 0;
+    rules.stopRule = (bits & 0x80) == 0;
     return rules;
 }
 
 // What every run promises whatever the log: no listing line holds a line break, a run that could
 // not start wrote nothing, and a finished rule run holds at least its start point.
-void checkListing(RunEnd end, const TRuleSettings& rules, const std::vector<std::string>& listing)
+void checkListing(route::RunEnd end, const route::RuleSettings& rules, const std::vector<std::string>& listing)
 {
     for (const std::string& line : listing) {
         if (line.find_first_of("\r\n") != std::string::npos) {
             __builtin_trap();
         }
     }
-    if ((end == RunEnd::NotStarted && !listing.empty()) ||
-        (end == RunEnd::Finished && !rules.AllGGACheck && listing.empty())) {
+    if ((end == route::RunEnd::NotStarted && !listing.empty()) ||
+        (end == route::RunEnd::Finished && !rules.allFixes && listing.empty())) {
         __builtin_trap();
     }
 }
@@ -87,16 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) {
         return 0;
     }
-    TRunOptions options = optionsFrom(data[0]);
-    const TRuleSettings rules = rulesFrom(data[1]);
+    core::RunOptions options = optionsFrom(data[0]);
+    const route::RuleSettings rules = rulesFrom(data[1]);
     const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
-    const std::vector<std::string_view> lines = splitLines(text);
+    const std::vector<std::string_view> lines = route::splitLines(text);
     FuzzHost host((data[0] & 0x80) != 0 ? 1 + static_cast<int>(size % 7) : 0);
-    TGpsFix fix;
+    core::GpsFix fix;
     std::vector<std::string> listing;
     try {
-        checkListing(RouteExecute(lines, rules, fix, options, listing, host), rules, listing);
-    } catch (const ConversionError&) {
+        checkListing(route::generateRoute(lines, rules, fix, options, listing, host), rules, listing);
+    } catch (const core::ConversionError&) {
         // A malformed number ends the run; the converter reports it.
     }
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kolvanto {
+namespace kolvanto::route {
 
 class RunContext;
 
@@ -11,11 +11,11 @@ public:
     explicit AllFixes(RunContext& context);
 
     // Runs over the whole log; false when it ended by Abort in a box.
-    bool AllGGA();
+    bool run();
 
 private:
     // The VTG sentence of the GGA sentence just read; false at the end of the log or on Abort.
-    bool findVTG();
+    bool findVtg();
     void writePoint();
 
     RunContext& m_context;
@@ -24,4 +24,4 @@ private:
     long double m_prevLon = 0;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::route

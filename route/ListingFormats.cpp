@@ -5,13 +5,13 @@
 #include "core/Arithmetic.h"
 #include "core/Conversions.h"
 
-namespace kolvanto {
+namespace kolvanto::route {
 
 namespace {
 
-std::string_view time6(const TGpsFix& fix)
+std::string_view time6(const core::GpsFix& fix)
 {
-    return std::string_view(fix.FixTime).substr(0, 6);
+    return std::string_view(fix.time).substr(0, 6);
 }
 
 // At least two digits, as "%2.2d" writes a non-negative number.
@@ -23,24 +23,24 @@ std::string twoDigits(int value)
     return text;
 }
 
-std::string autoRouteLineWith(const TGpsFix& fix, const TRunOptions& options, std::string_view pointNumber,
+std::string autoRouteLineWith(const core::GpsFix& fix, const core::RunOptions& options, std::string_view pointNumber,
                               std::string_view timeLabel)
 {
     std::string line(pointNumber);
     line += timeLabel;
-    line += TimeChange(fix.FixTime, options);
+    line += core::displayTime(fix.time, options);
     line += ";Speed: ";
-    line += fix.SpeedKmh;
+    line += fix.speedKmh;
     line += "; H\xF6he :";
-    line += fix.Altitude;
+    line += fix.altitude;
     line += ';';
-    line += PunktZuKomma(fix.LatDez);
+    line += core::withDecimalComma(fix.latitudeDecimal);
     line += ';';
-    line += PunktZuKomma(fix.LonDez);
+    line += core::withDecimalComma(fix.longitudeDecimal);
     return line;
 }
 
-std::string ruleInfoHead(std::string_view pointNumber, const TGpsFix& fix, int distance)
+std::string ruleInfoHead(std::string_view pointNumber, const core::GpsFix& fix, int distance)
 {
     std::string info(pointNumber);
     info += "-T:";
@@ -52,95 +52,102 @@ std::string ruleInfoHead(std::string_view pointNumber, const TGpsFix& fix, int d
 
 } // namespace
 
-std::string mn42Line(const TGpsFix& fix, std::string_view pointInfo)
+std::string mn42Line(const core::GpsFix& fix, std::string_view pointInfo)
 {
     std::string line(pointInfo);
     line += "|-|-|-|-|-|-|-|-|-|-|";
-    line += fix.LonDez;
+    line += fix.longitudeDecimal;
     line += '|';
-    line += fix.LatDez;
+    line += fix.latitudeDecimal;
     line += "|-|-|";
     return line;
 }
 
-std::string autoRouteLine(const TGpsFix& fix, const TRunOptions& options, std::string_view pointNumber)
+std::string autoRouteLine(const core::GpsFix& fix, const core::RunOptions& options, std::string_view pointNumber)
 {
     return autoRouteLineWith(fix, options, pointNumber, " | Time: ");
 }
 
-std::string autoRouteStartLine(const TGpsFix& fix, const TRunOptions& options)
+std::string autoRouteStartLine(const core::GpsFix& fix, const core::RunOptions& options)
 {
     return autoRouteLineWith(fix, options, "1", " | Start-Time: ");
 }
 
-std::string csvHeader(const TRunOptions& options)
+std::string csvHeader(const core::RunOptions& options)
 {
     static constexpr std::array<const char*, 14> names = {
-        "Zeit",          "NB NMEA org",      "\xD6L NMEA org", "NB Dez.Grad", "\xD6L Dez.Grad",
-        "NB Gr.Min.Sek", "\xD6L Gr.Min.Sek", "Speed",          "H\xF6he",     "Kurs",
-        "Distanz",       "Sat Ok",           "Sat Anzahl",     "HDOP"};
+        "Zeit",  "NB NMEA org", "\xD6L NMEA org", "NB Dez.Grad", "\xD6L Dez.Grad", "NB Gr.Min.Sek", "\xD6L Gr.Min.Sek",
+        "Speed", "H\xF6he",     "Kurs",           "Distanz",     "Sat Ok",         "Sat Anzahl",    "HDOP"};
     std::string line;
     for (const char* name : names) {
         if (!line.empty())
-            line += options.CsvSeparator;
+            line += options.csvSeparator;
         line += name;
     }
     return line;
 }
 
-std::string csvRow(const TGpsFix& fix, const TRunOptions& options, int distance)
+std::string csvRow(const core::GpsFix& fix, const core::RunOptions& options, int distance)
 {
-    const char dc = options.DecimalChar;
-    const std::array<std::string, 14> values = {
-        TimeChange(fix.FixTime, options), PZD(fix.LatNmea, dc),  PZD(fix.LonNmea, dc),  PZD(fix.LatDez, dc),
-        PZD(fix.LonDez, dc),              PZD(fix.LatGrad, dc),  PZD(fix.LonGrad, dc),  PZD(fix.SpeedKmh, dc),
-        PZD(fix.Altitude, dc),            PZD(fix.Course, dc),   std::to_string(distance), fix.FixQuality,
-        fix.SatCount,                     PZD(fix.Hdop, dc)};
+    const char dc = options.decimalChar;
+    const std::array<std::string, 14> values = {core::displayTime(fix.time, options),
+                                                core::withDecimalChar(fix.latitudeNmea, dc),
+                                                core::withDecimalChar(fix.longitudeNmea, dc),
+                                                core::withDecimalChar(fix.latitudeDecimal, dc),
+                                                core::withDecimalChar(fix.longitudeDecimal, dc),
+                                                core::withDecimalChar(fix.latitudeDms, dc),
+                                                core::withDecimalChar(fix.longitudeDms, dc),
+                                                core::withDecimalChar(fix.speedKmh, dc),
+                                                core::withDecimalChar(fix.altitude, dc),
+                                                core::withDecimalChar(fix.course, dc),
+                                                std::to_string(distance),
+                                                fix.quality,
+                                                fix.satellites,
+                                                core::withDecimalChar(fix.hdop, dc)};
     std::string line = values[0];
     for (std::size_t i = 1; i < values.size(); ++i) {
-        line += options.CsvSeparator;
+        line += options.csvSeparator;
         line += values[i];
     }
     return line;
 }
 
-std::string startInfo(const TGpsFix& fix)
+std::string startInfo(const core::GpsFix& fix)
 {
     std::string info = "1T:";
     info += time6(fix);
     return info;
 }
 
-std::string distanceInfo(std::string_view pointNumber, const TGpsFix& fix, int distance, int meterDist)
+std::string distanceInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance, int meterDist)
 {
     std::string info = ruleInfoHead(pointNumber, fix, distance);
     info += " M";
     info += twoDigits(meterDist);
     info += "K:";
-    info += fix.SpeedKmh;
+    info += fix.speedKmh;
     return info;
 }
 
-std::string timeInfo(std::string_view pointNumber, const TGpsFix& fix, int distance)
+std::string timeInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance)
 {
     std::string info = ruleInfoHead(pointNumber, fix, distance);
     info += "K:";
-    info += fix.SpeedKmh;
+    info += fix.speedKmh;
     return info;
 }
 
-std::string turnInfo(std::string_view pointNumber, const TGpsFix& fix, int distance)
+std::string turnInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance)
 {
     std::string info = ruleInfoHead(pointNumber, fix, distance);
     info += "G:";
-    info += std::to_string(fix.LastTurn);
+    info += std::to_string(fix.lastTurn);
     info += "K:";
-    info += fix.SpeedKmh;
+    info += fix.speedKmh;
     return info;
 }
 
-std::string stopInfo(std::string_view pointNumber, std::string_view startTime, std::string_view endTime,
-                     int minutes)
+std::string stopInfo(std::string_view pointNumber, std::string_view startTime, std::string_view endTime, int minutes)
 {
     std::string info(pointNumber);
     info += "-PS:";
@@ -152,17 +159,17 @@ std::string stopInfo(std::string_view pointNumber, std::string_view startTime, s
     return info;
 }
 
-std::string allFixesInfo(std::string_view pointNumber, const TGpsFix& fix, const TRunOptions& options)
+std::string allFixesInfo(std::string_view pointNumber, const core::GpsFix& fix, const core::RunOptions& options)
 {
     std::string info(pointNumber);
     info += "-T:";
-    info += TimeChange(fix.FixTime, options);
+    info += core::displayTime(fix.time, options);
     info += " N:";
-    info += fix.ValidLatNmea;
+    info += fix.validLatitudeNmea;
     info += " O:";
-    info += fix.ValidLonNmea;
+    info += fix.validLongitudeNmea;
     info += " K:";
-    info += fix.SpeedKmh;
+    info += fix.speedKmh;
     return info;
 }
 
@@ -171,15 +178,15 @@ std::string nextPointNumber(const std::vector<std::string>& listing)
     return std::to_string(listing.size() + 1);
 }
 
-void appendPointLines(std::vector<std::string>& listing, const TGpsFix& fix, const TRunOptions& options,
+void appendPointLines(std::vector<std::string>& listing, const core::GpsFix& fix, const core::RunOptions& options,
                       std::string_view pointNumber, std::string_view pointInfo, int distance)
 {
-    if (options.FormatMN42)
+    if (options.formatMn42)
         listing.push_back(mn42Line(fix, pointInfo));
-    if (options.FormatAutoRoute)
+    if (options.formatAutoRoute)
         listing.push_back(autoRouteLine(fix, options, pointNumber));
-    if (options.FormatCSV)
+    if (options.formatCsv)
         listing.push_back(csvRow(fix, options, distance));
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::route

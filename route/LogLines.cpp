@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace kolvanto {
+namespace kolvanto::route {
 namespace {
 
 // Position of the first c in text[from, to), or to.
@@ -33,4 +33,4 @@ std::vector<std::string_view> splitLines(std::string_view text)
     return lines;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::route

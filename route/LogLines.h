@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kolvanto {
+namespace kolvanto::route {
 
 // The lines of a log text, as views into it: CR LF, a lone CR and a lone LF each end a line, and
 // an empty last line after a final break is not counted. The text must outlive the views.
@@ -13,7 +13,7 @@ std::vector<std::string_view> splitLines(std::string_view text);
 inline std::string_view lineAt(const std::vector<std::string_view>& lines, int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < lines.size() ? lines[static_cast<std::size_t>(index)]
-                                                                         : std::string_view{};
+                                                                        : std::string_view{};
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::route

@@ -4,10 +4,10 @@
 #include "route/RuleRun.h"
 #include "route/RunContext.h"
 
-namespace kolvanto {
+namespace kolvanto::route {
 
-RunEnd RouteExecute(const std::vector<std::string_view>& log, const TRuleSettings& rules, TGpsFix& fix,
-                    TRunOptions& options, std::vector<std::string>& listing, RouteHost& host)
+RunEnd generateRoute(const std::vector<std::string_view>& log, const RuleSettings& rules, core::GpsFix& fix,
+                     core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host)
 {
     if (log.size() < 2) {
         host.showAbortBox("Es m\xFCssen mindestens 2 NMEA Log Datens\xE4tze zur Auswertung vorhanden sein!");
@@ -16,9 +16,9 @@ RunEnd RouteExecute(const std::vector<std::string_view>& log, const TRuleSetting
     listing.clear();
     RunContext context(log, rules, fix, options, listing, host);
     context.showLineCount();
-    if (rules.AllGGACheck) {
+    if (rules.allFixes) {
         // Every end of this mode, an abort included, shows the final line count.
-        const bool completed = AllFixes(context).AllGGA();
+        const bool completed = AllFixes(context).run();
         context.showLineCount();
         return completed ? RunEnd::Finished : RunEnd::Aborted;
     }
@@ -28,4 +28,4 @@ RunEnd RouteExecute(const std::vector<std::string_view>& log, const TRuleSetting
     return end;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::route

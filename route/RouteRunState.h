@@ -2,47 +2,47 @@
 
 #include <string>
 
-namespace kolvanto {
+namespace kolvanto::route {
 
 // The working state of one generation run, fresh at every run: all numbers 0, all flags false,
 // all texts empty. Positions are decimal degrees, times fix time texts, courses course texts.
-struct TRouteRunState {
-    int LineIndex = 0; // next log line to examine
+struct RouteRunState {
+    int lineIndex = 0; // next log line to examine
 
-    long double LastPointLat = 0; // last route point written (the start point at first)
-    long double LastPointLon = 0;
+    long double lastPointLatitude = 0; // last route point written (the start point at first)
+    long double lastPointLongitude = 0;
 
     // Distance rule: reference position and the metres measured from it on the current pair.
-    long double MeterRefLat = 0;
-    long double MeterRefLon = 0;
-    int MeterDist = 0;
+    long double distanceRefLatitude = 0;
+    long double distanceRefLongitude = 0;
+    int distanceFromRef = 0;
 
     // Time rule and direction rule: reference and current values.
-    std::string RefTime;
-    std::string CurTime;
-    std::string RefCourse;
-    std::string CurCourse;
+    std::string refTime;
+    std::string currentTime;
+    std::string refCourse;
+    std::string currentCourse;
 
     // Stop rule.
-    bool InStop = false;
-    long double StopStartLat = 0;
-    long double StopStartLon = 0;
-    long double StopEndLat = 0; // latest fix that may end the stop
-    long double StopEndLon = 0;
-    std::string StopStartTime;
-    std::string StopEndTime;
-    int StopStartSec = 0;
-    int StopMinutes = 0; // whole minutes of the stop that ended last
+    bool inStop = false;
+    long double stopStartLatitude = 0;
+    long double stopStartLongitude = 0;
+    long double stopEndLatitude = 0; // latest fix that may end the stop
+    long double stopEndLongitude = 0;
+    std::string stopStartTime;
+    std::string stopEndTime;
+    int stopStartSecond = 0;
+    int stopLength = 0; // whole minutes of the stop that ended last
 
     // Decisions of the rules on the current pair.
-    bool MeterHit = false;
-    bool TimeHit = false;
-    bool TurnHit = false;
-    bool StopDue = false;
+    bool distanceDue = false;
+    bool timeDue = false;
+    bool turnDue = false;
+    bool stopDue = false;
 
     // The route point being written.
-    std::string PointNumber;
-    std::string PointInfo;
+    std::string pointNumber;
+    std::string pointInfo;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::route

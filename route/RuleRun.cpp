@@ -4,22 +4,22 @@
 #include "route/RunContext.h"
 #include "route/SelectionRules.h"
 
-namespace kolvanto {
+namespace kolvanto::route {
 
 RuleRun::RuleRun(RunContext& context) : m_context(context) {}
 
 RunEnd RuleRun::execute()
 {
-    m_state.LineIndex = 0;
-    if (const RunEnd end = findFirstGGA(); end != RunEnd::Finished)
+    m_state.lineIndex = 0;
+    if (const RunEnd end = findFirstGga(); end != RunEnd::Finished)
         return end;
-    if (const RunEnd end = findFirstVTG(); end != RunEnd::Finished)
+    if (const RunEnd end = findFirstVtg(); end != RunEnd::Finished)
         return end;
     writeStartPoint();
     // The scan starts over at the start pair's VTG line, which the GGA reader examines once more.
-    --m_state.LineIndex;
+    --m_state.lineIndex;
     SelectionRules rules(m_context, m_state);
-    while (m_state.LineIndex < m_context.lineCount()) {
+    while (m_state.lineIndex < m_context.lineCount()) {
         if (!readPair())
             break;
         m_context.showLineCount();
@@ -30,22 +30,22 @@ RunEnd RuleRun::execute()
 
 // The first GGA sentence of fix quality "1". A line that is no GGA sentence is judged by the
 // quality the fix still holds from the sentence before it.
-RunEnd RuleRun::findFirstGGA()
+RunEnd RuleRun::findFirstGga()
 {
-    const TGpsFix& fix = m_context.fix();
+    const core::GpsFix& fix = m_context.fix();
     for (;;) {
-        const int index = m_state.LineIndex;
-        bool accepted = m_context.readGGA(index);
-        if (m_context.options().AbortRun)
+        const int index = m_state.lineIndex;
+        bool accepted = m_context.readGga(index);
+        if (m_context.options().abortRun)
             return RunEnd::Aborted;
         if (index >= m_context.lineCount()) {
             m_context.host().showAbortBox("Keinen g\xFCltigen GGA Datensatz in der Datei gefunden");
             return RunEnd::NotStarted;
         }
-        ++m_state.LineIndex;
-        if (fix.FixQuality != "1") {
+        ++m_state.lineIndex;
+        if (fix.quality != "1") {
             accepted = false;
-            if (m_context.options().ShowError &&
+            if (m_context.options().showErrors &&
                 m_context.reportLine("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ", index))
                 return RunEnd::Aborted;
         }
@@ -55,25 +55,25 @@ RunEnd RuleRun::findFirstGGA()
 }
 
 // The first VTG sentence after it; lines in between, GGA sentences included, are passed over.
-RunEnd RuleRun::findFirstVTG()
+RunEnd RuleRun::findFirstVtg()
 {
-    const TGpsFix& fix = m_context.fix();
+    const core::GpsFix& fix = m_context.fix();
     for (;;) {
-        const int index = m_state.LineIndex;
-        const bool accepted = m_context.readVTG(index);
-        if (m_context.options().AbortRun)
+        const int index = m_state.lineIndex;
+        const bool accepted = m_context.readVtg(index);
+        if (m_context.options().abortRun)
             return RunEnd::Aborted;
         if (index >= m_context.lineCount()) {
             m_context.host().showAbortBox("Keinen g\xFCltigen VTG Datensatz in der Datei gefunden");
             return RunEnd::NotStarted;
         }
-        ++m_state.LineIndex;
+        ++m_state.lineIndex;
         if (accepted) {
-            m_state.RefTime = fix.FixTime;
-            m_state.RefCourse = fix.Course;
+            m_state.refTime = fix.time;
+            m_state.refCourse = fix.course;
             return RunEnd::Finished;
         }
-        if (m_context.options().ShowError &&
+        if (m_context.options().showErrors &&
             m_context.reportLine("Fehler beim Lesen des ersten VTG Datensatz an Position ", index))
             return RunEnd::Aborted;
     }
@@ -81,29 +81,29 @@ RunEnd RuleRun::findFirstVTG()
 
 void RuleRun::writeStartPoint()
 {
-    const TGpsFix& fix = m_context.fix();
-    const TRunOptions& options = m_context.options();
+    const core::GpsFix& fix = m_context.fix();
+    const core::RunOptions& options = m_context.options();
     std::vector<std::string>& listing = m_context.listing();
-    m_state.PointNumber = std::string("1");
-    m_state.PointInfo = options.ShowInfo ? startInfo(fix) : std::string("-");
-    if (options.FormatMN42)
-        listing.push_back(mn42Line(fix, m_state.PointInfo));
-    if (options.FormatAutoRoute)
+    m_state.pointNumber = std::string("1");
+    m_state.pointInfo = options.showInfo ? startInfo(fix) : std::string("-");
+    if (options.formatMn42)
+        listing.push_back(mn42Line(fix, m_state.pointInfo));
+    if (options.formatAutoRoute)
         listing.push_back(autoRouteStartLine(fix, options));
-    if (options.FormatCSV) {
+    if (options.formatCsv) {
         listing.push_back(csvHeader(options));
         listing.push_back(csvRow(fix, options, 0));
     }
-    m_state.LastPointLat = m_state.MeterRefLat = fix.LatValue;
-    m_state.LastPointLon = m_state.MeterRefLon = fix.LonValue;
+    m_state.lastPointLatitude = m_state.distanceRefLatitude = fix.latitude;
+    m_state.lastPointLongitude = m_state.distanceRefLongitude = fix.longitude;
 }
 
 bool RuleRun::readPair()
 {
-    if (!search(&RunContext::readGGA) || !search(&RunContext::readVTG))
+    if (!search(&RunContext::readGga) || !search(&RunContext::readVtg))
         return false;
-    m_state.CurTime = m_context.fix().FixTime;
-    m_state.CurCourse = m_context.fix().Course;
+    m_state.currentTime = m_context.fix().time;
+    m_state.currentCourse = m_context.fix().course;
     return true;
 }
 
@@ -113,15 +113,15 @@ bool RuleRun::search(bool (RunContext::*read)(int))
 {
     bool accepted = false;
     do {
-        accepted = (m_context.*read)(m_state.LineIndex);
-        if (m_context.options().AbortRun) {
+        accepted = (m_context.*read)(m_state.lineIndex);
+        if (m_context.options().abortRun) {
             m_aborted = true;
             return false;
         }
-        if (++m_state.LineIndex > m_context.lineCount())
+        if (++m_state.lineIndex > m_context.lineCount())
             return false;
     } while (!accepted);
     return true;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::route

@@ -3,7 +3,7 @@
 #include "route/RouteRun.h"
 #include "route/RouteRunState.h"
 
-namespace kolvanto {
+namespace kolvanto::route {
 
 class RunContext;
 
@@ -19,16 +19,16 @@ public:
 
 private:
     // Finished when the sentence was found, else how the run ends.
-    RunEnd findFirstGGA();
-    RunEnd findFirstVTG();
+    RunEnd findFirstGga();
+    RunEnd findFirstVtg();
     void writeStartPoint();
     // One pair of the scan; false when the log ends before the pair is complete.
     bool readPair();
     bool search(bool (RunContext::*read)(int));
 
     RunContext& m_context;
-    TRouteRunState m_state;
+    RouteRunState m_state;
     bool m_aborted = false;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::route

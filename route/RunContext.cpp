@@ -3,10 +3,10 @@
 #include "route/LogLines.h"
 #include "route/RouteRun.h"
 
-namespace kolvanto {
+namespace kolvanto::route {
 
-RunContext::RunContext(const std::vector<std::string_view>& log, const TRuleSettings& rules, TGpsFix& fix,
-                       TRunOptions& options, std::vector<std::string>& listing, RouteHost& host)
+RunContext::RunContext(const std::vector<std::string_view>& log, const RuleSettings& rules, core::GpsFix& fix,
+                       core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host)
     : m_log(log), m_rules(rules), m_fix(fix), m_options(options), m_listing(listing), m_host(host),
       m_reader(fix, options, host)
 {
@@ -21,28 +21,28 @@ std::string_view RunContext::line(int index) const
 // checksum need not be computed.
 bool RunContext::passOver(std::string_view text) const
 {
-    return !m_options.ShowError && !namesGgaOrVtg(text);
+    return !m_options.showErrors && !core::namesGgaOrVtg(text);
 }
 
-bool RunContext::readGGA(int index)
+bool RunContext::readGga(int index)
 {
     const std::string_view text = line(index);
     if (passOver(text)) {
         // What GetGGA leaves behind on a line it refuses.
-        m_fix.LatDez.assign(1, '0');
-        m_fix.LonDez.assign(1, '0');
-        m_options.AbortRun = false;
+        m_fix.latitudeDecimal.assign(1, '0');
+        m_fix.longitudeDecimal.assign(1, '0');
+        m_options.abortRun = false;
         return false;
     }
-    return m_reader.GetGGA(text, index);
+    return m_reader.readGga(text, index);
 }
 
-bool RunContext::readVTG(int index)
+bool RunContext::readVtg(int index)
 {
     const std::string_view text = line(index);
     if (passOver(text))
         return false;
-    return m_reader.GetVTG(text, index);
+    return m_reader.readVtg(text, index);
 }
 
 bool RunContext::reportLine(std::string_view prefix, int index)
@@ -51,8 +51,8 @@ bool RunContext::reportLine(std::string_view prefix, int index)
     text += std::to_string(index);
     text += " erkannt\r";
     text += line(index);
-    m_options.AbortRun = m_host.askAbortOrIgnore(text) == BoxAnswer::Abort;
-    return m_options.AbortRun;
+    m_options.abortRun = m_host.askAbortOrIgnore(text) == core::BoxAnswer::Abort;
+    return m_options.abortRun;
 }
 
 void RunContext::showLineCount()
@@ -62,7 +62,7 @@ void RunContext::showLineCount()
         return;
     m_captionSet = true;
     m_captionCount = m_listing.size();
-    m_host.setCaption(m_options.FormatLabel + "Routenpunkte := " + std::to_string(m_captionCount));
+    m_host.setCaption(m_options.formatLabel + "Routenpunkte := " + std::to_string(m_captionCount));
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::route

@@ -9,7 +9,7 @@
 #include "core/RunOptions.h"
 #include "route/RuleSettings.h"
 
-namespace kolvanto {
+namespace kolvanto::route {
 
 class RouteHost;
 
@@ -17,8 +17,8 @@ class RouteHost;
 // and the host, plus the readers over them.
 class RunContext {
 public:
-    RunContext(const std::vector<std::string_view>& log, const TRuleSettings& rules, TGpsFix& fix,
-               TRunOptions& options, std::vector<std::string>& listing, RouteHost& host);
+    RunContext(const std::vector<std::string_view>& log, const RuleSettings& rules, core::GpsFix& fix,
+               core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host);
 
     int lineCount() const { return static_cast<int>(m_log.size()); }
 
@@ -26,8 +26,8 @@ public:
     std::string_view line(int index) const;
 
     // GetGGA and GetVTG on the line at index.
-    bool readGGA(int index);
-    bool readVTG(int index);
+    bool readGga(int index);
+    bool readVtg(int index);
 
     // Shows an Abort/Ignore box: prefix, index, " erkannt", CR, the line's text. Sets AbortRun from
     // the answer and returns true on Abort.
@@ -36,9 +36,9 @@ public:
     // Caption "<FormatLabel>Routenpunkte := <listing line count>".
     void showLineCount();
 
-    const TRuleSettings& rules() const { return m_rules; }
-    TGpsFix& fix() { return m_fix; }
-    TRunOptions& options() { return m_options; }
+    const RuleSettings& rules() const { return m_rules; }
+    core::GpsFix& fix() { return m_fix; }
+    core::RunOptions& options() { return m_options; }
     std::vector<std::string>& listing() { return m_listing; }
     RouteHost& host() { return m_host; }
 
@@ -46,14 +46,14 @@ private:
     bool passOver(std::string_view text) const;
 
     const std::vector<std::string_view>& m_log;
-    const TRuleSettings& m_rules;
-    TGpsFix& m_fix;
-    TRunOptions& m_options;
+    const RuleSettings& m_rules;
+    core::GpsFix& m_fix;
+    core::RunOptions& m_options;
     std::vector<std::string>& m_listing;
     RouteHost& m_host;
-    NmeaReader m_reader;
+    core::NmeaReader m_reader;
     std::size_t m_captionCount = 0;
     bool m_captionSet = false;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::route

@@ -5,7 +5,7 @@
 #include "route/RouteRunState.h"
 #include "route/RunContext.h"
 
-namespace kolvanto {
+namespace kolvanto::route {
 
 namespace {
 
@@ -30,151 +30,154 @@ void dropFraction(std::string& time)
 
 } // namespace
 
-SelectionRules::SelectionRules(RunContext& context, TRouteRunState& state) : m_context(context), m_state(state) {}
+SelectionRules::SelectionRules(RunContext& context, RouteRunState& state) : m_context(context), m_state(state) {}
 
 void SelectionRules::step()
 {
-    const TRuleSettings& rules = m_context.rules();
-    if (rules.MeterCheck)
+    const RuleSettings& rules = m_context.rules();
+    if (rules.distanceRule)
         decideDistance();
-    if (rules.ZeitCheck)
+    if (rules.timeRule)
         decideTime();
-    if (rules.GradCheck)
+    if (rules.turnRule)
         decideTurn();
-    if (rules.PauseCheck)
+    if (rules.stopRule)
         decideStop();
 
-    if (m_state.MeterHit)
+    if (m_state.distanceDue)
         writeDistancePoint();
-    if (m_state.TimeHit)
+    if (m_state.timeDue)
         writeTimePoint();
-    if (m_state.TurnHit)
+    if (m_state.turnDue)
         writeTurnPoint();
-    if (m_state.StopDue)
+    if (m_state.stopDue)
         writeStopPoint();
 }
 
 bool SelectionRules::qualityOne() const
 {
-    return m_context.fix().FixQuality == "1";
+    return m_context.fix().quality == "1";
 }
 
 int SelectionRules::distanceFromLastPoint() const
 {
-    const TGpsFix& fix = m_context.fix();
-    return Dist(m_state.LastPointLat, m_state.LastPointLon, fix.LatValue, fix.LonValue);
+    const core::GpsFix& fix = m_context.fix();
+    return core::greatCircleMetres(m_state.lastPointLatitude, m_state.lastPointLongitude, fix.latitude, fix.longitude);
 }
 
 void SelectionRules::decideDistance()
 {
-    const TGpsFix& fix = m_context.fix();
-    m_state.MeterDist = Dist(m_state.MeterRefLat, m_state.MeterRefLon, fix.LatValue, fix.LonValue);
-    m_state.MeterHit = m_state.MeterDist >= m_context.rules().MeterSpin && qualityOne();
+    const core::GpsFix& fix = m_context.fix();
+    m_state.distanceFromRef =
+        core::greatCircleMetres(m_state.distanceRefLatitude, m_state.distanceRefLongitude, fix.latitude, fix.longitude);
+    m_state.distanceDue = m_state.distanceFromRef >= m_context.rules().distanceMetres && qualityOne();
 }
 
 void SelectionRules::decideTime()
 {
     // A pair or a reference without a time (a receiver that lost its signal) cannot be timed.
-    if (m_state.CurTime.empty() || m_state.RefTime.empty()) {
-        m_state.TimeHit = false;
+    if (m_state.currentTime.empty() || m_state.refTime.empty()) {
+        m_state.timeDue = false;
         return;
     }
-    const int elapsed = elapsedOverMidnight(ZeitDif(m_state.RefTime, m_state.CurTime));
-    m_state.TimeHit = elapsed >= m_context.rules().ZeitSpin && qualityOne();
+    const int elapsed = elapsedOverMidnight(core::secondsBetween(m_state.refTime, m_state.currentTime));
+    m_state.timeDue = elapsed >= m_context.rules().timeSeconds && qualityOne();
 }
 
 void SelectionRules::decideTurn()
 {
     // An empty course counts as north.
-    if (m_state.RefCourse.empty())
-        m_state.RefCourse = "0.0";
-    if (m_state.CurCourse.empty())
-        m_state.CurCourse = "0.0";
-    TGpsFix& fix = m_context.fix();
-    const bool turned = GradDif(m_state.RefCourse, m_state.CurCourse, m_context.rules().GradEdit, fix.LastTurn);
-    m_state.TurnHit = turned && qualityOne();
+    if (m_state.refCourse.empty())
+        m_state.refCourse = "0.0";
+    if (m_state.currentCourse.empty())
+        m_state.currentCourse = "0.0";
+    core::GpsFix& fix = m_context.fix();
+    const bool turned =
+        core::headingChange(m_state.refCourse, m_state.currentCourse, m_context.rules().turnDegrees, fix.lastTurn);
+    m_state.turnDue = turned && qualityOne();
 }
 
 void SelectionRules::decideStop()
 {
-    const TGpsFix& fix = m_context.fix();
-    const TRunOptions& options = m_context.options();
+    const core::GpsFix& fix = m_context.fix();
+    const core::RunOptions& options = m_context.options();
     // A pair without a time neither begins nor ends a stop.
-    if (fix.FixTime.empty())
+    if (fix.time.empty())
         return;
-    if (!m_state.InStop && fix.SpeedValue < options.StopSpeed) {
-        m_state.StopStartSec = GetTime(fix.FixTime);
-        m_state.StopStartTime = fix.FixTime;
-        m_state.StopStartLat = fix.LatValue;
-        m_state.StopStartLon = fix.LonValue;
-        m_state.InStop = true;
+    if (!m_state.inStop && fix.speed < options.stopSpeed) {
+        m_state.stopStartSecond = core::secondsOfDay(fix.time);
+        m_state.stopStartTime = fix.time;
+        m_state.stopStartLatitude = fix.latitude;
+        m_state.stopStartLongitude = fix.longitude;
+        m_state.inStop = true;
     }
-    if (!m_state.InStop || !(fix.SpeedValue > options.StartSpeed))
+    if (!m_state.inStop || !(fix.speed > options.startSpeed))
         return;
-    m_state.StopEndLat = fix.LatValue;
-    m_state.StopEndLon = fix.LonValue;
+    m_state.stopEndLatitude = fix.latitude;
+    m_state.stopEndLongitude = fix.longitude;
     // Moving again but still where the stop began: the stop goes on.
-    if (Dist(m_state.StopStartLat, m_state.StopStartLon, m_state.StopEndLat, m_state.StopEndLon) <= kStopRadiusMetres)
+    if (core::greatCircleMetres(m_state.stopStartLatitude, m_state.stopStartLongitude, m_state.stopEndLatitude,
+                                m_state.stopEndLongitude) <= kStopRadiusMetres)
         return;
-    m_state.InStop = false;
-    m_state.StopEndTime = fix.FixTime;
-    m_state.StopMinutes = elapsedOverMidnight(GetTime(fix.FixTime) - m_state.StopStartSec) / 60;
-    m_state.StopDue = m_state.StopMinutes >= m_context.rules().PauseEdit;
+    m_state.inStop = false;
+    m_state.stopEndTime = fix.time;
+    m_state.stopLength = elapsedOverMidnight(core::secondsOfDay(fix.time) - m_state.stopStartSecond) / 60;
+    m_state.stopDue = m_state.stopLength >= m_context.rules().stopMinutes;
 }
 
 template <typename MakeInfo> void SelectionRules::writePoint(int distance, MakeInfo makeInfo)
 {
-    TGpsFix& fix = m_context.fix();
-    const TRunOptions& options = m_context.options();
-    m_state.PointNumber = nextPointNumber(m_context.listing());
-    m_state.PointInfo = options.ShowInfo ? makeInfo() : std::string("-");
-    appendPointLines(m_context.listing(), fix, options, m_state.PointNumber, m_state.PointInfo, distance);
-    m_state.LastPointLat = fix.LatValue;
-    m_state.LastPointLon = fix.LonValue;
+    core::GpsFix& fix = m_context.fix();
+    const core::RunOptions& options = m_context.options();
+    m_state.pointNumber = nextPointNumber(m_context.listing());
+    m_state.pointInfo = options.showInfo ? makeInfo() : std::string("-");
+    appendPointLines(m_context.listing(), fix, options, m_state.pointNumber, m_state.pointInfo, distance);
+    m_state.lastPointLatitude = fix.latitude;
+    m_state.lastPointLongitude = fix.longitude;
 }
 
 void SelectionRules::writeDistancePoint()
 {
-    const TGpsFix& fix = m_context.fix();
-    const TRuleSettings& rules = m_context.rules();
+    const core::GpsFix& fix = m_context.fix();
+    const RuleSettings& rules = m_context.rules();
     const int distance = distanceFromLastPoint();
-    if (fix.SpeedValue <= rules.MeterSpeedEdit && distance > rules.MinDistEdit)
-        writePoint(distance, [&] { return distanceInfo(m_state.PointNumber, fix, distance, m_state.MeterDist); });
-    m_state.MeterRefLat = fix.LatValue;
-    m_state.MeterRefLon = fix.LonValue;
+    if (fix.speed <= rules.distanceMaxSpeed && distance > rules.minimumDistance)
+        writePoint(distance, [&] { return distanceInfo(m_state.pointNumber, fix, distance, m_state.distanceFromRef); });
+    m_state.distanceRefLatitude = fix.latitude;
+    m_state.distanceRefLongitude = fix.longitude;
 }
 
 void SelectionRules::writeTimePoint()
 {
-    const TGpsFix& fix = m_context.fix();
+    const core::GpsFix& fix = m_context.fix();
     const int distance = distanceFromLastPoint();
     // At least the minimum distance here, where the other rules want more than it.
-    if (distance >= m_context.rules().MinDistEdit)
-        writePoint(distance, [&] { return timeInfo(m_state.PointNumber, fix, distance); });
-    m_state.RefTime = m_state.CurTime;
+    if (distance >= m_context.rules().minimumDistance)
+        writePoint(distance, [&] { return timeInfo(m_state.pointNumber, fix, distance); });
+    m_state.refTime = m_state.currentTime;
 }
 
 void SelectionRules::writeTurnPoint()
 {
-    const TGpsFix& fix = m_context.fix();
-    const TRuleSettings& rules = m_context.rules();
+    const core::GpsFix& fix = m_context.fix();
+    const RuleSettings& rules = m_context.rules();
     const int distance = distanceFromLastPoint();
-    if (fix.SpeedValue >= rules.GradSpeedEdit && distance > rules.MinDistEdit)
-        writePoint(distance, [&] { return turnInfo(m_state.PointNumber, fix, distance); });
-    m_state.RefCourse = m_state.CurCourse;
+    if (fix.speed >= rules.turnMinSpeed && distance > rules.minimumDistance)
+        writePoint(distance, [&] { return turnInfo(m_state.pointNumber, fix, distance); });
+    m_state.refCourse = m_state.currentCourse;
 }
 
 void SelectionRules::writeStopPoint()
 {
-    dropFraction(m_state.StopStartTime);
-    dropFraction(m_state.StopEndTime);
+    dropFraction(m_state.stopStartTime);
+    dropFraction(m_state.stopEndTime);
     // A stop point is written wherever the stop ended, whatever the speed or distance.
     const int distance = distanceFromLastPoint();
     writePoint(distance, [&] {
-        return stopInfo(m_state.PointNumber, m_state.StopStartTime, m_state.StopEndTime, m_state.StopMinutes);
+        return stopInfo(m_state.pointNumber, m_state.stopStartTime, m_state.stopEndTime, m_state.stopLength);
     });
-    m_state.StopMinutes = 0;
-    m_state.StopDue = false;
+    m_state.stopLength = 0;
+    m_state.stopDue = false;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::route

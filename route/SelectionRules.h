@@ -2,19 +2,19 @@
 
 #include <string>
 
-namespace kolvanto {
+namespace kolvanto::route {
 
 class RunContext;
-struct TRouteRunState;
+struct RouteRunState;
 
 // The four rules that turn a pair of GGA and VTG sentences into route points: distance, time,
 // direction and stop. First every enabled rule decides on the pair, then the rules that fired write
 // their points in that order, so one pair can give several points.
 class SelectionRules {
 public:
-    SelectionRules(RunContext& context, TRouteRunState& state);
+    SelectionRules(RunContext& context, RouteRunState& state);
 
-    // One pair: the current fix holds it, state.CurTime and state.CurCourse are its time and course.
+    // One pair: the current fix holds it, state.currentTime and state.currentCourse are its time and course.
     void step();
 
 private:
@@ -33,7 +33,7 @@ private:
     template <typename MakeInfo> void writePoint(int distance, MakeInfo makeInfo);
 
     RunContext& m_context;
-    TRouteRunState& m_state;
+    RouteRunState& m_state;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::route

@@ -2,30 +2,30 @@
 
 #include "core/RunOptions.h"
 
-namespace kolvanto {
+namespace kolvanto::settings {
 
 namespace {
 
 // Format numbers 1 to 3 select that format; the file may hold any other number, which leaves the
 // format as it is (and is written back unchanged).
-void applyFormatNumber(int sys, TRunOptions& options)
+void applyFormatNumber(int sys, core::RunOptions& options)
 {
-    if (sys >= static_cast<int>(TOutputFormat::MN42) && sys <= static_cast<int>(TOutputFormat::CSV))
-        selectFormat(options, static_cast<TOutputFormat>(sys));
+    if (sys >= static_cast<int>(core::OutputFormat::MN42) && sys <= static_cast<int>(core::OutputFormat::CSV))
+        core::selectFormat(options, static_cast<core::OutputFormat>(sys));
 }
 
 } // namespace
 
-void applyToOptions(const TSettings& settings, TRunOptions& options)
+void applyToOptions(const Settings& settings, core::RunOptions& options)
 {
-    applyFormatNumber(settings.Sys, options);
-    options.ShowInfo = settings.ShowInfo;
-    options.ShowError = settings.ShowError;
-    options.StopSpeed = settings.StopSpeed;
-    options.StartSpeed = settings.StartSpeed;
-    options.HKor = settings.HKor;
-    options.CsvSeparator = settings.CSVTrenner;
-    options.TimeKor = settings.TimeKor;
+    applyFormatNumber(settings.formatNumber, options);
+    options.showInfo = settings.showInfo;
+    options.showErrors = settings.showErrors;
+    options.stopSpeed = settings.stopSpeed;
+    options.startSpeed = settings.startSpeed;
+    options.altitudeCorrection = settings.altitudeCorrection;
+    options.csvSeparator = settings.csvSeparator;
+    options.timeCorrection = settings.timeCorrection;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::settings

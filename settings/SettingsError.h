@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace kolvanto {
+namespace kolvanto::settings {
 
 // A settings file that cannot be read or written. The message is German, in Windows-1252.
 class SettingsError : public std::runtime_error {
@@ -10,4 +10,4 @@ public:
     using runtime_error::runtime_error;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::settings

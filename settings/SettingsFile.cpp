@@ -18,26 +18,28 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
-namespace kolvanto {
+namespace kolvanto::settings {
 
 namespace fs = std::filesystem;
-using namespace settings_values;
 
 namespace {
 
-// The field of TSettings that each key of settingsKeys() reads into, in the same order.
-using Field = std::variant<int TSettings::*, bool TSettings::*, double TSettings::*, std::string TSettings::*>;
+// The field of Settings that each key of settingsKeys() reads into, in the same order.
+using Field = std::variant<int Settings::*, bool Settings::*, double Settings::*, std::string Settings::*>;
 
 const std::array<Field, 34> kFields{
-    &TSettings::Sys,           &TSettings::ShowInfo,   &TSettings::SizeH,   &TSettings::SizeW,
-    &TSettings::PosT,          &TSettings::PosH,       &TSettings::SizeNMH, &TSettings::SizeNMW,
-    &TSettings::SizeNAH,       &TSettings::SizeNAW,    &TSettings::SizeSTH, &TSettings::SizeSTW,
-    &TSettings::DiC,           &TSettings::DiM,        &TSettings::DiK,     &TSettings::RwC,
-    &TSettings::RwG,           &TSettings::RwK,        &TSettings::StopC,   &TSettings::Stop,
-    &TSettings::SecC,          &TSettings::Sek,        &TSettings::MinDist, &TSettings::AGC,
-    &TSettings::StopSpeed,     &TSettings::StartSpeed, &TSettings::HKor,    &TSettings::CSVTrenner,
-    &TSettings::TimeKor,       &TSettings::DirNMEA,    &TSettings::DirNavi, &TSettings::Find,
-    &TSettings::ShowErrorMenu, &TSettings::ShowError,
+    &Settings::formatNumber,      &Settings::showInfo,         &Settings::windowHeight,
+    &Settings::windowWidth,       &Settings::windowTop,        &Settings::windowLeft,
+    &Settings::logFrameHeight,    &Settings::logFrameWidth,    &Settings::listingFrameHeight,
+    &Settings::listingFrameWidth, &Settings::rulesFrameHeight, &Settings::rulesFrameWidth,
+    &Settings::distanceRule,      &Settings::distanceMetres,   &Settings::distanceMaxSpeed,
+    &Settings::turnRule,          &Settings::turnDegrees,      &Settings::turnMinSpeed,
+    &Settings::stopRule,          &Settings::stopMinutes,      &Settings::timeRule,
+    &Settings::timeSeconds,       &Settings::minimumDistance,  &Settings::allFixes,
+    &Settings::stopSpeed,         &Settings::startSpeed,       &Settings::altitudeCorrection,
+    &Settings::csvSeparator,      &Settings::timeCorrection,   &Settings::logFolder,
+    &Settings::routeFolder,       &Settings::showFindButton,   &Settings::showErrorMenu,
+    &Settings::showErrors,
 };
 
 template <class... Ts> struct Overloaded : Ts... {
@@ -140,8 +142,8 @@ struct ReadContext {
 
 int readInteger(const ReadContext& context)
 {
-    const int fallback = parseInteger(context.key.defaultValue).value_or(0);
-    int value = context.fileValue ? parseInteger(unquoted(context.fileValue)).value_or(fallback) : fallback;
+    const int fallback = parseIntegerValue(context.key.defaultValue).value_or(0);
+    int value = context.fileValue ? parseIntegerValue(unquoted(context.fileValue)).value_or(fallback) : fallback;
     // A spin field clamps whatever it is given to its range.
     if (context.key.hasRange)
         value = std::clamp(value, context.key.minimum, context.key.maximum);
@@ -155,10 +157,10 @@ bool readBoolean(const ReadContext& context)
 
 double readDecimal(const ReadContext& context)
 {
-    const double fallback = parseDecimal(context.key.defaultValue, '.').value_or(0);
+    const double fallback = parseDecimalValue(context.key.defaultValue, '.').value_or(0);
     if (!context.fileValue)
         return fallback;
-    return parseDecimal(unquoted(context.fileValue), context.decimalChar).value_or(fallback);
+    return parseDecimalValue(unquoted(context.fileValue), context.decimalChar).value_or(fallback);
 }
 
 std::string readText(const ReadContext& context)
@@ -174,22 +176,22 @@ std::string readText(const ReadContext& context)
 // The window sets its check boxes in the order DiC RwC StopC SecC AGC, and checking one unchecks
 // the other side: a checked AGC therefore ends with the four rule boxes unchecked, and otherwise
 // AGC ends unchecked only if it was.
-void applyCheckBoxRule(TSettings& settings)
+void applyCheckBoxRule(Settings& settings)
 {
-    if (!settings.AGC)
+    if (!settings.allFixes)
         return;
-    settings.DiC = settings.RwC = settings.StopC = settings.SecC = false;
+    settings.distanceRule = settings.turnRule = settings.stopRule = settings.timeRule = false;
 }
 
 // --- Writing ---------------------------------------------------------------------------------
 
-std::string fileValueOf(const TSettings& settings, const Field& field, char decimalChar)
+std::string fileValueOf(const Settings& settings, const Field& field, char decimalChar)
 {
     return std::visit(Overloaded{
-                          [&](int TSettings::*member) { return std::to_string(settings.*member); },
-                          [&](bool TSettings::*member) { return std::string(settings.*member ? "1" : "0"); },
-                          [&](double TSettings::*member) { return formatDecimal(settings.*member, decimalChar); },
-                          [&](std::string TSettings::*member) { return fileTextOf(settings.*member); },
+                          [&](int Settings::*member) { return std::to_string(settings.*member); },
+                          [&](bool Settings::*member) { return std::string(settings.*member ? "1" : "0"); },
+                          [&](double Settings::*member) { return formatDecimalValue(settings.*member, decimalChar); },
+                          [&](std::string Settings::*member) { return fileTextOf(settings.*member); },
                       },
                       field);
 }
@@ -202,7 +204,7 @@ struct SettingsFile::Impl {
         ini.SetUnicode(false);
         ini.SetMultiKey(true); // a key that stands twice reads as its first value
         ini.SetMultiLine(false);
-        ini.SetQuotes(false); // quotes are ours to read (settings_values::unquoted)
+        ini.SetQuotes(false); // quotes are ours to read (unquoted)
         ini.SetAllowKeyOnly(false);
         ini.SetSpaces(false); // "key=value", as the file has always been written
     }
@@ -231,9 +233,9 @@ SettingsFile& SettingsFile::operator=(SettingsFile&&) noexcept = default;
 
 SettingsFile SettingsFile::load(const fs::path& path)
 {
-    const auto file = settings_io::readFileBytes(path);
+    const auto file = readFileBytes(path);
     if (!file)
-        throw SettingsError("Datei " + settings_io::displayPath(path) +
+        throw SettingsError("Datei " + displayPath(path) +
                             " kann nicht ge\xF6"
                             "ffnet werden");
     SettingsFile settings;
@@ -260,17 +262,17 @@ std::optional<std::string> SettingsFile::value(std::string_view section, std::st
     return found ? std::optional<std::string>(found) : std::nullopt;
 }
 
-TSettings SettingsFile::read(char decimalChar, std::string_view programDir) const
+Settings SettingsFile::read(char decimalChar, std::string_view programDir) const
 {
-    TSettings settings;
+    Settings settings;
     const auto keys = settingsKeys();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const ReadContext context{keys[i], m_impl->get(keys[i].section, keys[i].key), decimalChar, programDir};
         std::visit(Overloaded{
-                       [&](int TSettings::*member) { settings.*member = readInteger(context); },
-                       [&](bool TSettings::*member) { settings.*member = readBoolean(context); },
-                       [&](double TSettings::*member) { settings.*member = readDecimal(context); },
-                       [&](std::string TSettings::*member) { settings.*member = readText(context); },
+                       [&](int Settings::*member) { settings.*member = readInteger(context); },
+                       [&](bool Settings::*member) { settings.*member = readBoolean(context); },
+                       [&](double Settings::*member) { settings.*member = readDecimal(context); },
+                       [&](std::string Settings::*member) { settings.*member = readText(context); },
                    },
                    kFields.at(i));
     }
@@ -278,7 +280,7 @@ TSettings SettingsFile::read(char decimalChar, std::string_view programDir) cons
     return settings;
 }
 
-void SettingsFile::write(const TSettings& settings, char decimalChar)
+void SettingsFile::write(const Settings& settings, char decimalChar)
 {
     const auto keys = settingsKeys();
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -297,8 +299,8 @@ void SettingsFile::save(const fs::path& path) const
     bytes += entries;
     if (!m_impl->trailing.empty())
         bytes += '\n' + m_impl->trailing;
-    if (!settings_io::replaceFile(path, bytes))
-        throw SettingsError("nach " + settings_io::displayPath(path) + " kann nicht geschrieben werden");
+    if (!replaceFile(path, bytes))
+        throw SettingsError("nach " + displayPath(path) + " kann nicht geschrieben werden");
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::settings

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace kolvanto {
+namespace kolvanto::settings {
 
-struct TSettings;
+struct Settings;
 
 // The settings file Kolvanto.Ini held in memory: its known keys and everything else it holds
 // (unknown sections and keys, comments), so that a write keeps what it does not own. Section and
@@ -36,10 +36,10 @@ public:
     // their controls' ranges, the check boxes set in the order DiC RwC StopC SecC AGC under the
     // exclusion rule (a checked AGC leaves the four rule boxes unchecked; checking a rule box
     // unchecks AGC), [Dir] defaulting to programDir.
-    TSettings read(char decimalChar, std::string_view programDir) const;
+    Settings read(char decimalChar, std::string_view programDir) const;
 
     // Every key but the [Debug] ones, in table order; unknown sections, keys and comments kept.
-    void write(const TSettings& settings, char decimalChar);
+    void write(const Settings& settings, char decimalChar);
 
     // The whole file at once (temporary file and rename, Windows-1252); on failure throws
     // SettingsError("nach <full path> kann nicht geschrieben werden") and leaves the old file intact.
@@ -50,4 +50,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::settings

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace kolvanto::settings_io {
+namespace kolvanto::settings {
 
 namespace fs = std::filesystem;
 
@@ -135,7 +135,7 @@ std::string displayPath(const fs::path& path)
     std::error_code error;
     const fs::path absolute = fs::absolute(path, error);
     const std::string text = (error ? path : absolute).string();
-    return utf8ToCp1252(text).value_or(text);
+    return core::utf8ToCp1252(text).value_or(text);
 }
 
-} // namespace kolvanto::settings_io
+} // namespace kolvanto::settings

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The settings file on disk, read and written as bytes.
-namespace kolvanto::settings_io {
+namespace kolvanto::settings {
 
 struct FileBytes {
     bool exists = false; // false: there is no such file (nor its folder); bytes are empty
@@ -24,4 +24,4 @@ bool replaceFile(const std::filesystem::path& path, std::string_view bytes);
 // The path as the user would read it in a message: absolute, in Windows-1252 where it can be.
 std::string displayPath(const std::filesystem::path& path);
 
-} // namespace kolvanto::settings_io
+} // namespace kolvanto::settings

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace kolvanto {
+namespace kolvanto::settings {
 
 namespace {
 
@@ -103,4 +103,4 @@ const SettingsKey* findSettingsKey(std::string_view section, std::string_view ke
     return found == kKeys.end() ? nullptr : &*found;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::settings

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-namespace kolvanto {
+namespace kolvanto::settings {
 
 // How a value is held in the settings file.
 enum class ValueKind { Integer, Boolean, Decimal, Text };
@@ -25,4 +25,4 @@ std::span<const SettingsKey> settingsKeys();
 // The key of that section and name, compared without regard to case; nullptr if there is none.
 const SettingsKey* findSettingsKey(std::string_view section, std::string_view key);
 
-} // namespace kolvanto
+} // namespace kolvanto::settings

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <system_error>
 
-namespace kolvanto::settings_values {
+namespace kolvanto::settings {
 
 namespace {
 
@@ -97,7 +97,7 @@ std::string unquoted(std::string_view fileText)
     return std::string(fileText.substr(0, kMaxText));
 }
 
-std::optional<int> parseInteger(std::string_view text)
+std::optional<int> parseIntegerValue(std::string_view text)
 {
     const bool negative = text.starts_with('-');
     if (negative || text.starts_with('+'))
@@ -110,7 +110,7 @@ std::optional<int> parseInteger(std::string_view text)
     return static_cast<int>(negative ? -value : value);
 }
 
-std::optional<double> parseDecimal(std::string_view text, char decimalChar)
+std::optional<double> parseDecimalValue(std::string_view text, char decimalChar)
 {
     const bool negative = text.starts_with('-');
     if (negative || text.starts_with('+'))
@@ -128,7 +128,7 @@ std::optional<double> parseDecimal(std::string_view text, char decimalChar)
     return value;
 }
 
-std::string formatDecimal(double value, char decimalChar)
+std::string formatDecimalValue(double value, char decimalChar)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
@@ -152,4 +152,4 @@ std::string asFileLine(std::string_view value)
     return std::string(trimmed(firstLine(value)));
 }
 
-} // namespace kolvanto::settings_values
+} // namespace kolvanto::settings

@@ -15,7 +15,7 @@ static void initKolvantoResources()
     Q_INIT_RESOURCE(kolvanto);
 }
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 struct TAboutBox::LabelSpec {
     const char* name;
@@ -181,4 +181,4 @@ QPixmap TAboutBox::programPicture()
     return QIcon(QStringLiteral(":/icons/kolvanto.svg")).pixmap(kIconGeometry.size());
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -5,7 +5,7 @@
 class QLabel;
 class QPixmap;
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 // The about box: the program's name, version, notices and one OK button. No code of its own
 // beyond building its parts; it closes with the result Accepted when OK (or Enter) is pressed.
@@ -26,4 +26,4 @@ private:
     QLabel* addLabel(QWidget* panel, const LabelSpec& spec);
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -1,6 +1,6 @@
 #include "ui/ApplicationError.h"
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 QString applicationErrorText(const QString& message)
 {
@@ -22,4 +22,4 @@ BoxRequest applicationErrorBox(const QString& message)
     return box;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -2,7 +2,7 @@
 
 #include "ui/DialogSeam.h"
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 // The text of the application's error box: the message followed by "." unless it is empty or its
 // last character is "." or one of lower code ("Stream-Write-Fehler" gets one, "... erkannt." not).
@@ -11,4 +11,4 @@ QString applicationErrorText(const QString& message);
 // The application's error box: title "Kolvanto", error icon, one OK button.
 BoxRequest applicationErrorBox(const QString& message);
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

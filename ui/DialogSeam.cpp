@@ -1,6 +1,6 @@
 #include "ui/DialogSeam.h"
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 QString boxButtonCaption(BoxButton button)
 {
@@ -23,4 +23,4 @@ QString boxButtonCaption(BoxButton button)
     return {};
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

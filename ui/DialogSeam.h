@@ -7,7 +7,7 @@
 
 class QPrinter;
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 // The kind of a message box: its icon (exclamation, error, information, question mark).
 enum class BoxKind { Warning, Error, Information, Confirmation };
@@ -59,4 +59,4 @@ public:
 // The caption of a button as it appears in a box.
 QString boxButtonCaption(BoxButton button);
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -4,7 +4,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 FlatSpeedButton::FlatSpeedButton(QAction* action, const QString& toolTip, QWidget* parent)
     : QToolButton(parent), m_hint(toolTip)
@@ -28,4 +28,4 @@ bool FlatSpeedButton::event(QEvent* event)
     return QToolButton::event(event);
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

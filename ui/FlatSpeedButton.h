@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 // A flat tool button bound to an action. It shows a tooltip only when it is given one of its
 // own: the action's caption is no tooltip.
@@ -20,4 +20,4 @@ private:
     QString m_hint;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -9,7 +9,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace kolvanto {
+namespace kolvanto::ui {
 namespace {
 
 // A window of 696 x 480 pixels with a standard frame has this client area.
@@ -25,7 +25,7 @@ void showApplicationError(QWidget* parent, const QString& message)
 
 } // namespace
 
-THilfeSeite::THilfeSeite(const QString& programDir, ErrorReporter report, QWidget* parent)
+THilfeSeite::THilfeSeite(const QString& programDir, ErrorMessageHandler report, QWidget* parent)
     : QDialog(parent), m_manualPath(QDir::cleanPath(QDir(programDir).absoluteFilePath(kManualFileName))),
       m_report(std::move(report))
 {
@@ -83,4 +83,4 @@ void THilfeSeite::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -7,11 +7,11 @@
 
 class QTextEdit;
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 // Receives the message of an error that no operation handles itself, for the application's error
 // box. The main window hands in its own; without one a plain error box is shown.
-using ErrorReporter = std::function<void(const QString& message)>;
+using ErrorMessageHandler = std::function<void(const QString& message)>;
 
 // The help page: the user manual KVHelp.rtf from the program folder in a read-only view. The file
 // is read once, when the page is created; later changes to it show at the next start.
@@ -24,7 +24,7 @@ public:
 
     // programDir is the folder of the program file, with or without a trailing separator. A
     // missing or unreadable manual is reported to report and leaves the placeholder line.
-    explicit THilfeSeite(const QString& programDir, ErrorReporter report = {}, QWidget* parent = nullptr);
+    explicit THilfeSeite(const QString& programDir, ErrorMessageHandler report = {}, QWidget* parent = nullptr);
 
     QTextEdit* richEdit() const { return RichEdit1; }
     QString manualPath() const { return m_manualPath; }
@@ -38,7 +38,7 @@ private:
 
     QTextEdit* RichEdit1 = nullptr;
     QString m_manualPath;
-    ErrorReporter m_report;
+    ErrorMessageHandler m_report;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

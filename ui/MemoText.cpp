@@ -4,7 +4,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 int memoLineCount(const QPlainTextEdit& memo)
 {
@@ -25,4 +25,4 @@ bool memoHasContent(const QPlainTextEdit& memo)
     return code > 31;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -2,7 +2,7 @@
 
 class QPlainTextEdit;
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 // The number of lines of a memo: an empty last line after a final line break does not count.
 int memoLineCount(const QPlainTextEdit& memo);
@@ -12,4 +12,4 @@ int memoLineCount(const QPlainTextEdit& memo);
 // line break, a tab or another control character (code 31 passes only with more text after it).
 bool memoHasContent(const QPlainTextEdit& memo);
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

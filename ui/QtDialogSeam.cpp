@@ -8,7 +8,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 namespace {
 
@@ -120,4 +120,4 @@ bool QtDialogSeam::printSetup(QPrinter& printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

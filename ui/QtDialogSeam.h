@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 // The seam's real side: Qt message boxes, file dialogs and the print dialog, each modal over the
 // active window.
@@ -16,4 +16,4 @@ public:
     bool printSetup(QPrinter& printer) override;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

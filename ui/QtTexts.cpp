@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QTranslator>
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 bool installGermanQtTexts(QCoreApplication& app)
 {
@@ -20,4 +20,4 @@ bool installGermanQtTexts(QCoreApplication& app)
     return false;
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -2,7 +2,7 @@
 
 class QCoreApplication;
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 // Puts Qt's own dialog texts (file and print dialogs, standard buttons) into German, as the rest
 // of the window is. They come from Qt's translation files, looked for in Qt's translation folder
@@ -10,4 +10,4 @@ namespace kolvanto {
 // stay English and nothing else changes.
 bool installGermanQtTexts(QCoreApplication& app);
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

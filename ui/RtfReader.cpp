@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kolvanto {
+namespace kolvanto::ui {
 namespace {
 
 // Windows-1252 from 0x80 to 0x9F; the five bytes the code page leaves undefined stay C1 codes.
@@ -712,4 +712,4 @@ void RtfReader::readRichOrPlain(QByteArrayView data, QTextDocument& doc)
         doc.setPlainText(decodePlainText(data));
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -5,7 +5,7 @@
 
 class QTextDocument;
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 // A reader of Rich Text Format into a QTextDocument, enough for the manual and for what common
 // writers produce: groups, paragraphs, line breaks, tabs, bold, italic, underline, strike-out,
@@ -33,4 +33,4 @@ public:
     static void readRichOrPlain(QByteArrayView data, QTextDocument& doc);
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 namespace {
 
@@ -143,4 +143,4 @@ QSize SpinField::sizeHint() const
     return {65, 23};
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -6,7 +6,7 @@
 
 class QToolButton;
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 // A one-line field for a whole number with up and down arrows at its right edge.
 // - The arrows and the Up and Down keys add or subtract the step, clamped to the range.
@@ -58,4 +58,4 @@ private:
     QToolButton* m_down;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

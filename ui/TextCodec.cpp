@@ -5,7 +5,7 @@
 #include <QStringEncoder>
 #include <QTextDocument>
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 namespace {
 
@@ -62,4 +62,4 @@ QString withCrLf(QString text)
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

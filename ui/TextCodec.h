@@ -8,7 +8,7 @@ class QPlainTextEdit;
 #include <string>
 #include <string_view>
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 // Windows-1252 bytes as text for the window.
 QString fromCp1252(std::string_view bytes);
@@ -29,4 +29,4 @@ QString memoText(const QPlainTextEdit& memo);
 // The text with every line feed written as CR LF.
 QString withCrLf(QString text);
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

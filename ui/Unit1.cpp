@@ -31,7 +31,7 @@ static void initKolvantoResources()
     Q_INIT_RESOURCE(kolvanto);
 }
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 namespace {
 
@@ -145,9 +145,9 @@ void TForm1::FormCreate()
     NMEADaten->clear();
     Navi->clear();
     LogFileName = QStringLiteral("*.txt");
-    takeUserLocale(m_options);
-    m_options.ShowInfo = false;
-    kolvanto::selectFormat(m_options, TOutputFormat::MN42);
+    core::takeUserLocale(m_options);
+    m_options.showInfo = false;
+    kolvanto::core::selectFormat(m_options, core::OutputFormat::MN42);
     RouteFileName = QStringLiteral("*.rte");
     ConfirmedFormat = 1;
     setNaviCaption();
@@ -360,10 +360,10 @@ QCheckBox* TForm1::makeCheck(const QString& name, const QString& text, const QRe
 // Spin ranges come from the settings table, which clamps the stored values to the same bounds.
 SpinField* TForm1::makeSpin(const QString& name, const char* settingsKey, int step, int value, const QRect& geometry)
 {
-    const SettingsKey* key = findSettingsKey("Setup", settingsKey);
+    const settings::SettingsKey* key = settings::findSettingsKey("Setup", settingsKey);
     const int minimum = key ? key->minimum : 0;
     const int maximum = key ? key->maximum : 0;
-    auto* spin = new SpinField(minimum, maximum, step, value, QLatin1Char(m_options.DecimalChar), SetupBox);
+    auto* spin = new SpinField(minimum, maximum, step, value, QLatin1Char(m_options.decimalChar), SetupBox);
     spin->setObjectName(name);
     spin->setFont(windowFont(geometry.height() == 23 ? 13 : 11));
     spin->setGeometry(geometry);
@@ -557,21 +557,21 @@ void TForm1::AllGGACheckClick()
         rule->setChecked(false);
 }
 
-TRuleSettings TForm1::ruleSettings() const
+route::RuleSettings TForm1::ruleSettings() const
 {
-    TRuleSettings rules;
-    rules.MeterCheck = MeterCheck->isChecked();
-    rules.MeterSpin = MeterSpin->value();
-    rules.MeterSpeedEdit = MeterSpeedEdit->value();
-    rules.GradCheck = GradCheck->isChecked();
-    rules.GradEdit = GradEdit->value();
-    rules.GradSpeedEdit = GradSpeedEdit->value();
-    rules.PauseCheck = PauseCheck->isChecked();
-    rules.PauseEdit = PauseEdit->value();
-    rules.ZeitCheck = ZeitCheck->isChecked();
-    rules.ZeitSpin = ZeitSpin->value();
-    rules.MinDistEdit = MinDistEdit->value();
-    rules.AllGGACheck = AllGGACheck->isChecked();
+    route::RuleSettings rules;
+    rules.distanceRule = MeterCheck->isChecked();
+    rules.distanceMetres = MeterSpin->value();
+    rules.distanceMaxSpeed = MeterSpeedEdit->value();
+    rules.turnRule = GradCheck->isChecked();
+    rules.turnDegrees = GradEdit->value();
+    rules.turnMinSpeed = GradSpeedEdit->value();
+    rules.stopRule = PauseCheck->isChecked();
+    rules.stopMinutes = PauseEdit->value();
+    rules.timeRule = ZeitCheck->isChecked();
+    rules.timeSeconds = ZeitSpin->value();
+    rules.minimumDistance = MinDistEdit->value();
+    rules.allFixes = AllGGACheck->isChecked();
     return rules;
 }
 
@@ -614,4 +614,4 @@ void TForm1::Info1Click()
     AboutBox->exec();
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

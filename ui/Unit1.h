@@ -25,14 +25,17 @@ class QPushButton;
 class QSplitter;
 class QToolBar;
 
-namespace kolvanto {
+namespace kolvanto::settings {
+struct Settings;
+}
+
+namespace kolvanto::ui {
 
 class FlatSpeedButton;
 enum class EditCommand { Undo, Cut, Copy, Paste, Delete, SelectAll };
 class SpinField;
 class TAboutBox;
 class THilfeSeite;
-struct TSettings;
 
 // The main window: the log and the route listing side by side, the rule controls below them,
 // menus, tool bar and status bar. It owns the program's one current fix and run options and the
@@ -44,8 +47,8 @@ public:
     TForm1(const QString& programDir, std::unique_ptr<DialogSeam> dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    TRunOptions& runOptions() { return m_options; }
-    const TGpsFix& gpsFix() const { return m_fix; }
+    core::RunOptions& runOptions() { return m_options; }
+    const core::GpsFix& gpsFix() const { return m_fix; }
     DialogSeam& dialogs() { return *m_dialogs; }
 
     QString programDir() const { return ProgramDir; }
@@ -60,7 +63,7 @@ public:
     bool loadLogFile(const QString& path);
 
     // The rule controls as they read now.
-    TRuleSettings ruleSettings() const;
+    route::RuleSettings ruleSettings() const;
 
     // The application's error box for a message in Windows-1252 or as text.
     void showApplicationError(const std::string& message);
@@ -128,11 +131,11 @@ private:
     QLabel* makeLabel(const QString& text, const QPoint& position);
     void flowRow(std::initializer_list<QWidget*> row);
 
-    void applySettings(const TSettings& settings);
-    void applyWindowGeometry(const TSettings& settings);
+    void applySettings(const settings::Settings& settings);
+    void applyWindowGeometry(const settings::Settings& settings);
     void placeOuterGeometry();
-    void applyRuleControls(const TSettings& settings);
-    TSettings currentSettings() const;
+    void applyRuleControls(const settings::Settings& settings);
+    settings::Settings currentSettings() const;
 
     void selectFormatItem(int formatNumber);
     void setNaviCaption();
@@ -151,8 +154,8 @@ private:
     void editFocusedField(EditCommand command);
 
     // Shared state of the run, owned by the window for the program's whole life.
-    TGpsFix m_fix;
-    TRunOptions m_options;
+    core::GpsFix m_fix;
+    core::RunOptions m_options;
     std::unique_ptr<DialogSeam> m_dialogs;
 
     QString ProgramDir;
@@ -231,4 +234,4 @@ private:
     TAboutBox* AboutBox = nullptr;
 };
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -7,7 +7,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 namespace {
 
@@ -147,4 +147,4 @@ void TForm1::updateEditActions()
     EditSelectAll1->setEnabled(editable && filled);
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

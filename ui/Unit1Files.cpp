@@ -13,7 +13,7 @@
 #include "ui/MemoText.h"
 #include "ui/TextCodec.h"
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 namespace {
 
@@ -23,11 +23,11 @@ struct SaveFormat {
     QString defaultSuffix;
 };
 
-SaveFormat saveFormatOf(const TRunOptions& options)
+SaveFormat saveFormatOf(const core::RunOptions& options)
 {
-    if (options.FormatMN42)
+    if (options.formatMn42)
         return {QStringLiteral(".rte"), QStringLiteral("Navigon MN4.2 Routendatei (*.rte)"), QStringLiteral("rte")};
-    if (options.FormatAutoRoute)
+    if (options.formatAutoRoute)
         return {QStringLiteral(".csv"), QStringLiteral("Microsoft AutoRoute Importdatei (*.csv)"),
                 QStringLiteral("csv")};
     return {QStringLiteral(".csv"), QStringLiteral("CSV Dateiformat \"Semikolon getrennt\" (*.csv)"),
@@ -197,4 +197,4 @@ void TForm1::dropEvent(QDropEvent* event)
     loadLogFile(urls.constFirst().toLocalFile());
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 namespace {
 
@@ -72,4 +72,4 @@ void TForm1::GetNMEATime()
     NMEADaten->ensureCursorVisible();
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -7,7 +7,7 @@
 #include "ui/MemoText.h"
 #include "ui/TextCodec.h"
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 namespace {
 
@@ -40,12 +40,12 @@ void TForm1::selectFormatItem(int formatNumber)
     MN42Data->setChecked(formatNumber == 1);
     AutoData->setChecked(formatNumber == 2);
     CSVData->setChecked(formatNumber == 3);
-    kolvanto::selectFormat(m_options, static_cast<TOutputFormat>(formatNumber));
+    kolvanto::core::selectFormat(m_options, static_cast<core::OutputFormat>(formatNumber));
 }
 
 void TForm1::setNaviCaption()
 {
-    NaviPanel->setText(fromCp1252(m_options.FormatLabel) + QStringLiteral("Routenpunkte := ") +
+    NaviPanel->setText(fromCp1252(m_options.formatLabel) + QStringLiteral("Routenpunkte := ") +
                        QString::number(memoLineCount(*Navi)));
 }
 
@@ -87,12 +87,12 @@ void TForm1::NaviArtChange(int formatNumber)
 
 void TForm1::RPInfoClick()
 {
-    m_options.ShowInfo = RPInfo->isChecked();
+    m_options.showInfo = RPInfo->isChecked();
 }
 
 void TForm1::FehlermeldungClick()
 {
-    m_options.ShowError = Fehlermeldung->isChecked();
+    m_options.showErrors = Fehlermeldung->isChecked();
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -9,7 +9,7 @@
 
 #include "ui/MemoText.h"
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 namespace {
 
@@ -147,4 +147,4 @@ void TForm1::printMemo(QPrinter& printer, const QPlainTextEdit& memo)
         showApplicationError(jobError());
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

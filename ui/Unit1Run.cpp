@@ -10,7 +10,7 @@
 #include "route/RouteRun.h"
 #include "ui/TextCodec.h"
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 namespace {
 
@@ -44,16 +44,16 @@ QString listingText(const std::vector<std::string>& lines, std::size_t from)
 
 // What a run shows in the window. The listing and the caption reach the window in one step at
 // the end of the run, and before every box, so that a box never stands over a stale listing.
-class TForm1::RunHost : public RouteHost {
+class TForm1::RunHost : public route::RouteHost {
 public:
     RunHost(TForm1& form, const std::vector<std::string>& listing) : m_form(form), m_listing(listing) {}
 
-    BoxAnswer askAbortOrIgnore(const std::string& text) override
+    core::BoxAnswer askAbortOrIgnore(const std::string& text) override
     {
         showProgress();
         const std::optional<BoxButton> answer =
             m_form.m_dialogs->message(errorBox(text, {BoxButton::Abort, BoxButton::Ignore}));
-        return answer == BoxButton::Abort ? BoxAnswer::Abort : BoxAnswer::Ignore;
+        return answer == BoxButton::Abort ? core::BoxAnswer::Abort : core::BoxAnswer::Ignore;
     }
 
     void showAbortBox(const std::string& text) override
@@ -118,22 +118,22 @@ const std::string& TForm1::logSnapshot()
 void TForm1::RouteExecute()
 {
     Navi->setFocus();
-    const std::vector<std::string_view> lines = splitLines(logSnapshot());
+    const std::vector<std::string_view> lines = route::splitLines(logSnapshot());
     std::vector<std::string> listing;
     RunHost host(*this, listing);
-    RunEnd end = RunEnd::Aborted;
+    route::RunEnd end = route::RunEnd::Aborted;
     try {
-        end = kolvanto::RouteExecute(lines, ruleSettings(), m_fix, m_options, listing, host);
+        end = kolvanto::route::generateRoute(lines, ruleSettings(), m_fix, m_options, listing, host);
     } catch (const std::exception& error) {
         host.showProgress();
         showApplicationError(std::string(error.what()));
         return;
     }
     host.showProgress();
-    if (end != RunEnd::Finished)
+    if (end != route::RunEnd::Finished)
         return;
     Navi->setFocus();
     Navi->moveCursor(QTextCursor::Start);
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

@@ -15,7 +15,7 @@
 #include "ui/SpinField.h"
 #include "ui/TextCodec.h"
 
-namespace kolvanto {
+namespace kolvanto::ui {
 
 namespace {
 
@@ -34,41 +34,41 @@ void TForm1::FormActivate()
         return;
     m_activated = true;
     const std::string programDir = toCp1252Lossy(ProgramDir);
-    TSettings settings;
+    settings::Settings settings;
     try {
-        settings = SettingsFile::load(fileSystemPath(settingsPath())).read(m_options.DecimalChar, programDir);
-    } catch (const SettingsError& error) {
-        settings = SettingsFile().read(m_options.DecimalChar, programDir);
+        settings = settings::SettingsFile::load(fileSystemPath(settingsPath())).read(m_options.decimalChar, programDir);
+    } catch (const settings::SettingsError& error) {
+        settings = settings::SettingsFile().read(m_options.decimalChar, programDir);
         showApplicationError(std::string(error.what()));
     }
     applySettings(settings);
 }
 
-void TForm1::applySettings(const TSettings& settings)
+void TForm1::applySettings(const settings::Settings& settings)
 {
-    FormatNumber = settings.Sys;
-    RPInfo->setChecked(settings.ShowInfo);
+    FormatNumber = settings.formatNumber;
+    RPInfo->setChecked(settings.showInfo);
     applyWindowGeometry(settings);
     applyRuleControls(settings);
-    m_openFolder = fromCp1252(settings.DirNMEA);
-    m_saveFolder = fromCp1252(settings.DirNavi);
-    FindButton->setVisible(settings.Find);
-    Fehlermeldung->setVisible(settings.ShowErrorMenu);
-    Fehlermeldung->setChecked(settings.ShowError);
+    m_openFolder = fromCp1252(settings.logFolder);
+    m_saveFolder = fromCp1252(settings.routeFolder);
+    FindButton->setVisible(settings.showFindButton);
+    Fehlermeldung->setVisible(settings.showErrorMenu);
+    Fehlermeldung->setChecked(settings.showErrors);
 
-    applyToOptions(settings, m_options);
-    selectFormatItem(static_cast<int>(currentFormat(m_options)));
-    m_options.ShowInfo = RPInfo->isChecked();
-    m_options.ShowError = Fehlermeldung->isChecked();
+    settings::applyToOptions(settings, m_options);
+    selectFormatItem(static_cast<int>(core::currentFormat(m_options)));
+    m_options.showInfo = RPInfo->isChecked();
+    m_options.showErrors = Fehlermeldung->isChecked();
     ConfirmedFormat = 0;
     setNaviCaption();
 }
 
 // Sizes and positions are the window's outer ones; of the frames only the log frame's width
 // shapes the layout, the others follow the splitters.
-void TForm1::applyWindowGeometry(const TSettings& settings)
+void TForm1::applyWindowGeometry(const settings::Settings& settings)
 {
-    m_storedOuterGeometry = QRect(settings.PosH, settings.PosT, settings.SizeW, settings.SizeH);
+    m_storedOuterGeometry = QRect(settings.windowLeft, settings.windowTop, settings.windowWidth, settings.windowHeight);
     placeOuterGeometry();
     // A window manager frames the window only once it is on the screen; until then the frame
     // counts as nothing, and the stored outer size would become the inner one, growing the window
@@ -76,7 +76,8 @@ void TForm1::applyWindowGeometry(const TSettings& settings)
     if (QWindow* handle = windowHandle())
         handle->installEventFilter(this);
     const int total = FlatSplitter1->width();
-    FlatSplitter1->setSizes({settings.SizeNMW, std::max(0, total - settings.SizeNMW - FlatSplitter1->handleWidth())});
+    FlatSplitter1->setSizes(
+        {settings.logFrameWidth, std::max(0, total - settings.logFrameWidth - FlatSplitter1->handleWidth())});
 }
 
 // Places the window so that its frame has the stored outer size and position.
@@ -101,60 +102,60 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The boxes are set in this order under the exclusion rule, so a checked all-fixes box wins.
-void TForm1::applyRuleControls(const TSettings& settings)
+void TForm1::applyRuleControls(const settings::Settings& settings)
 {
-    MeterCheck->setChecked(settings.DiC);
-    MeterSpin->setValue(settings.DiM);
-    MeterSpeedEdit->setValue(settings.DiK);
-    GradCheck->setChecked(settings.RwC);
-    GradEdit->setValue(settings.RwG);
-    GradSpeedEdit->setValue(settings.RwK);
-    PauseCheck->setChecked(settings.StopC);
-    PauseEdit->setValue(settings.Stop);
-    ZeitCheck->setChecked(settings.SecC);
-    ZeitSpin->setValue(settings.Sek);
-    MinDistEdit->setValue(settings.MinDist);
-    AllGGACheck->setChecked(settings.AGC);
+    MeterCheck->setChecked(settings.distanceRule);
+    MeterSpin->setValue(settings.distanceMetres);
+    MeterSpeedEdit->setValue(settings.distanceMaxSpeed);
+    GradCheck->setChecked(settings.turnRule);
+    GradEdit->setValue(settings.turnDegrees);
+    GradSpeedEdit->setValue(settings.turnMinSpeed);
+    PauseCheck->setChecked(settings.stopRule);
+    PauseEdit->setValue(settings.stopMinutes);
+    ZeitCheck->setChecked(settings.timeRule);
+    ZeitSpin->setValue(settings.timeSeconds);
+    MinDistEdit->setValue(settings.minimumDistance);
+    AllGGACheck->setChecked(settings.allFixes);
     for (SpinField* spin : SetupBox->findChildren<SpinField*>())
-        spin->setDecimalSeparator(QLatin1Char(m_options.DecimalChar));
+        spin->setDecimalSeparator(QLatin1Char(m_options.decimalChar));
 }
 
-TSettings TForm1::currentSettings() const
+settings::Settings TForm1::currentSettings() const
 {
-    TSettings settings;
-    settings.Sys = FormatNumber;
-    settings.ShowInfo = RPInfo->isChecked();
+    settings::Settings settings;
+    settings.formatNumber = FormatNumber;
+    settings.showInfo = RPInfo->isChecked();
     const QRect outer = frameGeometry();
-    settings.SizeH = outer.height();
-    settings.SizeW = outer.width();
-    settings.PosT = outer.top();
-    settings.PosH = outer.left();
-    settings.SizeNMH = NMEABox->height();
-    settings.SizeNMW = NMEABox->width();
-    settings.SizeNAH = NaviBox->height();
-    settings.SizeNAW = NaviBox->width();
-    settings.SizeSTH = SetupBox->height();
-    settings.SizeSTW = SetupBox->width();
-    const TRuleSettings rules = ruleSettings();
-    settings.DiC = rules.MeterCheck;
-    settings.DiM = rules.MeterSpin;
-    settings.DiK = rules.MeterSpeedEdit;
-    settings.RwC = rules.GradCheck;
-    settings.RwG = rules.GradEdit;
-    settings.RwK = rules.GradSpeedEdit;
-    settings.StopC = rules.PauseCheck;
-    settings.Stop = rules.PauseEdit;
-    settings.SecC = rules.ZeitCheck;
-    settings.Sek = rules.ZeitSpin;
-    settings.MinDist = rules.MinDistEdit;
-    settings.AGC = rules.AllGGACheck;
-    settings.StopSpeed = static_cast<double>(m_options.StopSpeed);
-    settings.StartSpeed = static_cast<double>(m_options.StartSpeed);
-    settings.HKor = m_options.HKor;
-    settings.CSVTrenner = m_options.CsvSeparator;
-    settings.TimeKor = m_options.TimeKor;
-    settings.DirNMEA = toCp1252Lossy(m_openFolder);
-    settings.DirNavi = toCp1252Lossy(m_saveFolder);
+    settings.windowHeight = outer.height();
+    settings.windowWidth = outer.width();
+    settings.windowTop = outer.top();
+    settings.windowLeft = outer.left();
+    settings.logFrameHeight = NMEABox->height();
+    settings.logFrameWidth = NMEABox->width();
+    settings.listingFrameHeight = NaviBox->height();
+    settings.listingFrameWidth = NaviBox->width();
+    settings.rulesFrameHeight = SetupBox->height();
+    settings.rulesFrameWidth = SetupBox->width();
+    const route::RuleSettings rules = ruleSettings();
+    settings.distanceRule = rules.distanceRule;
+    settings.distanceMetres = rules.distanceMetres;
+    settings.distanceMaxSpeed = rules.distanceMaxSpeed;
+    settings.turnRule = rules.turnRule;
+    settings.turnDegrees = rules.turnDegrees;
+    settings.turnMinSpeed = rules.turnMinSpeed;
+    settings.stopRule = rules.stopRule;
+    settings.stopMinutes = rules.stopMinutes;
+    settings.timeRule = rules.timeRule;
+    settings.timeSeconds = rules.timeSeconds;
+    settings.minimumDistance = rules.minimumDistance;
+    settings.allFixes = rules.allFixes;
+    settings.stopSpeed = static_cast<double>(m_options.stopSpeed);
+    settings.startSpeed = static_cast<double>(m_options.startSpeed);
+    settings.altitudeCorrection = m_options.altitudeCorrection;
+    settings.csvSeparator = m_options.csvSeparator;
+    settings.timeCorrection = m_options.timeCorrection;
+    settings.logFolder = toCp1252Lossy(m_openFolder);
+    settings.routeFolder = toCp1252Lossy(m_saveFolder);
     return settings;
 }
 
@@ -167,12 +168,12 @@ void TForm1::FormClose()
     m_settingsWritten = true;
     try {
         const std::filesystem::path path = fileSystemPath(settingsPath());
-        SettingsFile file = SettingsFile::load(path);
-        file.write(currentSettings(), m_options.DecimalChar);
+        settings::SettingsFile file = settings::SettingsFile::load(path);
+        file.write(currentSettings(), m_options.decimalChar);
         file.save(path);
-    } catch (const SettingsError& error) {
+    } catch (const settings::SettingsError& error) {
         showApplicationError(std::string(error.what()));
     }
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::ui

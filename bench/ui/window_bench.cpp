@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -28,19 +28,19 @@
 namespace {
 
 // Answers the save dialog with a fixed path and counts boxes, which a clean day log never shows.
-class BenchDialogs : public kolvanto::DialogSeam {
+class BenchDialogs : public kolvanto::ui::DialogSeam {
 public:
     QString savePath;
     int boxes = 0;
 
-    std::optional<kolvanto::BoxButton> message(const kolvanto::BoxRequest& request) override
+    std::optional<kolvanto::ui::BoxButton> message(const kolvanto::ui::BoxRequest& request) override
     {
         ++boxes;
         std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
         return request.escape;
     }
-    std::optional<QString> openFileName(const kolvanto::FileRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const kolvanto::FileRequest&) override { return savePath; }
+    std::optional<QString> openFileName(const kolvanto::ui::FileRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFileName(const kolvanto::ui::FileRequest&) override { return savePath; }
     bool printSetup(QPrinter&) override { return false; }
 };
 
@@ -87,8 +87,8 @@ int main(int argc, char* argv[])
     if (manual.open(QIODevice::WriteOnly))
         manual.write("{\\rtf1 Kolvanto}");
     manual.close();
-    kolvanto::TForm1 form(programDir.path(), std::move(seam));
-    kolvanto::setLocaleChars(form.runOptions(), ',', ':');
+    kolvanto::ui::TForm1 form(programDir.path(), std::move(seam));
+    kolvanto::core::setLocaleChars(form.runOptions(), ',', ':');
     form.show();
     auto* allFixes = form.findChild<QCheckBox*>(QStringLiteral("AllGGACheck"));
     // Checking the all-fixes box unchecks the rule boxes; these are the default ones.

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     QTextDocument doc;
-    kolvanto::RtfReader::readRichOrPlain(QByteArrayView(data, static_cast<qsizetype>(size)), doc);
+    kolvanto::ui::RtfReader::readRichOrPlain(QByteArrayView(data, static_cast<qsizetype>(size)), doc);
     doc.setTextWidth(600);
     (void)doc.size();
     (void)doc.toPlainText();

@@ -6,13 +6,13 @@
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
 
-namespace kolvanto {
+namespace kolvanto::cli {
 namespace {
 
-using cli_test::CliBench;
-using cli_test::crlfLines;
-using cli_test::exampleLog;
-using cli_test::sentence;
+using test::CliBench;
+using test::crlfLines;
+using test::exampleLog;
+using test::sentence;
 
 const std::string kGsa = sentence("GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1");
 const std::string kNoFix = sentence("GPGGA,123619,4807.0380,N,01131.0000,E,0,00,99.9,545.4,M,46.9,M,,");
@@ -131,4 +131,4 @@ TEST(AllFixesCli, NoFixGivesAnEmptyListing)
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::cli

@@ -11,7 +11,7 @@
 
 #include "cli/Converter.h"
 
-namespace kolvanto::cli_test {
+namespace kolvanto::test {
 
 TempFolder::TempFolder()
 {
@@ -85,7 +85,7 @@ CliResult CliBench::call(const std::vector<std::string>& args) const
     std::ostringstream out;
     std::ostringstream err;
     CliResult result;
-    result.status = run(args, out, err, RunContext{folder.path()});
+    result.status = cli::run(args, out, err, cli::ConverterEnvironment{folder.path()});
     result.out = out.str();
     result.err = err.str();
     return result;
@@ -97,4 +97,4 @@ CliResult CliBench::callGerman(std::vector<std::string> args) const
     return call(args);
 }
 
-} // namespace kolvanto::cli_test
+} // namespace kolvanto::test

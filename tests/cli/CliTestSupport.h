@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kolvanto::cli_test {
+namespace kolvanto::test {
 
 // The names of the files in a folder, sorted.
 std::vector<std::string> fileNames(const std::filesystem::path& folder);
@@ -22,7 +22,7 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
     std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
-    std::vector<std::string> fileNames() const { return cli_test::fileNames(m_path); }
+    std::vector<std::string> fileNames() const { return test::fileNames(m_path); }
 
 private:
     std::filesystem::path m_path;
@@ -31,7 +31,7 @@ private:
 void writeBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string readBytes(const std::filesystem::path& path);
 
-using kolvanto::testlog::sentence;
+using kolvanto::test::sentence;
 
 // The lines joined with CR LF after each: a log as a receiver writes it, or a listing as the
 // converter writes it.
@@ -64,4 +64,4 @@ public:
     TempFolder folder;
 };
 
-} // namespace kolvanto::cli_test
+} // namespace kolvanto::test

@@ -5,10 +5,10 @@
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
 
-namespace kolvanto {
+namespace kolvanto::cli {
 namespace {
 
-using cli_test::CliBench;
+using test::CliBench;
 
 TEST(CommandLine, VersionAndGermanHelp)
 {
@@ -33,4 +33,4 @@ TEST(CommandLine, VersionAndGermanHelp)
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::cli

@@ -8,10 +8,10 @@
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
 
-namespace kolvanto {
+namespace kolvanto::cli {
 namespace {
 
-using cli_test::CliBench;
+using test::CliBench;
 
 std::vector<std::filesystem::path> corpusLogs()
 {
@@ -59,4 +59,4 @@ TEST(ConverterCorpus, EveryRealLogConverts)
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::cli

@@ -6,12 +6,12 @@
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
 
-namespace kolvanto {
+namespace kolvanto::cli {
 namespace {
 
-using cli_test::CliBench;
-using cli_test::crlfLines;
-using cli_test::exampleLog;
+using test::CliBench;
+using test::crlfLines;
+using test::exampleLog;
 
 const std::string kCsvHeader = "Zeit;NB NMEA org;\xD6L NMEA org;NB Dez.Grad;\xD6L Dez.Grad;NB Gr.Min.Sek;"
                                "\xD6L Gr.Min.Sek;Speed;H\xF6he;Kurs;Distanz;Sat Ok;Sat Anzahl;HDOP";
@@ -95,4 +95,4 @@ TEST(ExampleListing, SeparatorsFromTheCommandLine)
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::cli

@@ -6,12 +6,12 @@
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
 
-namespace kolvanto {
+namespace kolvanto::cli {
 namespace {
 
-using cli_test::CliBench;
-using cli_test::exampleLog;
-using cli_test::sentence;
+using test::CliBench;
+using test::exampleLog;
+using test::sentence;
 
 // A command line that cannot be used ends before any log is read: status 64, a German message
 // with the usage line, nothing on standard output and no file written.
@@ -166,4 +166,4 @@ TEST(ExitStatus, FailedRuns)
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::cli

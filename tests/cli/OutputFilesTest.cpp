@@ -6,13 +6,13 @@
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
 
-namespace kolvanto {
+namespace kolvanto::cli {
 namespace {
 
-using cli_test::CliBench;
-using cli_test::exampleLog;
-using cli_test::readBytes;
-using cli_test::writeBytes;
+using test::CliBench;
+using test::exampleLog;
+using test::readBytes;
+using test::writeBytes;
 
 // -o writes exactly the bytes that standard output would get and replaces an earlier file whole;
 // a failing log leaves the earlier file as it was. No temporary file stays behind either way.
@@ -63,8 +63,7 @@ TEST(OutputFiles, SeveralLogsIntoAFolder)
         SCOPED_TRACE(name);
         EXPECT_EQ(readBytes(bench.folder / "out" / name), expected);
     }
-    EXPECT_EQ(cli_test::fileNames(bench.folder / "out"),
-              (std::vector<std::string>{"bare.csv", "day.2.csv", "tour1.csv"}));
+    EXPECT_EQ(test::fileNames(bench.folder / "out"), (std::vector<std::string>{"bare.csv", "day.2.csv", "tour1.csv"}));
 
     const auto mn42 = bench.callGerman({"-d", out, missing, damaged, tour});
     EXPECT_EQ(mn42.status, exit_status::kNoInput);
@@ -73,4 +72,4 @@ TEST(OutputFiles, SeveralLogsIntoAFolder)
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::cli

@@ -6,13 +6,13 @@
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
 
-namespace kolvanto {
+namespace kolvanto::cli {
 namespace {
 
-using cli_test::CliBench;
-using cli_test::crlfLines;
-using cli_test::exampleLog;
-using cli_test::writeBytes;
+using test::CliBench;
+using test::crlfLines;
+using test::exampleLog;
+using test::writeBytes;
 
 // A proprietary sentence with an umlaut in Windows-1252 and no valid checksum.
 const std::string kForeign = "$PKLV,Gr\xFC\xDF"
@@ -82,4 +82,4 @@ TEST(Reports, AbortEndsTheConversion)
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::cli

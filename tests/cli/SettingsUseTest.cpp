@@ -7,12 +7,12 @@
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
 
-namespace kolvanto {
+namespace kolvanto::cli {
 namespace {
 
-using cli_test::CliBench;
-using cli_test::exampleLog;
-using cli_test::writeBytes;
+using test::CliBench;
+using test::exampleLog;
+using test::writeBytes;
 
 const std::string kMn42Start = "-|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|";
 const std::string kCsvHeaderStart = "Zeit;NB NMEA org;";
@@ -125,9 +125,9 @@ TEST(SettingsUse, SettingsFileIsOnlyRead)
     const std::string ini = "; mine\r\n[Navi]\r\nSys=2\r\n";
     writeBytes(bench.folder / "Kolvanto.Ini", ini);
     EXPECT_EQ(bench.callGerman({"--set", "Setup.DiM=10", log}).status, exit_status::kOk);
-    EXPECT_EQ(cli_test::readBytes(bench.folder / "Kolvanto.Ini"), ini);
+    EXPECT_EQ(test::readBytes(bench.folder / "Kolvanto.Ini"), ini);
     EXPECT_EQ(bench.folder.fileNames(), (std::vector<std::string>{"Kolvanto.Ini", "example.nmea"}));
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::cli

@@ -6,7 +6,7 @@
 #include "core/Arithmetic.h"
 #include "core/ConversionError.h"
 
-namespace kolvanto {
+namespace kolvanto::core {
 namespace {
 
 TEST(Dist, KnownDistances)
@@ -28,24 +28,24 @@ TEST(Dist, KnownDistances)
         SCOPED_TRACE(testing::Message() << static_cast<double>(row.lat1) << "," << static_cast<double>(row.lon1)
                                         << " -> " << static_cast<double>(row.lat2) << ","
                                         << static_cast<double>(row.lon2));
-        EXPECT_EQ(Dist(row.lat1, row.lon1, row.lat2, row.lon2), row.metres);
+        EXPECT_EQ(core::greatCircleMetres(row.lat1, row.lon1, row.lat2, row.lon2), row.metres);
     }
 }
 
 TEST(Dist, MissingFirstPositionGivesZero)
 {
-    EXPECT_EQ(Dist(0, 0, 48.1L, 11.5L), 0);
+    EXPECT_EQ(core::greatCircleMetres(0, 0, 48.1L, 11.5L), 0);
     // A position on the equator or the prime meridian is a position.
-    EXPECT_NE(Dist(0, 11.5L, 48.1L, 11.5L), 0);
-    EXPECT_NE(Dist(-48.1L, 0, 48.1L, 0), 0);
+    EXPECT_NE(core::greatCircleMetres(0, 11.5L, 48.1L, 11.5L), 0);
+    EXPECT_NE(core::greatCircleMetres(-48.1L, 0, 48.1L, 0), 0);
 }
 
 TEST(Dist, FailedComputationGivesZero)
 {
     const long double nan = std::numeric_limits<long double>::quiet_NaN();
     const long double inf = std::numeric_limits<long double>::infinity();
-    EXPECT_EQ(Dist(nan, 1, 2, 3), 0);
-    EXPECT_EQ(Dist(48, inf, 48, 11), 0);
+    EXPECT_EQ(core::greatCircleMetres(nan, 1, 2, 3), 0);
+    EXPECT_EQ(core::greatCircleMetres(48, inf, 48, 11), 0);
 }
 
 TEST(GradDif, DecidesOnTheChangeOfHeading)
@@ -60,13 +60,13 @@ TEST(GradDif, DecidesOnTheChangeOfHeading)
     const Row rows[] = {
         {"350.0", "010.0", 75, false, 20}, {"010.0", "350.0", 75, false, 20}, {"100.0", "300.0", 75, true, 200},
         {"000.5", "285.0", 75, true, 285}, {"054.7", "129.9", 75, false, 75}, {"0.0", "0.0", 75, false, 0},
-        {"054.7", "091.3", 75, false, 37},  {"359.9", "000.1", 0, true, 359},    {"090.0", "180.0", 90, false, 90},
+        {"054.7", "091.3", 75, false, 37}, {"359.9", "000.1", 0, true, 359},  {"090.0", "180.0", 90, false, 90},
         {"090.0", "181.0", 90, true, 91},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.a << " -> " << row.b << " limit " << row.limit);
         int lastTurn = -1;
-        EXPECT_EQ(GradDif(row.a, row.b, row.limit, lastTurn), row.turned);
+        EXPECT_EQ(core::headingChange(row.a, row.b, row.limit, lastTurn), row.turned);
         EXPECT_EQ(lastTurn, row.lastTurn);
     }
 }
@@ -76,20 +76,20 @@ TEST(GradDif, CourseWithoutWholeDegreesRaisesAndKeepsLastTurn)
     for (const char* course : {"054", "", ".5", "abc.0"}) {
         SCOPED_TRACE(course);
         int lastTurn = 42;
-        EXPECT_THROW(GradDif(course, "010.0", 75, lastTurn), ConversionError);
-        EXPECT_THROW(GradDif("010.0", course, 75, lastTurn), ConversionError);
+        EXPECT_THROW(core::headingChange(course, "010.0", 75, lastTurn), core::ConversionError);
+        EXPECT_THROW(core::headingChange("010.0", course, 75, lastTurn), core::ConversionError);
         EXPECT_EQ(lastTurn, 42);
     }
 }
 
 TEST(GetTime, SecondsOfTheDayFromTheFirstSixCharacters)
 {
-    EXPECT_EQ(GetTime("123519"), 45319);
-    EXPECT_EQ(GetTime("123519.00"), 45319);
-    EXPECT_EQ(GetTime("126519"), 12 * 3600 + 65 * 60 + 19); // pieces are not range-checked
-    EXPECT_EQ(ZeitDif("123519", "124019"), 300);
-    EXPECT_EQ(ZeitDif("124019", "123519"), -300);
-    EXPECT_EQ(ZeitDif("235950", "000010"), -86380); // not wrapped at midnight
+    EXPECT_EQ(core::secondsOfDay("123519"), 45319);
+    EXPECT_EQ(core::secondsOfDay("123519.00"), 45319);
+    EXPECT_EQ(core::secondsOfDay("126519"), 12 * 3600 + 65 * 60 + 19); // pieces are not range-checked
+    EXPECT_EQ(core::secondsBetween("123519", "124019"), 300);
+    EXPECT_EQ(core::secondsBetween("124019", "123519"), -300);
+    EXPECT_EQ(core::secondsBetween("235950", "000010"), -86380); // not wrapped at midnight
 }
 
 TEST(GetTime, MalformedTimeRaisesTheIntegerError)
@@ -98,14 +98,14 @@ TEST(GetTime, MalformedTimeRaisesTheIntegerError)
         const char* time;
         const char* message;
     };
-    for (const Row& row : {Row{"", "'' ist kein g\xFCltiger Integerwert"},
-                           Row{"1235", "'' ist kein g\xFCltiger Integerwert"},
-                           Row{"12a519", "'a5' ist kein g\xFCltiger Integerwert"}}) {
+    for (const Row& row :
+         {Row{"", "'' ist kein g\xFCltiger Integerwert"}, Row{"1235", "'' ist kein g\xFCltiger Integerwert"},
+          Row{"12a519", "'a5' ist kein g\xFCltiger Integerwert"}}) {
         SCOPED_TRACE(row.time);
         try {
-            GetTime(row.time);
+            core::secondsOfDay(row.time);
             ADD_FAILURE() << "no error";
-        } catch (const ConversionError& e) {
+        } catch (const core::ConversionError& e) {
             EXPECT_STREQ(e.what(), row.message);
         }
     }
@@ -119,25 +119,25 @@ TEST(TimeChange, ShiftsByWholeHoursAroundTheClock)
         const char* shown;
     };
     const Row rows[] = {
-        {"123519.00", 0, "12:35:19"}, {"123519", 2, "14:35:19"}, {"233000", 1, "00:30:00"},
+        {"123519.00", 0, "12:35:19"}, {"123519", 2, "14:35:19"},   {"233000", 1, "00:30:00"},
         {"001000", -1, "23:10:00"},   {"001000", -49, "23:10:00"}, {"120000", 48, "12:00:00"},
     };
-    TRunOptions options;
+    core::RunOptions options;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.time);
-        options.TimeKor = row.timeKor;
-        EXPECT_EQ(TimeChange(row.time, options), row.shown);
+        options.timeCorrection = row.timeKor;
+        EXPECT_EQ(core::displayTime(row.time, options), row.shown);
     }
 }
 
 TEST(TimeChange, UsesTheLocaleSeparatorAndFormat)
 {
-    TRunOptions options;
-    options.TimeChar = '.';
-    EXPECT_EQ(TimeChange("123519", options), "12.35.19");
-    options.TimeChar = ':';
-    options.LongTimeFormat = "h:mm:ss AMPM";
-    EXPECT_EQ(TimeChange("143519", options), "2:35:19 PM");
+    core::RunOptions options;
+    options.timeChar = '.';
+    EXPECT_EQ(core::displayTime("123519", options), "12.35.19");
+    options.timeChar = ':';
+    options.longTimeFormat = "h:mm:ss AMPM";
+    EXPECT_EQ(core::displayTime("143519", options), "2:35:19 PM");
 }
 
 TEST(TimeChange, InvalidTimeRaisesWithTheBuiltText)
@@ -152,22 +152,22 @@ TEST(TimeChange, InvalidTimeRaisesWithTheBuiltText)
         {"1260", "'12:60:' ist keine g\xFCltige Uhrzeit"},
         {"12a519", "'12:a5:19' ist keine g\xFCltige Uhrzeit"},
     };
-    TRunOptions options;
+    core::RunOptions options;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.time);
         try {
-            TimeChange(row.time, options);
+            core::displayTime(row.time, options);
             ADD_FAILURE() << "no error";
-        } catch (const ConversionError& e) {
+        } catch (const core::ConversionError& e) {
             EXPECT_STREQ(e.what(), row.message);
         }
     }
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::core
 
-namespace kolvanto {
+namespace kolvanto::core {
 namespace {
 
 // The distance formula written plainly with the library's sine and cosine.
@@ -193,10 +193,10 @@ TEST(Dist, AgreesWithThePlainFormulaAcrossLatitudes)
             if (std::fabs(metres - std::floor(metres) - 0.5L) < 1e-6L)
                 continue;
             SCOPED_TRACE(testing::Message() << lat << " " << step);
-            EXPECT_EQ(Dist(lat1, lon1, lat2, lon2), static_cast<int>(std::nearbyint(metres)));
+            EXPECT_EQ(core::greatCircleMetres(lat1, lon1, lat2, lon2), static_cast<int>(std::nearbyint(metres)));
         }
     }
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::core

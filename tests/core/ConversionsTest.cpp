@@ -3,18 +3,18 @@
 #include "core/ConversionError.h"
 #include "core/Conversions.h"
 
-namespace kolvanto {
+namespace kolvanto::core {
 namespace {
 
 std::string errorOf(std::string_view coordinate, bool grad)
 {
-    TGpsFix fix;
+    core::GpsFix fix;
     try {
         if (grad)
-            KGrad(coordinate, ',');
+            core::degreesMinutesSeconds(coordinate, ',');
         else
-            KDez(coordinate, ',', fix);
-    } catch (const ConversionError& e) {
+            core::decimalDegrees(coordinate, ',', fix);
+    } catch (const core::ConversionError& e) {
         return e.what();
     }
     return "";
@@ -47,10 +47,10 @@ TEST(KDez, WorkedExamples)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.coordinate);
-        TGpsFix fix;
-        EXPECT_EQ(KDez(row.coordinate, ',', fix), row.dez);
-        EXPECT_NEAR(static_cast<double>(fix.LastDezValue), static_cast<double>(row.value), 1e-12);
-        EXPECT_EQ(KGrad(row.coordinate, ','), grad(row.degreeText, row.minuteText, row.seconds));
+        core::GpsFix fix;
+        EXPECT_EQ(core::decimalDegrees(row.coordinate, ',', fix), row.dez);
+        EXPECT_NEAR(static_cast<double>(fix.lastDecimalValue), static_cast<double>(row.value), 1e-12);
+        EXPECT_EQ(core::degreesMinutesSeconds(row.coordinate, ','), grad(row.degreeText, row.minuteText, row.seconds));
     }
 }
 
@@ -58,7 +58,7 @@ TEST(KDez, RoundsTheExactHalfUpInEveryPosition)
 {
     // k mod 6 == 3 lies exactly between two results; the floating-point value of some of these
     // halves lies below the half, so only exact arithmetic rounds all of them up.
-    TGpsFix fix;
+    core::GpsFix fix;
     for (int k = 3; k < 600000; k += 6 * 977) {
         const long long units = (k + 3) / 6;
         char coordinate[16];
@@ -66,36 +66,36 @@ TEST(KDez, RoundsTheExactHalfUpInEveryPosition)
         char expected[16];
         std::snprintf(expected, sizeof expected, "48.%05lld", units);
         SCOPED_TRACE(coordinate);
-        EXPECT_EQ(KDez(coordinate, '.', fix), expected);
+        EXPECT_EQ(core::decimalDegrees(coordinate, '.', fix), expected);
     }
 }
 
 TEST(KDez, OtherFractionWidthsUseTheSameCuts)
 {
-    TGpsFix fix;
-    EXPECT_EQ(KDez("4807.038", ',', fix), "48.01173");
-    EXPECT_EQ(KGrad("4807.038", ','), grad("48", "07", "0,23"));
-    EXPECT_EQ(KDez("4807.03805", ',', fix), "48.11730");
-    EXPECT_EQ(KGrad("4807.03805", ','), grad("48", "07", "2,28"));
+    core::GpsFix fix;
+    EXPECT_EQ(core::decimalDegrees("4807.038", ',', fix), "48.01173");
+    EXPECT_EQ(core::degreesMinutesSeconds("4807.038", ','), grad("48", "07", "0,23"));
+    EXPECT_EQ(core::decimalDegrees("4807.03805", ',', fix), "48.11730");
+    EXPECT_EQ(core::degreesMinutesSeconds("4807.03805", ','), grad("48", "07", "2,28"));
     // Ending right after the '.': KDez reads the minute digits alone.
-    EXPECT_EQ(KDez("4807.", ',', fix), "48.00001");
+    EXPECT_EQ(core::decimalDegrees("4807.", ',', fix), "48.00001");
 }
 
 TEST(KDez, SeparatorOfTheLocale)
 {
-    TGpsFix fix;
-    EXPECT_EQ(KDez("4807.0380", '.', fix), "48.11730");
-    EXPECT_EQ(KGrad("4807.0380", '.'), grad("48", "07", "2.28"));
+    core::GpsFix fix;
+    EXPECT_EQ(core::decimalDegrees("4807.0380", '.', fix), "48.11730");
+    EXPECT_EQ(core::degreesMinutesSeconds("4807.0380", '.'), grad("48", "07", "2.28"));
     // A separator that is neither ',' nor '.' stays in the text.
-    EXPECT_EQ(KDez("4807.0380", '/', fix), "48/11730");
+    EXPECT_EQ(core::decimalDegrees("4807.0380", '/', fix), "48/11730");
 }
 
 TEST(KDez, MinimumWidthPadsLongDegreeTexts)
 {
     // Eight degree characters ask for a width of 8; "0.20000" has 7 and "0,00" 4.
-    TGpsFix fix;
-    EXPECT_EQ(KDez("0000000012.0000", ',', fix), " 0.20000");
-    EXPECT_EQ(KGrad("0000000012.0000", ','), grad("00000000", "12", "    0,00"));
+    core::GpsFix fix;
+    EXPECT_EQ(core::decimalDegrees("0000000012.0000", ',', fix), " 0.20000");
+    EXPECT_EQ(core::degreesMinutesSeconds("0000000012.0000", ','), grad("00000000", "12", "    0,00"));
 }
 
 TEST(KDez, MalformedPiecesRaiseTheConversionError)
@@ -123,17 +123,17 @@ TEST(KDez, MalformedPiecesRaiseTheConversionError)
 
 TEST(DecimalSeparators, ReplaceOnlyTheFirstOccurrence)
 {
-    EXPECT_EQ(PZD("0.9", ','), "0,9");
-    EXPECT_EQ(PZD("1.2.3", ','), "1,2.3");
-    EXPECT_EQ(PZD("545", ','), "545");
-    EXPECT_EQ(PZD("48.11730", '.'), "48.11730");
-    EXPECT_EQ(PZD("", ','), "");
-    EXPECT_EQ(PunktZuKomma("48.11730"), "48,11730");
-    EXPECT_EQ(PunktZuKomma("1.2.3"), "1,2.3");
-    EXPECT_EQ(KommaZuPunkt("48,11730"), "48.11730");
-    EXPECT_EQ(KommaZuPunkt("48.11730"), "48.11730");
-    EXPECT_EQ(KommaZuPunkt(""), "");
+    EXPECT_EQ(core::withDecimalChar("0.9", ','), "0,9");
+    EXPECT_EQ(core::withDecimalChar("1.2.3", ','), "1,2.3");
+    EXPECT_EQ(core::withDecimalChar("545", ','), "545");
+    EXPECT_EQ(core::withDecimalChar("48.11730", '.'), "48.11730");
+    EXPECT_EQ(core::withDecimalChar("", ','), "");
+    EXPECT_EQ(core::withDecimalComma("48.11730"), "48,11730");
+    EXPECT_EQ(core::withDecimalComma("1.2.3"), "1,2.3");
+    EXPECT_EQ(core::withDecimalPoint("48,11730"), "48.11730");
+    EXPECT_EQ(core::withDecimalPoint("48.11730"), "48.11730");
+    EXPECT_EQ(core::withDecimalPoint(""), "");
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::core

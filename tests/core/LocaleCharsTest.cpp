@@ -4,7 +4,7 @@
 
 #include "core/LocaleChars.h"
 
-namespace kolvanto {
+namespace kolvanto::core {
 namespace {
 
 // Sets an environment variable for the length of a test.
@@ -33,43 +33,43 @@ TEST(LocaleChars, GermanLocale)
         GTEST_SKIP() << "no German locale built for the tests";
     ScopedEnv path("LOCPATH", locpath);
     ScopedEnv all("LC_ALL", "de_DE.UTF-8");
-    TRunOptions options;
-    options.DecimalChar = '?';
-    options.TimeChar = '?';
-    takeUserLocale(options);
-    EXPECT_EQ(options.DecimalChar, ',');
-    EXPECT_EQ(options.TimeChar, ':');
-    EXPECT_EQ(options.LongTimeFormat, "hh:mm:ss");
+    core::RunOptions options;
+    options.decimalChar = '?';
+    options.timeChar = '?';
+    core::takeUserLocale(options);
+    EXPECT_EQ(options.decimalChar, ',');
+    EXPECT_EQ(options.timeChar, ':');
+    EXPECT_EQ(options.longTimeFormat, "hh:mm:ss");
 }
 
 TEST(LocaleChars, PosixLocaleUsesPointAndTwentyFourHours)
 {
     ScopedEnv all("LC_ALL", "C");
-    TRunOptions options;
-    takeUserLocale(options);
-    EXPECT_EQ(options.DecimalChar, '.');
-    EXPECT_EQ(options.TimeChar, ':');
-    EXPECT_EQ(options.LongTimeFormat, "hh:mm:ss");
+    core::RunOptions options;
+    core::takeUserLocale(options);
+    EXPECT_EQ(options.decimalChar, '.');
+    EXPECT_EQ(options.timeChar, ':');
+    EXPECT_EQ(options.longTimeFormat, "hh:mm:ss");
 }
 
 TEST(LocaleChars, UnknownLocaleLeavesTheOptions)
 {
     ScopedEnv all("LC_ALL", "xx_NOWHERE.UTF-8");
-    TRunOptions options;
-    options.DecimalChar = '#';
-    takeUserLocale(options);
-    EXPECT_EQ(options.DecimalChar, '#');
+    core::RunOptions options;
+    options.decimalChar = '#';
+    core::takeUserLocale(options);
+    EXPECT_EQ(options.decimalChar, '#');
 }
 
 TEST(LocaleChars, FixedCharactersUseTheTwentyFourHourFormat)
 {
-    TRunOptions options;
-    options.LongTimeFormat = "h:mm:ss AMPM";
-    setLocaleChars(options, '.', '.');
-    EXPECT_EQ(options.DecimalChar, '.');
-    EXPECT_EQ(options.TimeChar, '.');
-    EXPECT_EQ(options.LongTimeFormat, "hh:mm:ss");
+    core::RunOptions options;
+    options.longTimeFormat = "h:mm:ss AMPM";
+    core::setLocaleChars(options, '.', '.');
+    EXPECT_EQ(options.decimalChar, '.');
+    EXPECT_EQ(options.timeChar, '.');
+    EXPECT_EQ(options.longTimeFormat, "hh:mm:ss");
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::core

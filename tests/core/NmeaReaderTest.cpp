@@ -7,39 +7,39 @@
 #include "core/NmeaReader.h"
 #include "support/NmeaSentence.h"
 
-namespace kolvanto {
+namespace kolvanto::core {
 namespace {
 
 // Answers every box with a fixed answer and keeps the texts it was shown.
-class ScriptedReporter : public ErrorReporter {
+class ScriptedReporter : public core::ErrorReporter {
 public:
-    BoxAnswer answer = BoxAnswer::Ignore;
+    core::BoxAnswer answer = core::BoxAnswer::Ignore;
     std::vector<std::string> shown;
 
-    BoxAnswer askAbortOrIgnore(const std::string& text) override
+    core::BoxAnswer askAbortOrIgnore(const std::string& text) override
     {
         shown.push_back(text);
         return answer;
     }
 };
 
-using kolvanto::testlog::sentence;
+using kolvanto::test::sentence;
 
 class NmeaReaderTest : public testing::Test {
 protected:
-    TGpsFix fix;
-    TRunOptions options;
+    core::GpsFix fix;
+    core::RunOptions options;
     ScriptedReporter reporter;
-    NmeaReader reader{fix, options, reporter};
+    core::NmeaReader reader{fix, options, reporter};
 
-    NmeaReaderTest() { options.HKor = -48; }
+    NmeaReaderTest() { options.altitudeCorrection = -48; }
 };
 
 TEST(Pruefsumme, ExclusiveOrOfTheBody)
 {
-    EXPECT_EQ(pruefsumme(""), 0);
-    EXPECT_EQ(pruefsumme("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), 0x47);
-    EXPECT_EQ(pruefsumme("GPVTG,,T,,M,0.0,N,0.0,K"), 0x4E);
+    EXPECT_EQ(core::nmeaChecksum(""), 0);
+    EXPECT_EQ(core::nmeaChecksum("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), 0x47);
+    EXPECT_EQ(core::nmeaChecksum("GPVTG,,T,,M,0.0,N,0.0,K"), 0x4E);
 }
 
 TEST_F(NmeaReaderTest, ChecksumAndKindTests)
@@ -55,9 +55,9 @@ TEST_F(NmeaReaderTest, ChecksumAndKindTests)
         {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*48", false, false},  // wrong checksum
         {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", false, false},     // no checksum
         {"$GPVTG,,T,,M,0.0,N,0.0,K*4E", false, true},
-        {"$GPVTG,,T,,M,0.0,N,0.0,K*4e", false, false}, // lower-case digits
-        {"$GPVTG,,T,,M,0.0,N,0.0,K*4G", false, false}, // not a hex digit
-        {"GPVTG,,T,,M,0.0,N,0.0,K*4E", false, false},  // no '$'
+        {"$GPVTG,,T,,M,0.0,N,0.0,K*4e", false, false},                                      // lower-case digits
+        {"$GPVTG,,T,,M,0.0,N,0.0,K*4G", false, false},                                      // not a hex digit
+        {"GPVTG,,T,,M,0.0,N,0.0,K*4E", false, false},                                       // no '$'
         {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,*47", false, false}, // truncated
         {"", false, false},
         {"$GP", false, false},
@@ -65,8 +65,8 @@ TEST_F(NmeaReaderTest, ChecksumAndKindTests)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
-        EXPECT_EQ(reader.GetGGA(row.line, 0), row.gga);
-        EXPECT_EQ(reader.GetVTG(row.line, 0), row.vtg);
+        EXPECT_EQ(reader.readGga(row.line, 0), row.gga);
+        EXPECT_EQ(reader.readVtg(row.line, 0), row.vtg);
     }
 }
 
@@ -77,91 +77,94 @@ TEST_F(NmeaReaderTest, OtherTalkersAndSentencesAreNotRead)
                                     sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"),
                                     sentence("GNVTG,054.7,T,034.4,M,005.5,N,010.2,K"), sentence("gpgga,1")}) {
         SCOPED_TRACE(line);
-        EXPECT_FALSE(reader.GetGGA(line, 3));
-        EXPECT_FALSE(reader.GetVTG(line, 3));
+        EXPECT_FALSE(reader.readGga(line, 3));
+        EXPECT_FALSE(reader.readVtg(line, 3));
     }
-    EXPECT_EQ(fix.FixTime, "");
-    EXPECT_EQ(fix.Course, "");
+    EXPECT_EQ(fix.time, "");
+    EXPECT_EQ(fix.course, "");
 }
 
 TEST_F(NmeaReaderTest, GgaStoresItsFieldsAndAQualityOneFix)
 {
-    ASSERT_TRUE(reader.GetGGA("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", 0));
-    TGpsFix expected;
-    expected.FixTime = "123519";
-    expected.LatNmea = expected.ValidLatNmea = "4807.038";
-    expected.LonNmea = expected.ValidLonNmea = "01131.000";
-    expected.FixQuality = "1";
-    expected.SatCount = "08";
-    expected.Hdop = "0.9";
-    expected.Altitude = "497";
-    expected.LatDez = "48.01173";
-    expected.LonDez = "11.05167";
-    expected.LatGrad = "48\xB0" "07\xB4" "0,23\"";
-    expected.LonGrad = "011\xB0" "31\xB4" "0,00\"";
-    expected.LatValue = 48.0L + (7038.0L / 10000.0L) / 60.0L;
-    expected.LonValue = 11.0L + (31000.0L / 10000.0L) / 60.0L;
-    expected.LastDezValue = expected.LonValue;
+    ASSERT_TRUE(reader.readGga("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", 0));
+    core::GpsFix expected;
+    expected.time = "123519";
+    expected.latitudeNmea = expected.validLatitudeNmea = "4807.038";
+    expected.longitudeNmea = expected.validLongitudeNmea = "01131.000";
+    expected.quality = "1";
+    expected.satellites = "08";
+    expected.hdop = "0.9";
+    expected.altitude = "497";
+    expected.latitudeDecimal = "48.01173";
+    expected.longitudeDecimal = "11.05167";
+    expected.latitudeDms = "48\xB0"
+                           "07\xB4"
+                           "0,23\"";
+    expected.longitudeDms = "011\xB0"
+                            "31\xB4"
+                            "0,00\"";
+    expected.latitude = 48.0L + (7038.0L / 10000.0L) / 60.0L;
+    expected.longitude = 11.0L + (31000.0L / 10000.0L) / 60.0L;
+    expected.lastDecimalValue = expected.longitude;
     EXPECT_EQ(fix, expected);
 }
 
 TEST_F(NmeaReaderTest, OtherQualityKeepsTheLastValidFix)
 {
-    ASSERT_TRUE(reader.GetGGA(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0));
-    const TGpsFix valid = fix;
+    ASSERT_TRUE(reader.readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0));
+    const core::GpsFix valid = fix;
     for (const char* quality : {"0", "2", "6", ""}) {
         SCOPED_TRACE(quality);
-        ASSERT_TRUE(reader.GetGGA(
+        ASSERT_TRUE(reader.readGga(
             sentence(std::string("GPGGA,123520,4808.0000,N,01132.0000,E,") + quality + ",05,1.5,600.0,M,46.9,M,,"), 1));
-        EXPECT_EQ(fix.FixTime, "123520");
-        EXPECT_EQ(fix.LatNmea, "4808.0000");
-        EXPECT_EQ(fix.FixQuality, quality);
-        EXPECT_EQ(fix.SatCount, "05");
-        EXPECT_EQ(fix.Altitude, "552");
-        EXPECT_EQ(fix.LatDez, "0");
-        EXPECT_EQ(fix.LonDez, "0");
-        EXPECT_EQ(fix.LatValue, valid.LatValue);
-        EXPECT_EQ(fix.LonValue, valid.LonValue);
-        EXPECT_EQ(fix.LatGrad, valid.LatGrad);
-        EXPECT_EQ(fix.ValidLonNmea, valid.ValidLonNmea);
+        EXPECT_EQ(fix.time, "123520");
+        EXPECT_EQ(fix.latitudeNmea, "4808.0000");
+        EXPECT_EQ(fix.quality, quality);
+        EXPECT_EQ(fix.satellites, "05");
+        EXPECT_EQ(fix.altitude, "552");
+        EXPECT_EQ(fix.latitudeDecimal, "0");
+        EXPECT_EQ(fix.longitudeDecimal, "0");
+        EXPECT_EQ(fix.latitude, valid.latitude);
+        EXPECT_EQ(fix.longitude, valid.longitude);
+        EXPECT_EQ(fix.latitudeDms, valid.latitudeDms);
+        EXPECT_EQ(fix.validLongitudeNmea, valid.validLongitudeNmea);
     }
 }
 
 TEST_F(NmeaReaderTest, FailedCheckChangesOnlyTheDecimalTexts)
 {
-    ASSERT_TRUE(reader.GetGGA(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0));
-    ASSERT_TRUE(reader.GetVTG(sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), 1));
-    TGpsFix expected = fix;
-    expected.LatDez = "0";
-    expected.LonDez = "0";
-    EXPECT_FALSE(reader.GetGGA("$GPGGA,garbage*00", 2));
-    EXPECT_FALSE(reader.GetVTG("$GPVTG,garbage*00", 3));
+    ASSERT_TRUE(reader.readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0));
+    ASSERT_TRUE(reader.readVtg(sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), 1));
+    core::GpsFix expected = fix;
+    expected.latitudeDecimal = "0";
+    expected.longitudeDecimal = "0";
+    EXPECT_FALSE(reader.readGga("$GPGGA,garbage*00", 2));
+    EXPECT_FALSE(reader.readVtg("$GPVTG,garbage*00", 3));
     EXPECT_EQ(fix, expected);
 }
 
 TEST_F(NmeaReaderTest, FieldsAreSplitAtEveryComma)
 {
     // An empty hemisphere field no longer eats the first longitude digit.
-    ASSERT_TRUE(reader.GetGGA(sentence("GPGGA,123519,4807.0380,,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0));
-    EXPECT_EQ(fix.LonNmea, "01131.0000");
-    EXPECT_EQ(fix.LonDez, "11.51667");
+    ASSERT_TRUE(reader.readGga(sentence("GPGGA,123519,4807.0380,,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0));
+    EXPECT_EQ(fix.longitudeNmea, "01131.0000");
+    EXPECT_EQ(fix.longitudeDecimal, "11.51667");
 
     // A no-fix sentence with empty fields is read, its altitude left empty.
-    ASSERT_TRUE(reader.GetGGA("$GPGGA,123519,,,,,0,00,,,M,,M,,*6B", 1));
-    EXPECT_EQ(fix.FixQuality, "0");
-    EXPECT_EQ(fix.LatNmea, "");
-    EXPECT_EQ(fix.SatCount, "00");
-    EXPECT_EQ(fix.Altitude, "");
+    ASSERT_TRUE(reader.readGga("$GPGGA,123519,,,,,0,00,,,M,,M,,*6B", 1));
+    EXPECT_EQ(fix.quality, "0");
+    EXPECT_EQ(fix.latitudeNmea, "");
+    EXPECT_EQ(fix.satellites, "00");
+    EXPECT_EQ(fix.altitude, "");
 
-    ASSERT_TRUE(reader.GetGGA(
-        "$GPGGA,235947.000,0000.0000,N,00000.0000,E,0,00,0.0,0.0,M,0.0,M,0.0,0000*4D", 2));
-    EXPECT_EQ(fix.FixQuality, "0");
-    EXPECT_EQ(fix.Altitude, "-48");
+    ASSERT_TRUE(reader.readGga("$GPGGA,235947.000,0000.0000,N,00000.0000,E,0,00,0.0,0.0,M,0.0,M,0.0,0000*4D", 2));
+    EXPECT_EQ(fix.quality, "0");
+    EXPECT_EQ(fix.altitude, "-48");
 
     // A short sentence reads its missing fields as empty.
-    ASSERT_TRUE(reader.GetGGA(sentence("GPGGA,101010"), 3));
-    EXPECT_EQ(fix.FixTime, "101010");
-    EXPECT_EQ(fix.FixQuality, "");
+    ASSERT_TRUE(reader.readGga(sentence("GPGGA,101010"), 3));
+    EXPECT_EQ(fix.time, "101010");
+    EXPECT_EQ(fix.quality, "");
 }
 
 TEST_F(NmeaReaderTest, AltitudeIsTheIntegerPartPlusTheCorrection)
@@ -173,28 +176,33 @@ TEST_F(NmeaReaderTest, AltitudeIsTheIntegerPartPlusTheCorrection)
     for (const Row& row : {Row{"545.4", "497"}, Row{"545", "497"}, Row{"-12.3", "-60"}, Row{"-0.5", "-48"},
                            Row{"1.2.3", "-47"}, Row{"", ""}, Row{"0", "-48"}}) {
         SCOPED_TRACE(row.altitude);
-        ASSERT_TRUE(reader.GetGGA(
-            sentence(std::string("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,") + row.altitude + ",M,46.9,M,,"), 0));
-        EXPECT_EQ(fix.Altitude, row.stored);
+        ASSERT_TRUE(reader.readGga(
+            sentence(std::string("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,") + row.altitude + ",M,46.9,M,,"),
+            0));
+        EXPECT_EQ(fix.altitude, row.stored);
     }
 }
 
 TEST_F(NmeaReaderTest, SouthAndWestAreNegative)
 {
-    ASSERT_TRUE(reader.GetGGA(sentence("GPGGA,123519,3348.0000,S,15112.0000,W,1,08,0.9,10.0,M,46.9,M,,"), 0));
-    EXPECT_EQ(fix.LatNmea, "3348.0000");
-    EXPECT_EQ(fix.ValidLonNmea, "15112.0000");
-    EXPECT_EQ(fix.LatDez, "-33.80000");
-    EXPECT_EQ(fix.LonDez, "-151.20000");
-    EXPECT_EQ(fix.LatGrad, "-33\xB0" "48\xB4" "0,00\"");
-    EXPECT_EQ(fix.LonGrad, "-151\xB0" "12\xB4" "0,00\"");
-    EXPECT_LT(fix.LatValue, -33.79L);
-    EXPECT_LT(fix.LonValue, -151.19L);
+    ASSERT_TRUE(reader.readGga(sentence("GPGGA,123519,3348.0000,S,15112.0000,W,1,08,0.9,10.0,M,46.9,M,,"), 0));
+    EXPECT_EQ(fix.latitudeNmea, "3348.0000");
+    EXPECT_EQ(fix.validLongitudeNmea, "15112.0000");
+    EXPECT_EQ(fix.latitudeDecimal, "-33.80000");
+    EXPECT_EQ(fix.longitudeDecimal, "-151.20000");
+    EXPECT_EQ(fix.latitudeDms, "-33\xB0"
+                               "48\xB4"
+                               "0,00\"");
+    EXPECT_EQ(fix.longitudeDms, "-151\xB0"
+                                "12\xB4"
+                                "0,00\"");
+    EXPECT_LT(fix.latitude, -33.79L);
+    EXPECT_LT(fix.longitude, -151.19L);
 
     // Any other letter, or none, is positive.
-    ASSERT_TRUE(reader.GetGGA(sentence("GPGGA,123519,3348.0000,X,15112.0000,,1,08,0.9,10.0,M,46.9,M,,"), 1));
-    EXPECT_EQ(fix.LatDez, "33.80000");
-    EXPECT_EQ(fix.LonDez, "151.20000");
+    ASSERT_TRUE(reader.readGga(sentence("GPGGA,123519,3348.0000,X,15112.0000,,1,08,0.9,10.0,M,46.9,M,,"), 1));
+    EXPECT_EQ(fix.latitudeDecimal, "33.80000");
+    EXPECT_EQ(fix.longitudeDecimal, "151.20000");
 }
 
 TEST_F(NmeaReaderTest, MalformedNumbersRaiseAfterTheEarlierFields)
@@ -205,7 +213,8 @@ TEST_F(NmeaReaderTest, MalformedNumbersRaiseAfterTheEarlierFields)
     };
     const Row rows[] = {
         {"GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,abc,M,46.9,M,,", "'abc' ist kein g\xFCltiger Integerwert"},
-        {"GPGGA,123519,48x7.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,", "'x70380' ist kein g\xFCltiger Gleitkommawert"},
+        {"GPGGA,123519,48x7.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,",
+         "'x70380' ist kein g\xFCltiger Gleitkommawert"},
         {"GPGGA,123519,,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,", "'' ist kein g\xFCltiger Integerwert"},
         // Only an empty field leaves the altitude empty; a field with nothing before its '.' has
         // no integer part.
@@ -214,12 +223,12 @@ TEST_F(NmeaReaderTest, MalformedNumbersRaiseAfterTheEarlierFields)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);
         try {
-            reader.GetGGA(sentence(row.body), 0);
+            reader.readGga(sentence(row.body), 0);
             ADD_FAILURE() << "no error";
-        } catch (const ConversionError& e) {
+        } catch (const core::ConversionError& e) {
             EXPECT_STREQ(e.what(), row.message);
         }
-        EXPECT_EQ(fix.FixTime, "123519");
+        EXPECT_EQ(fix.time, "123519");
     }
 }
 
@@ -240,27 +249,27 @@ TEST_F(NmeaReaderTest, VtgReadsCourseAndSpeedByField)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
-        ASSERT_TRUE(reader.GetVTG(row.line, 0));
-        EXPECT_EQ(fix.Course, row.course);
-        EXPECT_EQ(fix.SpeedKmh, row.speed);
-        EXPECT_EQ(fix.SpeedValue, row.value);
+        ASSERT_TRUE(reader.readVtg(row.line, 0));
+        EXPECT_EQ(fix.course, row.course);
+        EXPECT_EQ(fix.speedKmh, row.speed);
+        EXPECT_EQ(fix.speed, row.value);
     }
-    ASSERT_TRUE(reader.GetVTG(sentence("GPVTG,054.7,T,034.4,M,005.5,N,,K"), 1));
-    EXPECT_EQ(fix.SpeedKmh, "0,00");
+    ASSERT_TRUE(reader.readVtg(sentence("GPVTG,054.7,T,034.4,M,005.5,N,,K"), 1));
+    EXPECT_EQ(fix.speedKmh, "0,00");
 }
 
 TEST_F(NmeaReaderTest, VtgSpeedCarriesTheLocaleSeparator)
 {
-    options.DecimalChar = '.';
-    ASSERT_TRUE(reader.GetVTG("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48", 0));
-    EXPECT_EQ(fix.SpeedKmh, "010.2");
-    EXPECT_EQ(fix.SpeedValue, 10.2L);
+    options.decimalChar = '.';
+    ASSERT_TRUE(reader.readVtg("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48", 0));
+    EXPECT_EQ(fix.speedKmh, "010.2");
+    EXPECT_EQ(fix.speed, 10.2L);
 
-    options.DecimalChar = ',';
+    options.decimalChar = ',';
     try {
-        reader.GetVTG(sentence("GPVTG,054.7,T,034.4,M,005.5,N,1x.5,K"), 1);
+        reader.readVtg(sentence("GPVTG,054.7,T,034.4,M,005.5,N,1x.5,K"), 1);
         ADD_FAILURE() << "no error";
-    } catch (const ConversionError& e) {
+    } catch (const core::ConversionError& e) {
         EXPECT_STREQ(e.what(), "'1x,5' ist kein g\xFCltiger Gleitkommawert");
     }
 }
@@ -268,17 +277,17 @@ TEST_F(NmeaReaderTest, VtgSpeedCarriesTheLocaleSeparator)
 TEST_F(NmeaReaderTest, ReportsOnlyWithShowError)
 {
     const std::string rmc = sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
-    options.AbortRun = true;
-    EXPECT_FALSE(reader.GetVTG(rmc, 17));
-    EXPECT_TRUE(options.AbortRun) << "GetVTG without a box leaves the flag";
-    EXPECT_FALSE(reader.GetGGA(rmc, 17));
-    EXPECT_FALSE(options.AbortRun) << "GetGGA clears the flag";
+    options.abortRun = true;
+    EXPECT_FALSE(reader.readVtg(rmc, 17));
+    EXPECT_TRUE(options.abortRun) << "GetVTG without a box leaves the flag";
+    EXPECT_FALSE(reader.readGga(rmc, 17));
+    EXPECT_FALSE(options.abortRun) << "GetGGA clears the flag";
     EXPECT_TRUE(reporter.shown.empty());
 }
 
 TEST_F(NmeaReaderTest, ReportTextsAndAnswers)
 {
-    options.ShowError = true;
+    options.showErrors = true;
     const std::string rmc = sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
     struct Row {
         bool gga;
@@ -287,31 +296,35 @@ TEST_F(NmeaReaderTest, ReportTextsAndAnswers)
     };
     const Row rows[] = {
         {true, rmc, "Keinen GGA Datensatz an Position "},
-        {true, "$GPGGA,1*00", "Pr\xFC" "fsummenfehler im GGA Datensatz an Position "},
+        {true, "$GPGGA,1*00",
+         "Pr\xFC"
+         "fsummenfehler im GGA Datensatz an Position "},
         {false, rmc, "Keinen g\xFCltigen VTG Datensatz an Position "},
-        {false, "", "Pr\xFC" "fsummenfehler im VTG Datensatz an Position "},
+        {false, "",
+         "Pr\xFC"
+         "fsummenfehler im VTG Datensatz an Position "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.prefix);
-        for (BoxAnswer answer : {BoxAnswer::Abort, BoxAnswer::Ignore}) {
+        for (core::BoxAnswer answer : {core::BoxAnswer::Abort, core::BoxAnswer::Ignore}) {
             reporter.answer = answer;
             reporter.shown.clear();
-            EXPECT_FALSE(row.gga ? reader.GetGGA(row.line, 17) : reader.GetVTG(row.line, 17));
+            EXPECT_FALSE(row.gga ? reader.readGga(row.line, 17) : reader.readVtg(row.line, 17));
             ASSERT_EQ(reporter.shown.size(), 1u);
             EXPECT_EQ(reporter.shown[0], std::string(row.prefix) + "17 erkannt\r" + row.line);
-            EXPECT_EQ(options.AbortRun, answer == BoxAnswer::Abort);
+            EXPECT_EQ(options.abortRun, answer == core::BoxAnswer::Abort);
         }
     }
 }
 
 TEST(NamesGgaOrVtg, LooksAtTheFirstSixCharacters)
 {
-    EXPECT_TRUE(namesGgaOrVtg("$GPGGA,anything"));
-    EXPECT_TRUE(namesGgaOrVtg("$GPVTG"));
-    EXPECT_FALSE(namesGgaOrVtg("$GPGG"));
-    EXPECT_FALSE(namesGgaOrVtg("$GNGGA,1"));
-    EXPECT_FALSE(namesGgaOrVtg(""));
+    EXPECT_TRUE(core::namesGgaOrVtg("$GPGGA,anything"));
+    EXPECT_TRUE(core::namesGgaOrVtg("$GPVTG"));
+    EXPECT_FALSE(core::namesGgaOrVtg("$GPGG"));
+    EXPECT_FALSE(core::namesGgaOrVtg("$GNGGA,1"));
+    EXPECT_FALSE(core::namesGgaOrVtg(""));
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::core

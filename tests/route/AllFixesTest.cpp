@@ -5,7 +5,7 @@
 
 #include "RouteTestSupport.h"
 
-namespace kolvanto {
+namespace kolvanto::route {
 namespace {
 
 using test::gga;
@@ -21,12 +21,12 @@ const std::vector<std::string> kWorkedExample = {
     "$GPVTG,091.3,T,088.1,M,026.4,N,048.9,K*41",
 };
 
-RouteBench allFixes(TOutputFormat format, bool showInfo = true)
+RouteBench allFixes(core::OutputFormat format, bool showInfo = true)
 {
     RouteBench bench;
-    bench.rules.AllGGACheck = true;
-    bench.options.ShowInfo = showInfo;
-    selectFormat(bench.options, format);
+    bench.rules.allFixes = true;
+    bench.options.showInfo = showInfo;
+    core::selectFormat(bench.options, format);
     return bench;
 }
 
@@ -39,54 +39,60 @@ TEST(AllFixes, WorkedExampleGivesOnePointPerPair)
 {
     struct Case {
         const char* name;
-        TOutputFormat format;
+        core::OutputFormat format;
         bool showInfo;
         std::vector<std::string> listing;
     };
     const Case cases[] = {
         {"MN|4.2 with info",
-         TOutputFormat::MN42,
+         core::OutputFormat::MN42,
          true,
          {"1-T:12:35:19 N:4807.0380 O:01131.0000 K:010,2|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|",
           "2-T:12:40:19 N:4808.1234 O:01133.5000 K:048,9|-|-|-|-|-|-|-|-|-|-|11.55833|48.13539|-|-|"}},
         {"MN|4.2 without info",
-         TOutputFormat::MN42,
+         core::OutputFormat::MN42,
          false,
          {"-|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|", "-|-|-|-|-|-|-|-|-|-|-|11.55833|48.13539|-|-|"}},
         {"AutoRoute, no start label",
-         TOutputFormat::AutoRoute,
+         core::OutputFormat::AutoRoute,
          true,
          {"1 | Time: 12:35:19;Speed: 010,2; H\xF6he :545;48,11730;11,51667",
           "2 | Time: 12:40:19;Speed: 048,9; H\xF6he :552;48,13539;11,55833"}},
         {"CSV, the first distance 0",
-         TOutputFormat::CSV,
+         core::OutputFormat::CSV,
          true,
          {"Zeit;NB NMEA org;\xD6L NMEA org;NB Dez.Grad;\xD6L Dez.Grad;NB Gr.Min.Sek;\xD6L Gr.Min.Sek;Speed;H\xF6he;"
           "Kurs;Distanz;Sat Ok;Sat Anzahl;HDOP",
-          "12:35:19;4807,0380;01131,0000;48,11730;11,51667;48\xB0" "07\xB4" "2,28\";011\xB0" "31\xB4"
+          "12:35:19;4807,0380;01131,0000;48,11730;11,51667;48\xB0"
+          "07\xB4"
+          "2,28\";011\xB0"
+          "31\xB4"
           "0,00\";010,2;545;054,7;0;1;08;0,9",
-          "12:40:19;4808,1234;01133,5000;48,13539;11,55833;48\xB0" "08\xB4" "7,40\";011\xB0" "33\xB4"
+          "12:40:19;4808,1234;01133,5000;48,13539;11,55833;48\xB0"
+          "08\xB4"
+          "7,40\";011\xB0"
+          "33\xB4"
           "30,00\";048,9;552;091,3;3687;1;07;1,1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RouteBench bench = allFixes(c.format, c.showInfo);
-        EXPECT_EQ(bench.run(logText(kWorkedExample)), RunEnd::Finished);
+        EXPECT_EQ(bench.run(logText(kWorkedExample)), route::RunEnd::Finished);
         EXPECT_EQ(bench.listing, c.listing);
-        EXPECT_EQ(bench.caption(), bench.options.FormatLabel + "Routenpunkte := " + std::to_string(c.listing.size()));
+        EXPECT_EQ(bench.caption(), bench.options.formatLabel + "Routenpunkte := " + std::to_string(c.listing.size()));
     }
 }
 
 // No rule holds a fix back: two pairs at the same place give two points.
 TEST(AllFixes, EveryQualityOnePairIsAPoint)
 {
-    RouteBench bench = allFixes(TOutputFormat::CSV, false);
+    RouteBench bench = allFixes(core::OutputFormat::CSV, false);
     const std::vector<std::string> log = {
         gga("100000", "4807.0000"),      vtg("000.0", "000.0"), gga("100001", "4807.0000"), gsa(),
         gga("100002", "4809.0000"),      vtg("000.0", "000.0"), // the first GGA of the pair counts
         gga("100003", "4807.0000", "0"), vtg("000.0", "000.0"), gga("100004", "4807.0000"),
     };
-    EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+    EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
     ASSERT_EQ(bench.listing.size(), 3u);
     EXPECT_EQ(bench.listing[1].substr(0, 9), "10:00:00;");
     EXPECT_EQ(bench.listing[2].substr(0, 9), "10:00:01;");
@@ -99,16 +105,17 @@ TEST(AllFixes, LogWithoutQualityOneFixLeavesOnlyTheHeader)
 {
     const std::vector<std::string> log = {gga("100000", "4807.0000", "0"), vtg("000.0", "000.0"), gsa()};
     struct Case {
-        TOutputFormat format;
+        core::OutputFormat format;
         std::size_t lines;
     };
-    for (const Case c : {Case{TOutputFormat::MN42, 0}, Case{TOutputFormat::AutoRoute, 0}, Case{TOutputFormat::CSV, 1}}) {
+    for (const Case c : {Case{core::OutputFormat::MN42, 0}, Case{core::OutputFormat::AutoRoute, 0},
+                         Case{core::OutputFormat::CSV, 1}}) {
         RouteBench bench = allFixes(c.format);
-        SCOPED_TRACE(bench.options.FormatLabel);
+        SCOPED_TRACE(bench.options.formatLabel);
         bench.listing = {"earlier"};
-        EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+        EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
         EXPECT_EQ(bench.listing.size(), c.lines);
-        EXPECT_EQ(bench.caption(), bench.options.FormatLabel + "Routenpunkte := " + std::to_string(c.lines));
+        EXPECT_EQ(bench.caption(), bench.options.formatLabel + "Routenpunkte := " + std::to_string(c.lines));
         EXPECT_TRUE(bench.host.abortBoxes.empty());
     }
 }
@@ -124,19 +131,19 @@ TEST(AllFixes, ErrorBoxesNameTheLineExamined)
         box("Fehler beim Lesen des GPGGA Datensatz an Position ", 0, log[0]),
         box("Sat - Fehler beim Lesen des GGA Datensatz an Position ", 1, log[1]),
     };
-    RouteBench bench = allFixes(TOutputFormat::MN42);
-    bench.options.ShowError = true;
-    EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+    RouteBench bench = allFixes(core::OutputFormat::MN42);
+    bench.options.showErrors = true;
+    EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
     EXPECT_EQ(bench.host.questions, expected);
     EXPECT_EQ(bench.listing.size(), 1u);
 
     for (std::size_t abortAt = 1; abortAt <= expected.size(); ++abortAt) {
         SCOPED_TRACE(expected[abortAt - 1]);
-        RouteBench aborted = allFixes(TOutputFormat::MN42);
-        aborted.options.ShowError = true;
-        aborted.host.answers.assign(abortAt - 1, BoxAnswer::Ignore);
-        aborted.host.answers.push_back(BoxAnswer::Abort);
-        EXPECT_EQ(aborted.run(logText(log)), RunEnd::Aborted);
+        RouteBench aborted = allFixes(core::OutputFormat::MN42);
+        aborted.options.showErrors = true;
+        aborted.host.answers.assign(abortAt - 1, core::BoxAnswer::Ignore);
+        aborted.host.answers.push_back(core::BoxAnswer::Abort);
+        EXPECT_EQ(aborted.run(logText(log)), route::RunEnd::Aborted);
         EXPECT_EQ(aborted.host.questions, std::vector<std::string>(expected.begin(), expected.begin() + abortAt));
         EXPECT_TRUE(aborted.listing.empty());
         // The closing steps run after an abort as well.
@@ -146,10 +153,10 @@ TEST(AllFixes, ErrorBoxesNameTheLineExamined)
 
 TEST(AllFixes, LastGgaWithoutVtgGivesNoPoint)
 {
-    const std::vector<std::string> log = {gga("100000", "4807.0000"), vtg("000.0", "000.0"),
-                                          gga("100001", "4808.0000"), gsa()};
-    RouteBench bench = allFixes(TOutputFormat::MN42);
-    EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+    const std::vector<std::string> log = {gga("100000", "4807.0000"), vtg("000.0", "000.0"), gga("100001", "4808.0000"),
+                                          gsa()};
+    RouteBench bench = allFixes(core::OutputFormat::MN42);
+    EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
     EXPECT_EQ(bench.listing.size(), 1u);
     EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 1");
 }
@@ -158,14 +165,14 @@ TEST(AllFixes, AbortAfterPointsKeepsThemAndShowsTheirCount)
 {
     const std::vector<std::string> log = {gga("100000", "4807.0000"), vtg("000.0", "000.0"), gsa(),
                                           gga("100001", "4808.0000"), vtg("000.0", "000.0")};
-    RouteBench bench = allFixes(TOutputFormat::MN42);
-    bench.options.ShowError = true;
-    bench.host.answers = {BoxAnswer::Abort};
-    EXPECT_EQ(bench.run(logText(log)), RunEnd::Aborted);
+    RouteBench bench = allFixes(core::OutputFormat::MN42);
+    bench.options.showErrors = true;
+    bench.host.answers = {core::BoxAnswer::Abort};
+    EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Aborted);
     EXPECT_EQ(bench.listing.size(), 1u);
     EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 1");
-    EXPECT_TRUE(bench.options.AbortRun);
+    EXPECT_TRUE(bench.options.abortRun);
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::route

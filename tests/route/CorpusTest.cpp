@@ -10,7 +10,7 @@
 #include "RouteTestSupport.h"
 #include "core/ConversionError.h"
 
-namespace kolvanto {
+namespace kolvanto::route {
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,19 +47,19 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome runOnce(const std::string& text, TOutputFormat format, bool allFixes, bool showError,
+Outcome runOnce(const std::string& text, core::OutputFormat format, bool allFixes, bool showError,
                 std::size_t& questions)
 {
     RouteBench bench; // a fresh fix, as the first run after the program starts
-    selectFormat(bench.options, format);
-    bench.options.ShowInfo = true;
-    bench.options.ShowError = showError;
-    bench.rules.ZeitCheck = true;
-    bench.rules.AllGGACheck = allFixes;
+    core::selectFormat(bench.options, format);
+    bench.options.showInfo = true;
+    bench.options.showErrors = showError;
+    bench.rules.timeRule = true;
+    bench.rules.allFixes = allFixes;
     Outcome outcome;
     try {
         outcome.end = std::to_string(static_cast<int>(bench.run(text)));
-    } catch (const ConversionError& error) {
+    } catch (const core::ConversionError& error) {
         outcome.end = error.what();
     }
     outcome.listing = bench.listing;
@@ -78,7 +78,8 @@ TEST(Corpus, RealLogsConvertInEveryFormat)
         GTEST_SKIP() << "no real logs in " << KOLVANTO_CORPUS_DIR;
     for (const fs::path& log : logs) {
         const std::string text = readBytes(log);
-        for (const TOutputFormat format : {TOutputFormat::MN42, TOutputFormat::AutoRoute, TOutputFormat::CSV}) {
+        for (const core::OutputFormat format :
+             {core::OutputFormat::MN42, core::OutputFormat::AutoRoute, core::OutputFormat::CSV}) {
             for (const bool allFixes : {false, true}) {
                 SCOPED_TRACE(log.filename().string() + " format " + std::to_string(static_cast<int>(format)) +
                              (allFixes ? " all fixes" : " rules"));
@@ -95,4 +96,4 @@ TEST(Corpus, RealLogsConvertInEveryFormat)
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::route

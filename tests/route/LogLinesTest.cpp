@@ -5,7 +5,7 @@
 
 #include "route/LogLines.h"
 
-namespace kolvanto {
+namespace kolvanto::route {
 namespace {
 
 TEST(LogLines, SplitsAtEveryKindOfLineBreak)
@@ -29,25 +29,25 @@ TEST(LogLines, SplitsAtEveryKindOfLineBreak)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(splitLines(c.text), c.lines);
+        EXPECT_EQ(route::splitLines(c.text), c.lines);
     }
 }
 
 TEST(LogLines, ViewsPointIntoTheText)
 {
     const std::string text = "$GPGGA\r\n$GPVTG";
-    const std::vector<std::string_view> lines = splitLines(text);
+    const std::vector<std::string_view> lines = route::splitLines(text);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].data(), text.data() + 8);
 }
 
 TEST(LogLines, ReadingPastTheLastLineGivesEmptyText)
 {
-    const std::vector<std::string_view> lines = splitLines("a\r\nb\r\n");
-    EXPECT_EQ(lineAt(lines, 1), "b");
-    EXPECT_EQ(lineAt(lines, 2), "");
-    EXPECT_EQ(lineAt(lines, -1), "");
+    const std::vector<std::string_view> lines = route::splitLines("a\r\nb\r\n");
+    EXPECT_EQ(route::lineAt(lines, 1), "b");
+    EXPECT_EQ(route::lineAt(lines, 2), "");
+    EXPECT_EQ(route::lineAt(lines, -1), "");
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::route

@@ -7,7 +7,7 @@
 #include "RouteTestSupport.h"
 #include "core/ConversionError.h"
 
-namespace kolvanto {
+namespace kolvanto::route {
 namespace {
 
 using test::gga;
@@ -32,7 +32,7 @@ TEST(RouteRun, TooShortLogLeavesTheEarlierListing)
         SCOPED_TRACE(text);
         RouteBench bench;
         bench.listing = {"earlier"};
-        EXPECT_EQ(bench.run(text), RunEnd::NotStarted);
+        EXPECT_EQ(bench.run(text), route::RunEnd::NotStarted);
         EXPECT_EQ(bench.host.abortBoxes, std::vector<std::string>{kTooShort});
         EXPECT_EQ(bench.listing, std::vector<std::string>{"earlier"});
         EXPECT_TRUE(bench.host.captions.empty());
@@ -42,7 +42,7 @@ TEST(RouteRun, TooShortLogLeavesTheEarlierListing)
 TEST(RouteRun, TwoLinesMakeTheStartPoint)
 {
     RouteBench bench;
-    EXPECT_EQ(bench.run(logText({gga("100000", "4807.0000"), vtg("000.0", "010.0")})), RunEnd::Finished);
+    EXPECT_EQ(bench.run(logText({gga("100000", "4807.0000"), vtg("000.0", "010.0")})), route::RunEnd::Finished);
     EXPECT_EQ(bench.listing, std::vector<std::string>{"-|-|-|-|-|-|-|-|-|-|-|11.51667|48.11667|-|-|"});
     EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 1");
 }
@@ -67,7 +67,7 @@ TEST(RouteRun, LogWithoutUsableFirstPairEndsWithItsBox)
         SCOPED_TRACE(c.name);
         RouteBench bench;
         bench.listing = {"earlier"};
-        EXPECT_EQ(bench.run(logText(c.log)), RunEnd::NotStarted);
+        EXPECT_EQ(bench.run(logText(c.log)), route::RunEnd::NotStarted);
         EXPECT_EQ(bench.host.abortBoxes, std::vector<std::string>{c.message});
         EXPECT_TRUE(bench.listing.empty());
         EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 0");
@@ -93,20 +93,24 @@ TEST(RouteRun, FirstSearchesExamineTheEmptyTextOnce)
           box("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ", 0, other),
           box("Keinen GGA Datensatz an Position ", 1, other),
           box("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ", 1, other),
-          box("Pr\xFC" "fsummenfehler im GGA Datensatz an Position ", 2, "")},
+          box("Pr\xFC"
+              "fsummenfehler im GGA Datensatz an Position ",
+              2, "")},
          kNoGGA},
         {"VTG search",
          {fix, other},
          {box("Keinen g\xFCltigen VTG Datensatz an Position ", 1, other),
           box("Fehler beim Lesen des ersten VTG Datensatz an Position ", 1, other),
-          box("Pr\xFC" "fsummenfehler im VTG Datensatz an Position ", 2, "")},
+          box("Pr\xFC"
+              "fsummenfehler im VTG Datensatz an Position ",
+              2, "")},
          kNoVTG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RouteBench bench;
-        bench.options.ShowError = true;
-        EXPECT_EQ(bench.run(logText(c.log)), RunEnd::NotStarted);
+        bench.options.showErrors = true;
+        EXPECT_EQ(bench.run(logText(c.log)), route::RunEnd::NotStarted);
         EXPECT_EQ(bench.host.questions, c.questions);
         EXPECT_EQ(bench.host.abortBoxes, std::vector<std::string>{c.message});
     }
@@ -117,21 +121,32 @@ TEST(RouteRun, FirstSearchesExamineTheEmptyTextOnce)
 TEST(RouteRun, StartPointComesFromFirstQualityOneFix)
 {
     RouteBench bench;
-    selectFormat(bench.options, TOutputFormat::CSV);
+    core::selectFormat(bench.options, core::OutputFormat::CSV);
     bench.rules = test::onlyRules(false, true, false, false);
-    bench.rules.ZeitSpin = 20;
-    bench.rules.MinDistEdit = 0;
+    bench.rules.timeSeconds = 20;
+    bench.rules.minimumDistance = 0;
     const std::vector<std::string> log = {
-        gga("100000", "4807.0000", "0"), vtg("000.0", "005.0"), gga("100010", "4807.1000"),
-        gga("100020", "4807.2000"),      gsa(),                 vtg("045.0", "012.0"),
-        gga("100030", "4808.0000"),      vtg("045.0", "012.0"),
+        gga("100000", "4807.0000", "0"),
+        vtg("000.0", "005.0"),
+        gga("100010", "4807.1000"),
+        gga("100020", "4807.2000"),
+        gsa(),
+        vtg("045.0", "012.0"),
+        gga("100030", "4808.0000"),
+        vtg("045.0", "012.0"),
     };
-    EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+    EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
     ASSERT_EQ(bench.listing.size(), 3u);
-    EXPECT_EQ(bench.listing[1], "10:00:10;4807,1000;01131,0000;48,11833;11,51667;48\xB0" "07\xB4" "6,00\";011\xB0"
-                                "31\xB4" "0,00\";012,0;500;045,0;0;1;08;0,9");
-    EXPECT_EQ(bench.listing[2], "10:00:30;4808,0000;01131,0000;48,13333;11,51667;48\xB0" "08\xB4" "0,00\";011\xB0"
-                                "31\xB4" "0,00\";012,0;500;045,0;1667;1;08;0,9");
+    EXPECT_EQ(bench.listing[1], "10:00:10;4807,1000;01131,0000;48,11833;11,51667;48\xB0"
+                                "07\xB4"
+                                "6,00\";011\xB0"
+                                "31\xB4"
+                                "0,00\";012,0;500;045,0;0;1;08;0,9");
+    EXPECT_EQ(bench.listing[2], "10:00:30;4808,0000;01131,0000;48,13333;11,51667;48\xB0"
+                                "08\xB4"
+                                "0,00\";011\xB0"
+                                "31\xB4"
+                                "0,00\";012,0;500;045,0;1667;1;08;0,9");
 }
 
 // A log for the boxes of the first searches: a GSA line, a fix of quality 0, the usable fix, a
@@ -163,11 +178,11 @@ std::vector<std::string> boxesOfBoxLog()
 TEST(RouteRun, ErrorBoxesOfTheFirstSearchesComeInOrder)
 {
     RouteBench bench;
-    bench.options.ShowError = true;
-    EXPECT_EQ(bench.run(logText(kBoxLog)), RunEnd::Finished);
+    bench.options.showErrors = true;
+    EXPECT_EQ(bench.run(logText(kBoxLog)), route::RunEnd::Finished);
     EXPECT_EQ(bench.host.questions, boxesOfBoxLog());
     EXPECT_EQ(bench.listing.size(), 1u);
-    EXPECT_FALSE(bench.options.AbortRun);
+    EXPECT_FALSE(bench.options.abortRun);
 }
 
 TEST(RouteRun, AbortInAnyBoxEndsTheRunThere)
@@ -176,12 +191,12 @@ TEST(RouteRun, AbortInAnyBoxEndsTheRunThere)
     for (std::size_t abortAt = 1; abortAt <= all.size(); ++abortAt) {
         SCOPED_TRACE(all[abortAt - 1]);
         RouteBench bench;
-        bench.options.ShowError = true;
-        bench.host.answers.assign(abortAt - 1, BoxAnswer::Ignore);
-        bench.host.answers.push_back(BoxAnswer::Abort);
-        EXPECT_EQ(bench.run(logText(kBoxLog)), RunEnd::Aborted);
+        bench.options.showErrors = true;
+        bench.host.answers.assign(abortAt - 1, core::BoxAnswer::Ignore);
+        bench.host.answers.push_back(core::BoxAnswer::Abort);
+        EXPECT_EQ(bench.run(logText(kBoxLog)), route::RunEnd::Aborted);
         EXPECT_EQ(bench.host.questions, std::vector<std::string>(all.begin(), all.begin() + abortAt));
-        EXPECT_TRUE(bench.options.AbortRun);
+        EXPECT_TRUE(bench.options.abortRun);
         // Only the box in the scan comes after the start point.
         EXPECT_EQ(bench.listing.size(), abortAt == all.size() ? 1u : 0u);
         EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 0");
@@ -191,13 +206,13 @@ TEST(RouteRun, AbortInAnyBoxEndsTheRunThere)
 TEST(RouteRun, AbortInTheScanKeepsLinesAndCaptionOfLastCompletePair)
 {
     RouteBench bench;
-    bench.options.ShowError = true;
-    bench.host.answers = {BoxAnswer::Ignore, BoxAnswer::Abort};
+    bench.options.showErrors = true;
+    bench.host.answers = {core::BoxAnswer::Ignore, core::BoxAnswer::Abort};
     const std::vector<std::string> log = {
-        gga("100000", "4807.0000"), vtg("000.0", "030.0"), gga("100100", "4808.0000"), vtg("000.0", "030.0"),
-        gsa(),                      gga("100200", "4809.0000"), vtg("000.0", "030.0"),
+        gga("100000", "4807.0000"), vtg("000.0", "030.0"), gga("100100", "4808.0000"), vtg("000.0", "030.0"), gsa(),
+        gga("100200", "4809.0000"), vtg("000.0", "030.0"),
     };
-    EXPECT_EQ(bench.run(logText(log)), RunEnd::Aborted);
+    EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Aborted);
     EXPECT_EQ(bench.listing.size(), 2u);
     EXPECT_EQ(bench.host.questions.back(), box("Keinen GGA Datensatz an Position ", 4, log[4]));
     EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 1");
@@ -222,7 +237,7 @@ TEST(RouteRun, UnfinishedLastPairAddsNoPoint)
         RouteBench bench;
         std::vector<std::string> log = start;
         log.insert(log.end(), c.tail.begin(), c.tail.end());
-        EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+        EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
         EXPECT_EQ(bench.listing.size(), c.lines);
         EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := " + std::to_string(c.lines));
     }
@@ -232,14 +247,16 @@ TEST(RouteRun, UnfinishedLastPairAddsNoPoint)
 TEST(RouteRun, ScanExaminesTheEmptyTextAfterTheLastLine)
 {
     RouteBench bench;
-    bench.options.ShowError = true;
-    const std::vector<std::string> log = {gga("100000", "4807.0000"), vtg("000.0", "030.0"),
-                                          gga("100100", "4808.0000"), gsa()};
-    EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+    bench.options.showErrors = true;
+    const std::vector<std::string> log = {gga("100000", "4807.0000"), vtg("000.0", "030.0"), gga("100100", "4808.0000"),
+                                          gsa()};
+    EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
     const std::vector<std::string> expected = {
         box("Keinen GGA Datensatz an Position ", 1, log[1]),
         box("Keinen g\xFCltigen VTG Datensatz an Position ", 3, log[3]),
-        box("Pr\xFC" "fsummenfehler im VTG Datensatz an Position ", 4, ""),
+        box("Pr\xFC"
+            "fsummenfehler im VTG Datensatz an Position ",
+            4, ""),
     };
     EXPECT_EQ(bench.host.questions, expected);
     EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 1");
@@ -251,12 +268,12 @@ TEST(RouteRun, SecondRunStartsFreshButKeepsTheFix)
 {
     const std::vector<std::string> log = {gsa(), gga("100000", "4807.0000"), vtg("000.0", "030.0")};
     RouteBench fresh;
-    fresh.options.ShowError = true;
+    fresh.options.showErrors = true;
     fresh.run(logText(log));
 
     RouteBench again;
     again.run(logText({gga("090000", "4700.0000"), vtg("000.0", "030.0")}));
-    again.options.ShowError = true;
+    again.options.showErrors = true;
     again.run(logText(log));
 
     const std::string runBox = box("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ", 0, log[0]);
@@ -272,13 +289,13 @@ TEST(RouteRun, SecondRunStartsFreshButKeepsTheFix)
 TEST(RouteRun, MalformedNumberEndsTheRunWithLinesWrittenSoFar)
 {
     RouteBench bench;
-    const std::vector<std::string> log = {
-        gga("100000", "4807.0000"), vtg("000.0", "030.0"),
-        sentence("GPGGA,100100,4808.0000,N,01131.0000,E,1,08,0.9,5x5.4,M,46.9,M,,"), vtg("000.0", "030.0")};
+    const std::vector<std::string> log = {gga("100000", "4807.0000"), vtg("000.0", "030.0"),
+                                          sentence("GPGGA,100100,4808.0000,N,01131.0000,E,1,08,0.9,5x5.4,M,46.9,M,,"),
+                                          vtg("000.0", "030.0")};
     try {
         bench.run(logText(log));
         FAIL() << "no conversion error";
-    } catch (const ConversionError& error) {
+    } catch (const core::ConversionError& error) {
         EXPECT_EQ(std::string(error.what()), "'5x5' ist kein g\xFCltiger Integerwert");
     }
     EXPECT_EQ(bench.listing.size(), 1u);
@@ -286,4 +303,4 @@ TEST(RouteRun, MalformedNumberEndsTheRunWithLinesWrittenSoFar)
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::route

@@ -11,12 +11,12 @@
 
 namespace kolvanto::test {
 
-BoxAnswer ScriptedHost::askAbortOrIgnore(const std::string& text)
+core::BoxAnswer ScriptedHost::askAbortOrIgnore(const std::string& text)
 {
     questions.push_back(text);
     if (answers.empty())
-        return BoxAnswer::Ignore;
-    const BoxAnswer answer = answers.front();
+        return core::BoxAnswer::Ignore;
+    const core::BoxAnswer answer = answers.front();
     answers.pop_front();
     return answer;
 }
@@ -67,25 +67,25 @@ std::string fixture(const std::string& name)
 
 RouteBench::RouteBench()
 {
-    setLocaleChars(options, ',', ':');
-    options.HKor = 0;
-    options.TimeKor = 0;
+    core::setLocaleChars(options, ',', ':');
+    options.altitudeCorrection = 0;
+    options.timeCorrection = 0;
 }
 
-RunEnd RouteBench::run(const std::string& text)
+route::RunEnd RouteBench::run(const std::string& text)
 {
     m_text = text;
-    m_lines = splitLines(m_text);
-    return RouteExecute(m_lines, rules, fix, options, listing, host);
+    m_lines = route::splitLines(m_text);
+    return route::generateRoute(m_lines, rules, fix, options, listing, host);
 }
 
-TRuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause)
+route::RuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause)
 {
-    TRuleSettings rules;
-    rules.MeterCheck = meter;
-    rules.ZeitCheck = zeit;
-    rules.GradCheck = grad;
-    rules.PauseCheck = pause;
+    route::RuleSettings rules;
+    rules.distanceRule = meter;
+    rules.timeRule = zeit;
+    rules.turnRule = grad;
+    rules.stopRule = pause;
     return rules;
 }
 

@@ -16,19 +16,19 @@ namespace kolvanto::test {
 
 // Answers the run's Abort/Ignore boxes from a script (Ignore once it runs out) and records every
 // box and caption in the order they came.
-class ScriptedHost : public RouteHost {
+class ScriptedHost : public route::RouteHost {
 public:
-    BoxAnswer askAbortOrIgnore(const std::string& text) override;
+    core::BoxAnswer askAbortOrIgnore(const std::string& text) override;
     void showAbortBox(const std::string& text) override;
     void setCaption(const std::string& caption) override;
 
-    std::deque<BoxAnswer> answers;
+    std::deque<core::BoxAnswer> answers;
     std::vector<std::string> questions;  // Abort/Ignore box texts
     std::vector<std::string> abortBoxes; // one-button box texts
     std::vector<std::string> captions;
 };
 
-using kolvanto::testlog::sentence;
+using kolvanto::test::sentence;
 
 // A GGA sentence at longitude 011 31.0000 E, 8 satellites, altitude 500.0 m.
 std::string gga(std::string_view time, std::string_view lat, std::string_view quality = "1");
@@ -50,12 +50,12 @@ std::string fixture(const std::string& name);
 struct RouteBench {
     RouteBench();
 
-    RunEnd run(const std::string& text);
+    route::RunEnd run(const std::string& text);
     std::string caption() const { return host.captions.empty() ? std::string() : host.captions.back(); }
 
-    TRunOptions options;
-    TRuleSettings rules;
-    TGpsFix fix;
+    core::RunOptions options;
+    route::RuleSettings rules;
+    core::GpsFix fix;
     ScriptedHost host;
     std::vector<std::string> listing;
 
@@ -65,6 +65,6 @@ private:
 };
 
 // Only the named rules on; everything else at its default.
-TRuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause);
+route::RuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause);
 
 } // namespace kolvanto::test

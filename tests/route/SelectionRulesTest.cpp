@@ -7,7 +7,7 @@
 #include "RouteTestSupport.h"
 #include "core/ConversionError.h"
 
-namespace kolvanto {
+namespace kolvanto::route {
 namespace {
 
 using test::fixture;
@@ -26,7 +26,7 @@ std::string mn42(const std::string& info, const std::string& lat)
 struct FixtureCase {
     const char* name;
     const char* log;
-    std::function<void(TRuleSettings&, TRunOptions&)> setUp;
+    std::function<void(route::RuleSettings&, core::RunOptions&)> setUp;
     std::vector<std::string> listing;
 };
 
@@ -35,9 +35,9 @@ void runFixtureCases(const std::vector<FixtureCase>& cases)
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(c.name);
         RouteBench bench;
-        bench.options.ShowInfo = true;
+        bench.options.showInfo = true;
         c.setUp(bench.rules, bench.options);
-        EXPECT_EQ(bench.run(fixture(c.log)), RunEnd::Finished);
+        EXPECT_EQ(bench.run(fixture(c.log)), route::RunEnd::Finished);
         EXPECT_EQ(bench.listing, c.listing);
         EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := " + std::to_string(c.listing.size()));
     }
@@ -48,9 +48,9 @@ void runFixtureCases(const std::vector<FixtureCase>& cases)
 TEST(SelectionRules, StopAtRestArea)
 {
     auto pauseOnly = [](int minutes) {
-        return [minutes](TRuleSettings& rules, TRunOptions&) {
+        return [minutes](route::RuleSettings& rules, core::RunOptions&) {
             rules = onlyRules(false, false, false, true);
-            rules.PauseEdit = minutes;
+            rules.stopMinutes = minutes;
         };
     };
     const std::string start = mn42("1T:100000", "48.11667");
@@ -73,14 +73,14 @@ TEST(SelectionRules, SlowBend)
     runFixtureCases({
         {"75 degrees",
          "slow-bend.nmea",
-         [](TRuleSettings& rules, TRunOptions&) { rules = onlyRules(false, false, true, false); },
+         [](route::RuleSettings& rules, core::RunOptions&) { rules = onlyRules(false, false, true, false); },
          {mn42("1T:120000", "48.11667"), mn42("2-T:120040 D:400G:76K:030,0", "48.12027"),
           mn42("3-T:120120 D:400G:76K:030,0", "48.12387")}},
         {"too slow for the direction rule",
          "slow-bend.nmea",
-         [](TRuleSettings& rules, TRunOptions&) {
+         [](route::RuleSettings& rules, core::RunOptions&) {
              rules = onlyRules(false, false, true, false);
-             rules.GradSpeedEdit = 31;
+             rules.turnMinSpeed = 31;
          },
          {mn42("1T:120000", "48.11667")}},
     });
@@ -92,15 +92,15 @@ TEST(SelectionRules, Midnight)
     runFixtureCases({
         {"a fix every 30 s, a point every minute",
          "midnight-drive.nmea",
-         [](TRuleSettings& rules, TRunOptions&) {
+         [](route::RuleSettings& rules, core::RunOptions&) {
              rules = onlyRules(false, true, false, false);
-             rules.ZeitSpin = 60;
+             rules.timeSeconds = 60;
          },
          {mn42("1T:235830", "48.11667"), mn42("2-T:235930 D:200K:040,0", "48.11847"),
           mn42("3-T:000030 D:200K:040,0", "48.12027"), mn42("4-T:000130 D:200K:040,0", "48.12207")}},
         {"a stop from 23:55 to 00:07",
          "midnight-stop.nmea",
-         [](TRuleSettings& rules, TRunOptions&) { rules = onlyRules(false, false, false, true); },
+         [](route::RuleSettings& rules, core::RunOptions&) { rules = onlyRules(false, false, false, true); },
          {mn42("1T:235000", "48.11667"), mn42("2-PS:235500PE:000700PD:12", "48.12667")}},
     });
 }
@@ -110,12 +110,12 @@ TEST(SelectionRules, Midnight)
 TEST(SelectionRules, MinimumDistanceZero)
 {
     auto standing = [](int minDist) {
-        return [minDist](TRuleSettings& rules, TRunOptions&) {
+        return [minDist](route::RuleSettings& rules, core::RunOptions&) {
             rules = onlyRules(true, true, true, false);
-            rules.MeterSpin = 0;
-            rules.ZeitSpin = 30;
-            rules.GradSpeedEdit = 0;
-            rules.MinDistEdit = minDist;
+            rules.distanceMetres = 0;
+            rules.timeSeconds = 30;
+            rules.turnMinSpeed = 0;
+            rules.minimumDistance = minDist;
         };
     };
     const std::string start = mn42("1T:090000", "48.11667");
@@ -135,7 +135,7 @@ TEST(SelectionRules, SpeedAtTheLimits)
     runFixtureCases({
         {"default rules",
          "speed-at-limits.nmea",
-         [](TRuleSettings&, TRunOptions&) {},
+         [](route::RuleSettings&, core::RunOptions&) {},
          {mn42("1T:120000", "48.11667"), mn42("2-T:120100 D:1111 M1111K:050,0", "48.12667"),
           mn42("3-T:120200 D:185G:90K:020,0", "48.12833"), mn42("4-PS:120400PE:121100PD:7", "48.13167"),
           mn42("5-T:121200 D:1111G:90K:050,1", "48.14167")}},
@@ -150,10 +150,10 @@ TEST(SelectionRules, PairWithoutTimeIsPassedOver)
     runFixtureCases({
         {"time and stop rules",
          "signal-loss-without-time.nmea",
-         [](TRuleSettings& rules, TRunOptions&) {
+         [](route::RuleSettings& rules, core::RunOptions&) {
              rules = onlyRules(false, true, false, true);
-             rules.ZeitSpin = 60;
-             rules.PauseEdit = 1;
+             rules.timeSeconds = 60;
+             rules.stopMinutes = 1;
          },
          {mn42("1T:080000", "48.11667"), mn42("2-T:080100 D:926K:040,0", "48.12500"),
           mn42("3-T:080400 D:556K:040,0", "48.13000"), mn42("4-PS:080130PE:080400PD:2", "48.13000")}},
@@ -164,7 +164,7 @@ TEST(SelectionRules, MalformedTimeStillEndsTheRun)
 {
     struct Case {
         const char* name;
-        TRuleSettings rules;
+        route::RuleSettings rules;
     };
     const Case cases[] = {
         {"time rule", onlyRules(false, true, false, false)},
@@ -176,7 +176,7 @@ TEST(SelectionRules, MalformedTimeStillEndsTheRun)
         bench.rules = c.rules;
         const std::vector<std::string> log = {gga("080000", "4807.0000"), vtg("000.0", "000.0"),
                                               gga("0801", "4807.5000"), vtg("000.0", "000.0")};
-        EXPECT_THROW(bench.run(logText(log)), ConversionError);
+        EXPECT_THROW(bench.run(logText(log)), core::ConversionError);
         EXPECT_EQ(bench.listing.size(), 1u);
     }
 }
@@ -186,15 +186,14 @@ TEST(SelectionRules, MalformedTimeStillEndsTheRun)
 TEST(SelectionRules, StopEndingOnFixOfOtherQuality)
 {
     RouteBench bench;
-    bench.options.ShowInfo = true;
+    bench.options.showInfo = true;
     bench.rules = onlyRules(false, false, false, true);
-    bench.rules.PauseEdit = 0;
+    bench.rules.stopMinutes = 0;
     const std::vector<std::string> log = {
-        gga("100000", "4807.0000"),      vtg("000.0", "030.0"), gga("100100", "4807.5000"), vtg("000.0", "000.0"),
-        gga("100200", "4807.6000"),      vtg("000.0", "005.0"),
-        gga("100300", "4807.7000", "2"), vtg("000.0", "030.0"),
+        gga("100000", "4807.0000"), vtg("000.0", "030.0"), gga("100100", "4807.5000"),      vtg("000.0", "000.0"),
+        gga("100200", "4807.6000"), vtg("000.0", "005.0"), gga("100300", "4807.7000", "2"), vtg("000.0", "030.0"),
     };
-    EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+    EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
     ASSERT_EQ(bench.listing.size(), 2u);
     EXPECT_EQ(bench.listing[1], "2-PS:100100PE:100300PD:2|-|-|-|-|-|-|-|-|-|-|0|0|-|-|");
 }
@@ -205,18 +204,18 @@ TEST(SelectionRules, StopEndingOnFixOfOtherQuality)
 TEST(SelectionRules, FixOfOtherQualityFiresNoRule)
 {
     const std::vector<std::string> log = {
-        gga("100000", "4807.0000"),      vtg("000.0", "030.0"), gga("100100", "4808.0000"), vtg("000.0", "060.0"),
-        gga("100200", "4809.0000", "2"), vtg("090.0", "030.0"),
+        gga("100000", "4807.0000"), vtg("000.0", "030.0"),           gga("100100", "4808.0000"),
+        vtg("000.0", "060.0"),      gga("100200", "4809.0000", "2"), vtg("090.0", "030.0"),
     };
-    TRuleSettings distance = onlyRules(true, false, false, false);
-    distance.MeterSpin = 0;
-    TRuleSettings time = onlyRules(false, true, false, false);
-    time.ZeitSpin = 120;
-    const TRuleSettings direction = onlyRules(false, false, true, false);
-    for (const TRuleSettings& rules : {distance, time, direction}) {
+    route::RuleSettings distance = onlyRules(true, false, false, false);
+    distance.distanceMetres = 0;
+    route::RuleSettings time = onlyRules(false, true, false, false);
+    time.timeSeconds = 120;
+    const route::RuleSettings direction = onlyRules(false, false, true, false);
+    for (const route::RuleSettings& rules : {distance, time, direction}) {
         RouteBench bench;
         bench.rules = rules;
-        EXPECT_EQ(bench.run(logText(log)), RunEnd::Finished);
+        EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
         EXPECT_EQ(bench.listing.size(), 1u) << bench.listing.back();
     }
 }
@@ -233,13 +232,13 @@ TEST(SelectionRules, WithoutInfoEveryPointIsADash)
 TEST(SelectionRules, PointsInCsvCountTheHeader)
 {
     RouteBench bench;
-    selectFormat(bench.options, TOutputFormat::AutoRoute);
+    core::selectFormat(bench.options, core::OutputFormat::AutoRoute);
     bench.run(fixture("speed-at-limits.nmea"));
     ASSERT_EQ(bench.listing.size(), 5u);
     EXPECT_EQ(bench.listing[4].substr(0, 18), "5 | Time: 12:12:00");
 
     RouteBench csv;
-    selectFormat(csv.options, TOutputFormat::CSV);
+    core::selectFormat(csv.options, core::OutputFormat::CSV);
     csv.run(fixture("speed-at-limits.nmea"));
     ASSERT_EQ(csv.listing.size(), 6u);
     // Distance from the previous point: the stop point, 0.6 arc minutes south.
@@ -248,4 +247,4 @@ TEST(SelectionRules, PointsInCsvCountTheHeader)
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::route

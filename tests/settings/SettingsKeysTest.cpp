@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace kolvanto {
+namespace kolvanto::settings {
 namespace {
 
 TEST(SettingsKeys, FindsKeysWithoutRegardToCase)
@@ -23,7 +23,7 @@ TEST(SettingsKeys, FindsKeysWithoutRegardToCase)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.section) + "." + std::string(row.key));
-        const SettingsKey* found = findSettingsKey(row.section, row.key);
+        const settings::SettingsKey* found = settings::findSettingsKey(row.section, row.key);
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->section, row.wantSection);
         EXPECT_EQ(found->key, row.wantKey);
@@ -32,13 +32,13 @@ TEST(SettingsKeys, FindsKeysWithoutRegardToCase)
 
 TEST(SettingsKeys, UnknownKeysAreNotFound)
 {
-    EXPECT_EQ(findSettingsKey("Setup", "Farbe"), nullptr);
-    EXPECT_EQ(findSettingsKey("Size", "T"), nullptr); // T stands in [Pos] only
-    EXPECT_EQ(findSettingsKey("Extra", "Sys"), nullptr);
-    EXPECT_EQ(findSettingsKey("Setup", "DiMx"), nullptr);
-    EXPECT_EQ(findSettingsKey("Setup", "Di"), nullptr);
-    EXPECT_EQ(findSettingsKey("", ""), nullptr);
+    EXPECT_EQ(settings::findSettingsKey("Setup", "Farbe"), nullptr);
+    EXPECT_EQ(settings::findSettingsKey("Size", "T"), nullptr); // T stands in [Pos] only
+    EXPECT_EQ(settings::findSettingsKey("Extra", "Sys"), nullptr);
+    EXPECT_EQ(settings::findSettingsKey("Setup", "DiMx"), nullptr);
+    EXPECT_EQ(settings::findSettingsKey("Setup", "Di"), nullptr);
+    EXPECT_EQ(settings::findSettingsKey("", ""), nullptr);
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::settings

@@ -4,19 +4,22 @@
 
 #include <ostream>
 
-namespace kolvanto {
+namespace kolvanto::settings {
 
 // Lets a failed comparison of two records show both in full.
-inline void PrintTo(const TSettings& s, std::ostream* os)
+inline void PrintTo(const settings::Settings& s, std::ostream* os)
 {
-    *os << "{Sys=" << s.Sys << " ShowInfo=" << s.ShowInfo << " Size=" << s.SizeH << 'x' << s.SizeW << " Pos=" << s.PosT
-        << ',' << s.PosH << " NM=" << s.SizeNMH << 'x' << s.SizeNMW << " NA=" << s.SizeNAH << 'x' << s.SizeNAW
-        << " ST=" << s.SizeSTH << 'x' << s.SizeSTW << " DiC=" << s.DiC << " DiM=" << s.DiM << " DiK=" << s.DiK
-        << " RwC=" << s.RwC << " RwG=" << s.RwG << " RwK=" << s.RwK << " StopC=" << s.StopC << " Stop=" << s.Stop
-        << " SecC=" << s.SecC << " Sek=" << s.Sek << " MinDist=" << s.MinDist << " AGC=" << s.AGC
-        << " StopSpeed=" << s.StopSpeed << " StartSpeed=" << s.StartSpeed << " HKor=" << s.HKor << " CSVTrenner='"
-        << s.CSVTrenner << "' TimeKor=" << s.TimeKor << " DirNMEA='" << s.DirNMEA << "' DirNavi='" << s.DirNavi
-        << "' Find=" << s.Find << " ShowErrorMenu=" << s.ShowErrorMenu << " ShowError=" << s.ShowError << '}';
+    *os << "{Sys=" << s.formatNumber << " ShowInfo=" << s.showInfo << " Size=" << s.windowHeight << 'x' << s.windowWidth
+        << " Pos=" << s.windowTop << ',' << s.windowLeft << " NM=" << s.logFrameHeight << 'x' << s.logFrameWidth
+        << " NA=" << s.listingFrameHeight << 'x' << s.listingFrameWidth << " ST=" << s.rulesFrameHeight << 'x'
+        << s.rulesFrameWidth << " DiC=" << s.distanceRule << " DiM=" << s.distanceMetres
+        << " DiK=" << s.distanceMaxSpeed << " RwC=" << s.turnRule << " RwG=" << s.turnDegrees
+        << " RwK=" << s.turnMinSpeed << " StopC=" << s.stopRule << " Stop=" << s.stopMinutes << " SecC=" << s.timeRule
+        << " Sek=" << s.timeSeconds << " MinDist=" << s.minimumDistance << " AGC=" << s.allFixes
+        << " StopSpeed=" << s.stopSpeed << " StartSpeed=" << s.startSpeed << " HKor=" << s.altitudeCorrection
+        << " CSVTrenner='" << s.csvSeparator << "' TimeKor=" << s.timeCorrection << " DirNMEA='" << s.logFolder
+        << "' DirNavi='" << s.routeFolder << "' Find=" << s.showFindButton << " ShowErrorMenu=" << s.showErrorMenu
+        << " ShowError=" << s.showErrors << '}';
 }
 
-} // namespace kolvanto
+} // namespace kolvanto::settings

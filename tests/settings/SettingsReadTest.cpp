@@ -9,20 +9,20 @@
 
 #include <string>
 
-namespace kolvanto {
+namespace kolvanto::settings {
 namespace {
 
-using testing::TempFolder;
+using test::TempFolder;
 
 constexpr std::string_view kProgramDir = "/opt/kolvanto/";
 
 class SettingsRead : public ::testing::Test {
 protected:
     // The settings as the window reads them from a file holding exactly these bytes.
-    TSettings readFrom(const std::string& bytes, char decimalChar = ',')
+    settings::Settings readFrom(const std::string& bytes, char decimalChar = ',')
     {
-        testing::writeBytes(m_ini, bytes);
-        return SettingsFile::load(m_ini).read(decimalChar, kProgramDir);
+        test::writeBytes(m_ini, bytes);
+        return settings::SettingsFile::load(m_ini).read(decimalChar, kProgramDir);
     }
 
     TempFolder m_folder;
@@ -31,85 +31,86 @@ protected:
 
 TEST_F(SettingsRead, WithoutAFileEveryKeyHasItsFirstStartValue)
 {
-    TSettings expected;
-    expected.Sys = 1;
-    expected.ShowInfo = false;
-    expected.SizeH = 693;
-    expected.SizeW = 853;
-    expected.PosT = 20;
-    expected.PosH = 20;
-    expected.SizeNMH = 338;
-    expected.SizeNMW = 440;
-    expected.SizeNAH = 338;
-    expected.SizeNAW = 398;
-    expected.SizeSTH = 223;
-    expected.SizeSTW = 843;
-    expected.DiC = expected.RwC = expected.StopC = true;
-    expected.SecC = expected.AGC = false;
-    expected.DiM = 1000;
-    expected.DiK = 50; // not the 70, 20 and 10 the controls were designed with
-    expected.RwG = 75;
-    expected.RwK = 20;
-    expected.Stop = 3;
-    expected.Sek = 30;
-    expected.MinDist = 50;
-    expected.StopSpeed = 1;
-    expected.StartSpeed = 7;
-    expected.HKor = -48;
-    expected.CSVTrenner = ";";
-    expected.TimeKor = 0;
-    expected.DirNMEA = expected.DirNavi = std::string(kProgramDir);
-    expected.Find = expected.ShowErrorMenu = expected.ShowError = false;
+    settings::Settings expected;
+    expected.formatNumber = 1;
+    expected.showInfo = false;
+    expected.windowHeight = 693;
+    expected.windowWidth = 853;
+    expected.windowTop = 20;
+    expected.windowLeft = 20;
+    expected.logFrameHeight = 338;
+    expected.logFrameWidth = 440;
+    expected.listingFrameHeight = 338;
+    expected.listingFrameWidth = 398;
+    expected.rulesFrameHeight = 223;
+    expected.rulesFrameWidth = 843;
+    expected.distanceRule = expected.turnRule = expected.stopRule = true;
+    expected.timeRule = expected.allFixes = false;
+    expected.distanceMetres = 1000;
+    expected.distanceMaxSpeed = 50; // not the 70, 20 and 10 the controls were designed with
+    expected.turnDegrees = 75;
+    expected.turnMinSpeed = 20;
+    expected.stopMinutes = 3;
+    expected.timeSeconds = 30;
+    expected.minimumDistance = 50;
+    expected.stopSpeed = 1;
+    expected.startSpeed = 7;
+    expected.altitudeCorrection = -48;
+    expected.csvSeparator = ";";
+    expected.timeCorrection = 0;
+    expected.logFolder = expected.routeFolder = std::string(kProgramDir);
+    expected.showFindButton = expected.showErrorMenu = expected.showErrors = false;
 
-    const SettingsFile file = SettingsFile::load(m_ini);
+    const settings::SettingsFile file = settings::SettingsFile::load(m_ini);
     EXPECT_EQ(file.read(',', kProgramDir), expected);
     EXPECT_FALSE(std::filesystem::exists(m_ini)) << "reading must not create the file";
     // A file whose folder does not exist either is just as missing.
-    EXPECT_EQ(SettingsFile::load(m_folder / "nirgends" / "Kolvanto.Ini").read(',', kProgramDir), expected);
+    EXPECT_EQ(settings::SettingsFile::load(m_folder / "nirgends" / "Kolvanto.Ini").read(',', kProgramDir), expected);
 }
 
 TEST_F(SettingsRead, AnEmptyFileGivesTheDefaultsToo)
 {
-    TSettings expected;
-    expected.DirNMEA = expected.DirNavi = std::string(kProgramDir);
+    settings::Settings expected;
+    expected.logFolder = expected.routeFolder = std::string(kProgramDir);
     EXPECT_EQ(readFrom(""), expected);
     EXPECT_EQ(readFrom("; nur ein Kommentar\r\n"), expected);
 }
 
 TEST_F(SettingsRead, WindowSizesAndPositions)
 {
-    const TSettings s = readFrom("[Size]\r\nH=700\r\nW=900\r\nNMH=1\r\nNMW=512\r\nNAH=2\r\nNAW=3\r\nSTH=4\r\nSTW=5\r\n"
-                                 "[Pos]\r\nT=-8\r\nH=1930\r\n");
-    EXPECT_EQ(s.SizeH, 700);
-    EXPECT_EQ(s.SizeW, 900);
-    EXPECT_EQ(s.SizeNMH, 1);
-    EXPECT_EQ(s.SizeNMW, 512);
-    EXPECT_EQ(s.SizeNAH, 2);
-    EXPECT_EQ(s.SizeNAW, 3);
-    EXPECT_EQ(s.SizeSTH, 4);
-    EXPECT_EQ(s.SizeSTW, 5);
+    const settings::Settings s =
+        readFrom("[Size]\r\nH=700\r\nW=900\r\nNMH=1\r\nNMW=512\r\nNAH=2\r\nNAW=3\r\nSTH=4\r\nSTW=5\r\n"
+                 "[Pos]\r\nT=-8\r\nH=1930\r\n");
+    EXPECT_EQ(s.windowHeight, 700);
+    EXPECT_EQ(s.windowWidth, 900);
+    EXPECT_EQ(s.logFrameHeight, 1);
+    EXPECT_EQ(s.logFrameWidth, 512);
+    EXPECT_EQ(s.listingFrameHeight, 2);
+    EXPECT_EQ(s.listingFrameWidth, 3);
+    EXPECT_EQ(s.rulesFrameHeight, 4);
+    EXPECT_EQ(s.rulesFrameWidth, 5);
     // Positions off the screen are used as they stand.
-    EXPECT_EQ(s.PosT, -8);
-    EXPECT_EQ(s.PosH, 1930);
+    EXPECT_EQ(s.windowTop, -8);
+    EXPECT_EQ(s.windowLeft, 1930);
 }
 
 TEST_F(SettingsRead, TheKeyHMeansHeightInSizeButLeftEdgeInPos)
 {
-    const TSettings inPos = readFrom("[Pos]\nH=300\n");
-    EXPECT_EQ(inPos.PosH, 300);
-    EXPECT_EQ(inPos.SizeH, 693);
+    const settings::Settings inPos = readFrom("[Pos]\nH=300\n");
+    EXPECT_EQ(inPos.windowLeft, 300);
+    EXPECT_EQ(inPos.windowHeight, 693);
 
-    const TSettings inSize = readFrom("[Size]\nH=300\n");
-    EXPECT_EQ(inSize.SizeH, 300);
-    EXPECT_EQ(inSize.PosH, 20);
+    const settings::Settings inSize = readFrom("[Size]\nH=300\n");
+    EXPECT_EQ(inSize.windowHeight, 300);
+    EXPECT_EQ(inSize.windowLeft, 20);
 }
 
 TEST_F(SettingsRead, SectionAndKeyNamesMatchWithoutRegardToCase)
 {
-    const TSettings s = readFrom("[SETUP]\ndim=500\nDIK=60\n[pref]\nhkor=7\n");
-    EXPECT_EQ(s.DiM, 500);
-    EXPECT_EQ(s.DiK, 60);
-    EXPECT_EQ(s.HKor, 7);
+    const settings::Settings s = readFrom("[SETUP]\ndim=500\nDIK=60\n[pref]\nhkor=7\n");
+    EXPECT_EQ(s.distanceMetres, 500);
+    EXPECT_EQ(s.distanceMaxSpeed, 60);
+    EXPECT_EQ(s.altitudeCorrection, 7);
 }
 
 TEST_F(SettingsRead, IntegerSpellings)
@@ -154,16 +155,16 @@ TEST_F(SettingsRead, IntegerSpellings)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
-        EXPECT_EQ(readFrom(std::string("[Pref]\nHKor=") + row.value + "\n").HKor, row.expected);
+        EXPECT_EQ(readFrom(std::string("[Pref]\nHKor=") + row.value + "\n").altitudeCorrection, row.expected);
     }
 }
 
 TEST_F(SettingsRead, HexAndLettersInASpinField)
 {
-    EXPECT_EQ(readFrom("[Setup]\nDiM=0x1F4\n").DiM, 500);
-    EXPECT_EQ(readFrom("[Setup]\nDiM=$3E8\n").DiM, 1000);
-    EXPECT_EQ(readFrom("[Setup]\nDiM=500\n").DiM, 500);
-    EXPECT_EQ(readFrom("[Setup]\nDiM=abc\n").DiM, 1000);
+    EXPECT_EQ(readFrom("[Setup]\nDiM=0x1F4\n").distanceMetres, 500);
+    EXPECT_EQ(readFrom("[Setup]\nDiM=$3E8\n").distanceMetres, 1000);
+    EXPECT_EQ(readFrom("[Setup]\nDiM=500\n").distanceMetres, 500);
+    EXPECT_EQ(readFrom("[Setup]\nDiM=abc\n").distanceMetres, 1000);
 }
 
 TEST_F(SettingsRead, BooleansAreIntegersWhereAnythingButZeroIsTrue)
@@ -179,10 +180,10 @@ TEST_F(SettingsRead, BooleansAreIntegersWhereAnythingButZeroIsTrue)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
-        const TSettings s =
+        const settings::Settings s =
             readFrom(std::string("[Options]\nShowInfo=") + row.value + "\n[Setup]\nStopC=" + row.value + "\n");
-        EXPECT_EQ(s.ShowInfo, row.showInfo);
-        EXPECT_EQ(s.StopC, row.stopC);
+        EXPECT_EQ(s.showInfo, row.showInfo);
+        EXPECT_EQ(s.stopRule, row.stopC);
     }
 }
 
@@ -191,60 +192,60 @@ TEST_F(SettingsRead, SpinFieldsClampToTheirControlsRanges)
     struct Row {
         const char* key;
         const char* value;
-        int TSettings::*field;
+        int settings::Settings::*field;
         int expected;
     };
     const Row rows[] = {
-        {"DiK", "500", &TSettings::DiK, 300},
-        {"DiK", "-1", &TSettings::DiK, 0},
-        {"DiM", "100000", &TSettings::DiM, 99000},
-        {"DiM", "-5", &TSettings::DiM, 0},
-        {"RwG", "91", &TSettings::RwG, 90},
-        {"RwG", "-90", &TSettings::RwG, 0},
-        {"RwK", "301", &TSettings::RwK, 300},
-        {"RwK", "-3", &TSettings::RwK, 0},
-        {"Stop", "0", &TSettings::Stop, 1},
-        {"Stop", "8401", &TSettings::Stop, 8400},
-        {"Sek", "0", &TSettings::Sek, 1},
-        {"Sek", "100001", &TSettings::Sek, 100000},
-        {"MinDist", "20001", &TSettings::MinDist, 20000},
-        {"MinDist", "-1", &TSettings::MinDist, 0},
+        {"DiK", "500", &settings::Settings::distanceMaxSpeed, 300},
+        {"DiK", "-1", &settings::Settings::distanceMaxSpeed, 0},
+        {"DiM", "100000", &settings::Settings::distanceMetres, 99000},
+        {"DiM", "-5", &settings::Settings::distanceMetres, 0},
+        {"RwG", "91", &settings::Settings::turnDegrees, 90},
+        {"RwG", "-90", &settings::Settings::turnDegrees, 0},
+        {"RwK", "301", &settings::Settings::turnMinSpeed, 300},
+        {"RwK", "-3", &settings::Settings::turnMinSpeed, 0},
+        {"Stop", "0", &settings::Settings::stopMinutes, 1},
+        {"Stop", "8401", &settings::Settings::stopMinutes, 8400},
+        {"Sek", "0", &settings::Settings::timeSeconds, 1},
+        {"Sek", "100001", &settings::Settings::timeSeconds, 100000},
+        {"MinDist", "20001", &settings::Settings::minimumDistance, 20000},
+        {"MinDist", "-1", &settings::Settings::minimumDistance, 0},
         // the limits themselves stand
-        {"DiM", "99000", &TSettings::DiM, 99000},
-        {"Stop", "1", &TSettings::Stop, 1},
-        {"MinDist", "0", &TSettings::MinDist, 0},
-        {"Sek", "100000", &TSettings::Sek, 100000},
+        {"DiM", "99000", &settings::Settings::distanceMetres, 99000},
+        {"Stop", "1", &settings::Settings::stopMinutes, 1},
+        {"MinDist", "0", &settings::Settings::minimumDistance, 0},
+        {"Sek", "100000", &settings::Settings::timeSeconds, 100000},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.key) + "=" + row.value);
         EXPECT_EQ(readFrom(std::string("[Setup]\n") + row.key + "=" + row.value + "\n").*row.field, row.expected);
     }
     // Values without a control are taken as they stand.
-    const TSettings free = readFrom("[Size]\nW=100000\n[Pref]\nHKor=-5000\nTimeKor=48\n");
-    EXPECT_EQ(free.SizeW, 100000);
-    EXPECT_EQ(free.HKor, -5000);
-    EXPECT_EQ(free.TimeKor, 48);
+    const settings::Settings free = readFrom("[Size]\nW=100000\n[Pref]\nHKor=-5000\nTimeKor=48\n");
+    EXPECT_EQ(free.windowWidth, 100000);
+    EXPECT_EQ(free.altitudeCorrection, -5000);
+    EXPECT_EQ(free.timeCorrection, 48);
 }
 
 TEST_F(SettingsRead, ACheckedAllFixesBoxUnchecksTheRuleBoxes)
 {
-    const TSettings all = readFrom("[Setup]\nDiC=1\nRwC=1\nStopC=1\nSecC=1\nAGC=1\n");
-    EXPECT_TRUE(all.AGC);
-    EXPECT_FALSE(all.DiC);
-    EXPECT_FALSE(all.RwC);
-    EXPECT_FALSE(all.StopC);
-    EXPECT_FALSE(all.SecC);
+    const settings::Settings all = readFrom("[Setup]\nDiC=1\nRwC=1\nStopC=1\nSecC=1\nAGC=1\n");
+    EXPECT_TRUE(all.allFixes);
+    EXPECT_FALSE(all.distanceRule);
+    EXPECT_FALSE(all.turnRule);
+    EXPECT_FALSE(all.stopRule);
+    EXPECT_FALSE(all.timeRule);
 
-    const TSettings withDiC = readFrom("[Setup]\nAGC=1\nDiC=1\n"); // the order in the file does not matter
-    EXPECT_TRUE(withDiC.AGC);
-    EXPECT_FALSE(withDiC.DiC);
+    const settings::Settings withDiC = readFrom("[Setup]\nAGC=1\nDiC=1\n"); // the order in the file does not matter
+    EXPECT_TRUE(withDiC.allFixes);
+    EXPECT_FALSE(withDiC.distanceRule);
 
-    const TSettings rulesOnly = readFrom("[Setup]\nDiC=0\nRwC=1\nStopC=0\nSecC=1\nAGC=0\n");
-    EXPECT_FALSE(rulesOnly.AGC);
-    EXPECT_FALSE(rulesOnly.DiC);
-    EXPECT_TRUE(rulesOnly.RwC);
-    EXPECT_FALSE(rulesOnly.StopC);
-    EXPECT_TRUE(rulesOnly.SecC);
+    const settings::Settings rulesOnly = readFrom("[Setup]\nDiC=0\nRwC=1\nStopC=0\nSecC=1\nAGC=0\n");
+    EXPECT_FALSE(rulesOnly.allFixes);
+    EXPECT_FALSE(rulesOnly.distanceRule);
+    EXPECT_TRUE(rulesOnly.turnRule);
+    EXPECT_FALSE(rulesOnly.stopRule);
+    EXPECT_TRUE(rulesOnly.timeRule);
 }
 
 TEST_F(SettingsRead, DecimalNumbersUseTheGivenSeparator)
@@ -263,71 +264,71 @@ TEST_F(SettingsRead, DecimalNumbersUseTheGivenSeparator)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.value) + " with '" + row.decimalChar + "'");
-        EXPECT_EQ(readFrom(std::string("[Pref]\nStopSpeed=") + row.value + "\n", row.decimalChar).StopSpeed,
+        EXPECT_EQ(readFrom(std::string("[Pref]\nStopSpeed=") + row.value + "\n", row.decimalChar).stopSpeed,
                   row.expected);
     }
-    EXPECT_EQ(readFrom("[Pref]\nStartSpeed=12,5\n").StartSpeed, 12.5);
-    EXPECT_EQ(readFrom("[Pref]\nStartSpeed=zw\xF6lf\n").StartSpeed, 7.0);
+    EXPECT_EQ(readFrom("[Pref]\nStartSpeed=12,5\n").startSpeed, 12.5);
+    EXPECT_EQ(readFrom("[Pref]\nStartSpeed=zw\xF6lf\n").startSpeed, 7.0);
 }
 
 TEST_F(SettingsRead, TextsAreTakenAsTheyStand)
 {
-    EXPECT_EQ(readFrom("[Pref]\nCSVTrenner=,\n").CSVTrenner, ",");
-    EXPECT_EQ(readFrom("[Pref]\nCSVTrenner=\n").CSVTrenner, "") << "present but empty is empty";
-    EXPECT_EQ(readFrom("[Pref]\nTimeKor=1\n").CSVTrenner, ";") << "missing is the default";
-    EXPECT_EQ(readFrom("[Pref]\nCSVTrenner=\" \"\n").CSVTrenner, " ") << "quotes keep blanks";
-    EXPECT_EQ(readFrom("[Pref]\nCSVTrenner=\t\n").CSVTrenner, "");
+    EXPECT_EQ(readFrom("[Pref]\nCSVTrenner=,\n").csvSeparator, ",");
+    EXPECT_EQ(readFrom("[Pref]\nCSVTrenner=\n").csvSeparator, "") << "present but empty is empty";
+    EXPECT_EQ(readFrom("[Pref]\nTimeKor=1\n").csvSeparator, ";") << "missing is the default";
+    EXPECT_EQ(readFrom("[Pref]\nCSVTrenner=\" \"\n").csvSeparator, " ") << "quotes keep blanks";
+    EXPECT_EQ(readFrom("[Pref]\nCSVTrenner=\t\n").csvSeparator, "");
 
-    const TSettings dirs = readFrom("[Dir]\nNMEA=C:\\Fahrten\\M\xFCnchen\\\nNavi=\n");
-    EXPECT_EQ(dirs.DirNMEA, "C:\\Fahrten\\M\xFC"
-                            "nchen\\")
+    const settings::Settings dirs = readFrom("[Dir]\nNMEA=C:\\Fahrten\\M\xFCnchen\\\nNavi=\n");
+    EXPECT_EQ(dirs.logFolder, "C:\\Fahrten\\M\xFC"
+                              "nchen\\")
         << "Windows-1252 bytes pass unchanged";
-    EXPECT_EQ(dirs.DirNavi, "") << "present but empty: no start folder";
-    EXPECT_EQ(readFrom("[Dir]\nNavi=/tmp\n").DirNMEA, kProgramDir) << "missing: the program's folder";
+    EXPECT_EQ(dirs.routeFolder, "") << "present but empty: no start folder";
+    EXPECT_EQ(readFrom("[Dir]\nNavi=/tmp\n").logFolder, kProgramDir) << "missing: the program's folder";
 }
 
 TEST_F(SettingsRead, TextsAreCutAfter2047Characters)
 {
     const std::string longText(3000, 'x');
-    EXPECT_EQ(readFrom("[Dir]\nNMEA=" + longText + "\n").DirNMEA, std::string(2047, 'x'));
-    EXPECT_EQ(readFrom("[Dir]\nNMEA=" + longText.substr(0, 2047) + "\n").DirNMEA, std::string(2047, 'x'));
+    EXPECT_EQ(readFrom("[Dir]\nNMEA=" + longText + "\n").logFolder, std::string(2047, 'x'));
+    EXPECT_EQ(readFrom("[Dir]\nNMEA=" + longText.substr(0, 2047) + "\n").logFolder, std::string(2047, 'x'));
 }
 
 TEST_F(SettingsRead, AKeyThatStandsTwiceReadsAsItsFirstValue)
 {
-    EXPECT_EQ(readFrom("[Setup]\nDiM=500\nDiM=700\n").DiM, 500);
-    EXPECT_EQ(readFrom("[Setup]\nDiM=500\n[Setup]\nDiM=700\n").DiM, 500);
+    EXPECT_EQ(readFrom("[Setup]\nDiM=500\nDiM=700\n").distanceMetres, 500);
+    EXPECT_EQ(readFrom("[Setup]\nDiM=500\n[Setup]\nDiM=700\n").distanceMetres, 500);
 }
 
 TEST_F(SettingsRead, DebugSwitches)
 {
-    const TSettings on = readFrom("[Debug]\nFind=1\nShowErrorMenu=1\nShowError=1\n");
-    EXPECT_TRUE(on.Find);
-    EXPECT_TRUE(on.ShowErrorMenu);
-    EXPECT_TRUE(on.ShowError);
-    const TSettings some = readFrom("[Debug]\nShowError=1\n");
-    EXPECT_FALSE(some.Find);
-    EXPECT_FALSE(some.ShowErrorMenu);
-    EXPECT_TRUE(some.ShowError);
+    const settings::Settings on = readFrom("[Debug]\nFind=1\nShowErrorMenu=1\nShowError=1\n");
+    EXPECT_TRUE(on.showFindButton);
+    EXPECT_TRUE(on.showErrorMenu);
+    EXPECT_TRUE(on.showErrors);
+    const settings::Settings some = readFrom("[Debug]\nShowError=1\n");
+    EXPECT_FALSE(some.showFindButton);
+    EXPECT_FALSE(some.showErrorMenu);
+    EXPECT_TRUE(some.showErrors);
 }
 
 TEST_F(SettingsRead, ASetValueOverridesTheFile)
 {
-    testing::writeBytes(m_ini, "[Setup]\nDiM=500\n[Pref]\nCSVTrenner=,\n");
-    SettingsFile file = SettingsFile::load(m_ini);
+    test::writeBytes(m_ini, "[Setup]\nDiM=500\n[Pref]\nCSVTrenner=,\n");
+    settings::SettingsFile file = settings::SettingsFile::load(m_ini);
     file.setValue("setup", "DIM", "700");
     file.setValue("Pref", "CSVTrenner", "  |  ");
     file.setValue("Navi", "Sys", "3"); // not in the file
-    const TSettings s = file.read(',', kProgramDir);
-    EXPECT_EQ(s.DiM, 700);
-    EXPECT_EQ(s.CSVTrenner, "|") << "read as the file would hold it";
-    EXPECT_EQ(s.Sys, 3);
+    const settings::Settings s = file.read(',', kProgramDir);
+    EXPECT_EQ(s.distanceMetres, 700);
+    EXPECT_EQ(s.csvSeparator, "|") << "read as the file would hold it";
+    EXPECT_EQ(s.formatNumber, 3);
     EXPECT_EQ(file.value("Setup", "DiM"), "700");
     EXPECT_EQ(file.value("setup", "dim"), "700");
     EXPECT_EQ(file.value("Setup", "Sek"), std::nullopt);
 
     file.setValue("Setup", "DiK", "900");
-    EXPECT_EQ(file.read(',', kProgramDir).DiK, 300) << "clamped like a value of the file";
+    EXPECT_EQ(file.read(',', kProgramDir).distanceMaxSpeed, 300) << "clamped like a value of the file";
 }
 
 TEST_F(SettingsRead, AFileThatCannotBeReadIsReported)
@@ -335,9 +336,9 @@ TEST_F(SettingsRead, AFileThatCannotBeReadIsReported)
     // A folder where the file should be: it exists, but holds no text (root may read anything else).
     std::filesystem::create_directory(m_ini);
     try {
-        (void)SettingsFile::load(m_ini);
+        (void)settings::SettingsFile::load(m_ini);
         FAIL() << "no error";
-    } catch (const SettingsError& error) {
+    } catch (const settings::SettingsError& error) {
         EXPECT_EQ(std::string(error.what()), "Datei " + m_ini.string() +
                                                  " kann nicht ge\xF6"
                                                  "ffnet werden");
@@ -346,18 +347,18 @@ TEST_F(SettingsRead, AFileThatCannotBeReadIsReported)
 
 TEST_F(SettingsRead, TheFileChoosesTheOutputFormat)
 {
-    TRunOptions options; // as the window starts: MN|4.2
-    applyToOptions(readFrom("[Navi]\nSys=2\n"), options);
-    EXPECT_TRUE(options.FormatAutoRoute);
-    EXPECT_FALSE(options.FormatMN42);
-    EXPECT_EQ(options.FormatLabel, "AutoRoute ");
+    core::RunOptions options; // as the window starts: MN|4.2
+    settings::applyToOptions(readFrom("[Navi]\nSys=2\n"), options);
+    EXPECT_TRUE(options.formatAutoRoute);
+    EXPECT_FALSE(options.formatMn42);
+    EXPECT_EQ(options.formatLabel, "AutoRoute ");
 
-    TRunOptions untouched;
-    const TSettings four = readFrom("[Navi]\nSys=4\n");
-    applyToOptions(four, untouched);
-    EXPECT_EQ(four.Sys, 4) << "kept, to be written back as it was";
-    EXPECT_TRUE(untouched.FormatMN42);
-    EXPECT_EQ(untouched.FormatLabel, "MN|4.2 ");
+    core::RunOptions untouched;
+    const settings::Settings four = readFrom("[Navi]\nSys=4\n");
+    settings::applyToOptions(four, untouched);
+    EXPECT_EQ(four.formatNumber, 4) << "kept, to be written back as it was";
+    EXPECT_TRUE(untouched.formatMn42);
+    EXPECT_EQ(untouched.formatLabel, "MN|4.2 ");
 }
 
 TEST(SettingsOptions, TheFormatNumberSelectsOneOfThreeFormats)
@@ -375,40 +376,40 @@ TEST(SettingsOptions, TheFormatNumberSelectsOneOfThreeFormats)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.sys);
-        TRunOptions options;
-        selectFormat(options, TOutputFormat::AutoRoute);
-        TSettings settings;
-        settings.Sys = row.sys;
-        applyToOptions(settings, options);
-        EXPECT_EQ(options.FormatMN42, row.mn42);
-        EXPECT_EQ(options.FormatAutoRoute, row.autoRoute);
-        EXPECT_EQ(options.FormatCSV, row.csv);
-        EXPECT_EQ(options.FormatLabel, row.label);
+        core::RunOptions options;
+        core::selectFormat(options, core::OutputFormat::AutoRoute);
+        settings::Settings settings;
+        settings.formatNumber = row.sys;
+        settings::applyToOptions(settings, options);
+        EXPECT_EQ(options.formatMn42, row.mn42);
+        EXPECT_EQ(options.formatAutoRoute, row.autoRoute);
+        EXPECT_EQ(options.formatCsv, row.csv);
+        EXPECT_EQ(options.formatLabel, row.label);
     }
 }
 
 TEST(SettingsOptions, RunOptionsComeFromTheSettings)
 {
-    TSettings settings;
-    settings.ShowInfo = true;
-    settings.ShowError = true;
-    settings.StopSpeed = 1.5;
-    settings.StartSpeed = 8.25;
-    settings.HKor = 12;
-    settings.CSVTrenner = ",";
-    settings.TimeKor = 2;
-    TRunOptions options;
-    options.DecimalChar = '.';
-    applyToOptions(settings, options);
-    EXPECT_TRUE(options.ShowInfo);
-    EXPECT_TRUE(options.ShowError);
-    EXPECT_EQ(options.StopSpeed, 1.5L);
-    EXPECT_EQ(options.StartSpeed, 8.25L);
-    EXPECT_EQ(options.HKor, 12);
-    EXPECT_EQ(options.CsvSeparator, ",");
-    EXPECT_EQ(options.TimeKor, 2);
-    EXPECT_EQ(options.DecimalChar, '.') << "the locale is not the settings file's";
+    settings::Settings settings;
+    settings.showInfo = true;
+    settings.showErrors = true;
+    settings.stopSpeed = 1.5;
+    settings.startSpeed = 8.25;
+    settings.altitudeCorrection = 12;
+    settings.csvSeparator = ",";
+    settings.timeCorrection = 2;
+    core::RunOptions options;
+    options.decimalChar = '.';
+    settings::applyToOptions(settings, options);
+    EXPECT_TRUE(options.showInfo);
+    EXPECT_TRUE(options.showErrors);
+    EXPECT_EQ(options.stopSpeed, 1.5L);
+    EXPECT_EQ(options.startSpeed, 8.25L);
+    EXPECT_EQ(options.altitudeCorrection, 12);
+    EXPECT_EQ(options.csvSeparator, ",");
+    EXPECT_EQ(options.timeCorrection, 2);
+    EXPECT_EQ(options.decimalChar, '.') << "the locale is not the settings file's";
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::settings

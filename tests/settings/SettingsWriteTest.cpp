@@ -12,57 +12,57 @@
 #include <string>
 #include <vector>
 
-namespace kolvanto {
+namespace kolvanto::settings {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::nonBlankLines;
-using testing::readBytes;
-using testing::TempFolder;
-using testing::writeBytes;
+using test::nonBlankLines;
+using test::readBytes;
+using test::TempFolder;
+using test::writeBytes;
 
 constexpr std::string_view kProgramDir = "/opt/kolvanto/";
 
 // Every number different from every other, so that a value landing in another key's field shows.
-TSettings distinctValues()
+settings::Settings distinctValues()
 {
-    TSettings s;
-    s.Sys = 3;
-    s.SizeH = 701;
-    s.SizeW = 902;
-    s.PosT = -3;
-    s.PosH = 44;
-    s.SizeNMH = 301;
-    s.SizeNMW = 402;
-    s.SizeNAH = 303;
-    s.SizeNAW = 404;
-    s.SizeSTH = 205;
-    s.SizeSTW = 806;
-    s.DiM = 2500;
-    s.DiK = 110;
-    s.RwG = 45;
-    s.RwK = 15;
-    s.Stop = 12;
-    s.Sek = 90;
-    s.MinDist = 25;
-    s.StopSpeed = 1.5;
-    s.StartSpeed = 12.25;
-    s.HKor = -7;
-    s.CSVTrenner = ",";
-    s.TimeKor = 2;
-    s.DirNMEA = "/home/fahrer/Logs/M\xFCnchen";
-    s.DirNavi = "/home/fahrer/Routen";
+    settings::Settings s;
+    s.formatNumber = 3;
+    s.windowHeight = 701;
+    s.windowWidth = 902;
+    s.windowTop = -3;
+    s.windowLeft = 44;
+    s.logFrameHeight = 301;
+    s.logFrameWidth = 402;
+    s.listingFrameHeight = 303;
+    s.listingFrameWidth = 404;
+    s.rulesFrameHeight = 205;
+    s.rulesFrameWidth = 806;
+    s.distanceMetres = 2500;
+    s.distanceMaxSpeed = 110;
+    s.turnDegrees = 45;
+    s.turnMinSpeed = 15;
+    s.stopMinutes = 12;
+    s.timeSeconds = 90;
+    s.minimumDistance = 25;
+    s.stopSpeed = 1.5;
+    s.startSpeed = 12.25;
+    s.altitudeCorrection = -7;
+    s.csvSeparator = ",";
+    s.timeCorrection = 2;
+    s.logFolder = "/home/fahrer/Logs/M\xFCnchen";
+    s.routeFolder = "/home/fahrer/Routen";
     return s;
 }
 
 class SettingsWrite : public ::testing::Test {
 protected:
-    TSettings writeAndReadBack(const TSettings& settings, char decimalChar)
+    settings::Settings writeAndReadBack(const settings::Settings& settings, char decimalChar)
     {
-        SettingsFile file = SettingsFile::load(m_ini);
+        settings::SettingsFile file = settings::SettingsFile::load(m_ini);
         file.write(settings, decimalChar);
         file.save(m_ini);
-        return SettingsFile::load(m_ini).read(decimalChar, kProgramDir);
+        return settings::SettingsFile::load(m_ini).read(decimalChar, kProgramDir);
     }
 
     std::vector<std::string> filesInFolder() const
@@ -93,13 +93,13 @@ TEST_F(SettingsWrite, AWrittenFileReadsBackToTheSameValues)
     for (const char decimalChar : {',', '.'}) {
         for (const Checks& row : rows) {
             SCOPED_TRACE(::testing::Message() << "decimal '" << decimalChar << "', AGC " << row.agc);
-            TSettings settings = distinctValues();
-            settings.ShowInfo = row.showInfo;
-            settings.DiC = row.diC;
-            settings.RwC = row.rwC;
-            settings.StopC = row.stopC;
-            settings.SecC = row.secC;
-            settings.AGC = row.agc;
+            settings::Settings settings = distinctValues();
+            settings.showInfo = row.showInfo;
+            settings.distanceRule = row.diC;
+            settings.turnRule = row.rwC;
+            settings.stopRule = row.stopC;
+            settings.timeRule = row.secC;
+            settings.allFixes = row.agc;
             EXPECT_EQ(writeAndReadBack(settings, decimalChar), settings);
         }
     }
@@ -128,34 +128,34 @@ TEST_F(SettingsWrite, TextsReadBackUnchanged)
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE("'" + text.substr(0, 40) + "'");
-        TSettings settings;
-        settings.CSVTrenner = text;
-        settings.DirNMEA = text;
-        settings.DirNavi = "/x";
-        const TSettings back = writeAndReadBack(settings, ',');
-        EXPECT_EQ(back.CSVTrenner, text);
-        EXPECT_EQ(back.DirNMEA, text);
-        EXPECT_EQ(back.DirNavi, "/x");
+        settings::Settings settings;
+        settings.csvSeparator = text;
+        settings.logFolder = text;
+        settings.routeFolder = "/x";
+        const settings::Settings back = writeAndReadBack(settings, ',');
+        EXPECT_EQ(back.csvSeparator, text);
+        EXPECT_EQ(back.logFolder, text);
+        EXPECT_EQ(back.routeFolder, "/x");
     }
 }
 
 TEST_F(SettingsWrite, ALineBreakInATextCannotAddLinesToTheFile)
 {
-    TSettings settings;
-    settings.Sys = 2;
-    settings.DirNMEA = "/home/a\nSys=3\n[Debug]\nFind=1";
-    settings.DirNavi = "/home/b\r\nAGC=1";
-    const TSettings back = writeAndReadBack(settings, ',');
-    EXPECT_EQ(back.Sys, 2);
-    EXPECT_FALSE(back.Find);
-    EXPECT_FALSE(back.AGC);
-    EXPECT_EQ(back.DirNMEA, "/home/a");
-    EXPECT_EQ(back.DirNavi, "/home/b");
+    settings::Settings settings;
+    settings.formatNumber = 2;
+    settings.logFolder = "/home/a\nSys=3\n[Debug]\nFind=1";
+    settings.routeFolder = "/home/b\r\nAGC=1";
+    const settings::Settings back = writeAndReadBack(settings, ',');
+    EXPECT_EQ(back.formatNumber, 2);
+    EXPECT_FALSE(back.showFindButton);
+    EXPECT_FALSE(back.allFixes);
+    EXPECT_EQ(back.logFolder, "/home/a");
+    EXPECT_EQ(back.routeFolder, "/home/b");
 }
 
 TEST_F(SettingsWrite, AFreshFileHoldsEveryKeyButTheDebugOnesInTableOrder)
 {
-    SettingsFile file = SettingsFile::load(m_ini);
+    settings::SettingsFile file = settings::SettingsFile::load(m_ini);
     file.write(file.read(',', kProgramDir), ',');
     file.save(m_ini);
     const std::vector<std::string> expected = {
@@ -220,21 +220,21 @@ TEST_F(SettingsWrite, DecimalNumbersAreWrittenWithTheGivenSeparator)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
-        TSettings settings;
-        settings.StopSpeed = row.value;
-        SettingsFile file;
+        settings::Settings settings;
+        settings.stopSpeed = row.value;
+        settings::SettingsFile file;
         file.write(settings, row.decimalChar);
         file.save(m_ini);
         const auto lines = nonBlankLines(readBytes(m_ini));
         EXPECT_NE(std::find(lines.begin(), lines.end(), row.line), lines.end());
     }
     // Numbers too large for fifteen digits of fraction read back all the same.
-    TSettings huge;
-    huge.StartSpeed = 1e20;
-    huge.StopSpeed = 2.5e-7;
-    const TSettings back = writeAndReadBack(huge, ',');
-    EXPECT_EQ(back.StartSpeed, 1e20);
-    EXPECT_EQ(back.StopSpeed, 2.5e-7);
+    settings::Settings huge;
+    huge.startSpeed = 1e20;
+    huge.stopSpeed = 2.5e-7;
+    const settings::Settings back = writeAndReadBack(huge, ',');
+    EXPECT_EQ(back.startSpeed, 1e20);
+    EXPECT_EQ(back.stopSpeed, 2.5e-7);
 }
 
 TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
@@ -262,8 +262,8 @@ TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
                       "ShowErrorMenu=1\r\n"
                       "ShowError=1\r\n"
                       "; Ende der Datei\r\n");
-    SettingsFile file = SettingsFile::load(m_ini);
-    const TSettings settings = distinctValues();
+    settings::SettingsFile file = settings::SettingsFile::load(m_ini);
+    const settings::Settings settings = distinctValues();
     file.write(settings, ',');
     file.save(m_ini);
 
@@ -326,33 +326,33 @@ TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
     };
     EXPECT_EQ(nonBlankLines(readBytes(m_ini)), expected);
 
-    TSettings back = settings;
-    back.Find = back.ShowErrorMenu = back.ShowError = true; // never written, still in the file
-    EXPECT_EQ(SettingsFile::load(m_ini).read(',', kProgramDir), back);
+    settings::Settings back = settings;
+    back.showFindButton = back.showErrorMenu = back.showErrors = true; // never written, still in the file
+    EXPECT_EQ(settings::SettingsFile::load(m_ini).read(',', kProgramDir), back);
 }
 
 TEST_F(SettingsWrite, DebugKeysAreKeptButNeverWritten)
 {
     writeBytes(m_ini, "[Debug]\nShowError=1\n");
-    SettingsFile file = SettingsFile::load(m_ini);
-    TSettings settings = file.read(',', kProgramDir);
-    ASSERT_TRUE(settings.ShowError);
-    settings.ShowError = false;
-    settings.Find = true;
+    settings::SettingsFile file = settings::SettingsFile::load(m_ini);
+    settings::Settings settings = file.read(',', kProgramDir);
+    ASSERT_TRUE(settings.showErrors);
+    settings.showErrors = false;
+    settings.showFindButton = true;
     file.write(settings, ',');
     file.save(m_ini);
-    const TSettings back = SettingsFile::load(m_ini).read(',', kProgramDir);
-    EXPECT_TRUE(back.ShowError);
-    EXPECT_FALSE(back.Find);
+    const settings::Settings back = settings::SettingsFile::load(m_ini).read(',', kProgramDir);
+    EXPECT_TRUE(back.showErrors);
+    EXPECT_FALSE(back.showFindButton);
 }
 
 TEST_F(SettingsWrite, AFormatNumberOutsideOneToThreeIsWrittenBackUnchanged)
 {
     writeBytes(m_ini, "[Navi]\nSys=4\n");
-    SettingsFile file = SettingsFile::load(m_ini);
+    settings::SettingsFile file = settings::SettingsFile::load(m_ini);
     file.write(file.read(',', kProgramDir), ',');
     file.save(m_ini);
-    EXPECT_EQ(SettingsFile::load(m_ini).value("Navi", "Sys"), "4");
+    EXPECT_EQ(settings::SettingsFile::load(m_ini).value("Navi", "Sys"), "4");
 }
 
 TEST_F(SettingsWrite, AFailedSaveNamesTheFileAndLeavesNothingBehind)
@@ -367,14 +367,14 @@ TEST_F(SettingsWrite, AFailedSaveNamesTheFileAndLeavesNothingBehind)
         targetFolder,                        // a folder stands where the file should (fails for root too)
         relative,                            // the message gives the full path
     };
-    SettingsFile file;
-    file.write(TSettings{}, ',');
+    settings::SettingsFile file;
+    file.write(settings::Settings{}, ',');
     for (const fs::path& path : rows) {
         SCOPED_TRACE(path.string());
         try {
             file.save(path);
             ADD_FAILURE() << "no error";
-        } catch (const SettingsError& error) {
+        } catch (const settings::SettingsError& error) {
             EXPECT_EQ(std::string(error.what()),
                       "nach " + fs::absolute(path).string() + " kann nicht geschrieben werden");
         }
@@ -389,9 +389,9 @@ TEST_F(SettingsWrite, TheMessageNamesThePathInWindows1252)
 {
     const fs::path path = m_folder / "M\xC3\xBCll" / "Kolvanto.Ini"; // a folder "Müll" that does not exist
     try {
-        SettingsFile().save(path);
+        settings::SettingsFile().save(path);
         FAIL() << "no error";
-    } catch (const SettingsError& error) {
+    } catch (const settings::SettingsError& error) {
         EXPECT_EQ(std::string(error.what()),
                   "nach " + m_folder.path().string() + "/M\xFCll/Kolvanto.Ini kann nicht geschrieben werden");
     }
@@ -404,9 +404,9 @@ TEST_F(SettingsWrite, AReadOnlyFolderLeavesTheOldFileIntact)
     const std::string original = "[Navi]\r\nSys=2\r\n";
     writeBytes(m_ini, original);
     fs::permissions(m_folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    SettingsFile file = SettingsFile::load(m_ini);
-    file.write(TSettings{}, ',');
-    EXPECT_THROW(file.save(m_ini), SettingsError);
+    settings::SettingsFile file = settings::SettingsFile::load(m_ini);
+    file.write(settings::Settings{}, ',');
+    EXPECT_THROW(file.save(m_ini), settings::SettingsError);
     fs::permissions(m_folder.path(), fs::perms::owner_all);
     EXPECT_EQ(readBytes(m_ini), original);
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"Kolvanto.Ini"});
@@ -419,14 +419,14 @@ TEST_F(SettingsWrite, ASaveKeepsPermissionsAndLinks)
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink(real, m_ini);
 
-    SettingsFile file = SettingsFile::load(m_ini);
-    TSettings settings;
-    settings.Sys = 3;
+    settings::SettingsFile file = settings::SettingsFile::load(m_ini);
+    settings::Settings settings;
+    settings.formatNumber = 3;
     file.write(settings, ',');
     file.save(m_ini);
 
     EXPECT_TRUE(fs::is_symlink(m_ini));
-    EXPECT_EQ(SettingsFile::load(real).read(',', kProgramDir).Sys, 3);
+    EXPECT_EQ(settings::SettingsFile::load(real).read(',', kProgramDir).formatNumber, 3);
     EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::vector<std::string> names = filesInFolder();
@@ -435,4 +435,4 @@ TEST_F(SettingsWrite, ASaveKeepsPermissionsAndLinks)
 }
 
 } // namespace
-} // namespace kolvanto
+} // namespace kolvanto::settings

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace kolvanto::testing {
+namespace kolvanto::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it afterwards.
 class TempFolder {
@@ -65,4 +65,4 @@ inline std::vector<std::string> nonBlankLines(const std::string& bytes)
     return lines;
 }
 
-} // namespace kolvanto::testing
+} // namespace kolvanto::test

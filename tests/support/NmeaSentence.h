@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kolvanto::testlog {
+namespace kolvanto::test {
 
 // "$" + body + "*" + the two upper-case hex digits the body's checksum needs, computed here on
 // its own so that test logs do not lean on the code under test.
@@ -18,4 +18,4 @@ inline std::string sentence(std::string_view body)
     return "$" + std::string(body) + "*" + checksum;
 }
 
-} // namespace kolvanto::testlog
+} // namespace kolvanto::test

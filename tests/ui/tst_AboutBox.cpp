@@ -9,11 +9,11 @@
 
 #include <memory>
 
-using kolvanto::TAboutBox;
+using kolvanto::ui::TAboutBox;
 
 namespace {
 
-QLabel* label(const TAboutBox& box, const QString& name)
+QLabel* label(const kolvanto::ui::TAboutBox& box, const QString& name)
 {
     auto* found = box.findChild<QLabel*>(name);
     if (found == nullptr)
@@ -43,12 +43,12 @@ private slots:
     void escapeClosesWithoutOk();
 
 private:
-    std::unique_ptr<TAboutBox> m_box;
+    std::unique_ptr<kolvanto::ui::TAboutBox> m_box;
 };
 
 void TestAboutBox::init()
 {
-    m_box = std::make_unique<TAboutBox>();
+    m_box = std::make_unique<kolvanto::ui::TAboutBox>();
 }
 
 void TestAboutBox::cleanup()

@@ -6,11 +6,11 @@
 #include "support/WindowFixture.h"
 #include "ui/TextCodec.h"
 
-using kolvanto::BoxButton;
-using kolvanto::BoxKind;
-using kolvanto::test::memoText;
+using kolvanto::test::joinedLines;
 using kolvanto::test::WindowFixture;
 using kolvanto::test::workedExample;
+using kolvanto::ui::BoxButton;
+using kolvanto::ui::BoxKind;
 
 namespace {
 
@@ -66,8 +66,8 @@ void FindTest::cleanup()
 void FindTest::openWith(const QStringList& log, const QStringList& listing)
 {
     m_window->open();
-    m_window->setLog(memoText(log));
-    m_window->listing()->setPlainText(memoText(listing));
+    m_window->setLog(joinedLines(log));
+    m_window->listing()->setPlainText(joinedLines(listing));
 }
 
 void FindTest::selectInListing(const ListingSelection& selection) const
@@ -136,8 +136,8 @@ void FindTest::selectsFirstOccurrence()
     }
     QCOMPARE(m_window->form->focusWidget(), m_window->log());
     QCOMPARE(found.selectedText(), wanted);
-    const QString textBefore = kolvanto::memoText(*m_window->log()).left(found.selectionStart());
-    QCOMPARE(kolvanto::withCrLf(textBefore).size(), offset);
+    const QString textBefore = kolvanto::ui::memoText(*m_window->log()).left(found.selectionStart());
+    QCOMPARE(kolvanto::ui::withCrLf(textBefore).size(), offset);
 }
 
 // The route point info carries the fix time as the log writes it: selecting it finds the fix.
@@ -145,7 +145,7 @@ void FindTest::routePointTimeFindsItsFix()
 {
     m_window->writeIni("[Debug]\r\nFind=1\r\n[Pref]\r\nHKor=0\r\n[Options]\r\nShowInfo=1\r\n");
     m_window->open();
-    m_window->setLog(memoText(workedExample()));
+    m_window->setLog(joinedLines(workedExample()));
     QVERIFY(m_window->trigger("Route"));
     const QString second = m_window->listing()->document()->findBlockByNumber(1).text();
     QVERIFY2(second.startsWith(QStringLiteral("2-T:124019 ")), qPrintable(second));
@@ -184,10 +184,10 @@ void FindTest::disabledLogShowsErrorWhenTextOccurs()
     selectInListing({0, 3, 6});
     find();
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
-    const kolvanto::BoxRequest& box = m_window->dialogs->boxes.constFirst();
+    const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Kolvanto"));
-    QCOMPARE(box.kind, BoxKind::Error);
-    QCOMPARE(box.buttons, QList<BoxButton>{BoxButton::Ok});
+    QCOMPARE(box.kind, kolvanto::ui::BoxKind::Error);
+    QCOMPARE(box.buttons, QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Ok});
     QCOMPARE(box.text, QStringLiteral("Ein deaktiviertes oder unsichtbares Fenster kann nicht den Fokus erhalten."));
     QVERIFY(!m_window->log()->textCursor().hasSelection());
     QCOMPARE(m_window->form->focusWidget(), m_window->listing());

@@ -3,12 +3,12 @@
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
 
-using kolvanto::BoxButton;
-using kolvanto::BoxKind;
-using kolvanto::BoxRequest;
-using kolvanto::test::memoText;
+using kolvanto::test::joinedLines;
 using kolvanto::test::WindowFixture;
 using kolvanto::test::workedExample;
+using kolvanto::ui::BoxButton;
+using kolvanto::ui::BoxKind;
+using kolvanto::ui::BoxRequest;
 
 namespace {
 
@@ -37,7 +37,7 @@ private slots:
     void infoSwitchTakesEffectAtNextRun();
 
 private:
-    kolvanto::TForm1& open(const QByteArray& ini = {});
+    kolvanto::ui::TForm1& open(const QByteArray& ini = {});
     QString checkedItem() const;
     int questions() const;
 
@@ -54,11 +54,11 @@ void FormatSwitchTest::cleanup()
     m_window.reset();
 }
 
-kolvanto::TForm1& FormatSwitchTest::open(const QByteArray& ini)
+kolvanto::ui::TForm1& FormatSwitchTest::open(const QByteArray& ini)
 {
     m_window->writeIni("[Pref]\r\nHKor=0\r\n" + ini);
-    kolvanto::TForm1& form = m_window->open();
-    m_window->setLog(memoText(workedExample()));
+    kolvanto::ui::TForm1& form = m_window->open();
+    m_window->setLog(joinedLines(workedExample()));
     return form;
 }
 
@@ -82,21 +82,22 @@ void FormatSwitchTest::questionAsksWithOkFirst()
     open();
     QVERIFY(m_window->trigger("CSVData"));
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
-    const BoxRequest& box = m_window->dialogs->boxes.constFirst();
-    QCOMPARE(box.kind, BoxKind::Confirmation);
+    const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constFirst();
+    QCOMPARE(box.kind, kolvanto::ui::BoxKind::Confirmation);
     QCOMPARE(box.title, QStringLiteral("Best\u00E4tigung"));
     QCOMPARE(box.text, kQuestion);
     QCOMPARE(box.text.size(), 97);
-    QCOMPARE(box.buttons, (QList<BoxButton>{BoxButton::Ok, BoxButton::Cancel}));
-    QCOMPARE(box.focus, BoxButton::Ok);
-    QCOMPARE(box.defaultButton, BoxButton::Ok);
-    QCOMPARE(box.escape, BoxButton::Cancel);
+    QCOMPARE(box.buttons,
+             (QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Ok, kolvanto::ui::BoxButton::Cancel}));
+    QCOMPARE(box.focus, kolvanto::ui::BoxButton::Ok);
+    QCOMPARE(box.defaultButton, kolvanto::ui::BoxButton::Ok);
+    QCOMPARE(box.escape, kolvanto::ui::BoxButton::Cancel);
 }
 
 void FormatSwitchTest::sameFormatAfterStartAsksThenNoMore()
 {
-    kolvanto::TForm1& form = open();
-    m_window->dialogs->boxAnswers = {BoxButton::Ok};
+    kolvanto::ui::TForm1& form = open();
+    m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Ok};
     QVERIFY(m_window->trigger("MN42Data"));
     QCOMPARE(questions(), 1);
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 2"));
@@ -111,11 +112,11 @@ void FormatSwitchTest::sameFormatAfterStartAsksThenNoMore()
 
 void FormatSwitchTest::okRunsAndConfirmsNewFormat()
 {
-    kolvanto::TForm1& form = open();
-    m_window->dialogs->boxAnswers = {BoxButton::Ok};
+    kolvanto::ui::TForm1& form = open();
+    m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Ok};
     QVERIFY(m_window->trigger("AutoData"));
     QCOMPARE(checkedItem(), QStringLiteral("AutoData"));
-    QVERIFY(form.runOptions().FormatAutoRoute && !form.runOptions().FormatMN42);
+    QVERIFY(form.runOptions().formatAutoRoute && !form.runOptions().formatMn42);
     QVERIFY(m_window->listing()->toPlainText().startsWith(QStringLiteral("1 | Start-Time: 12:35:19")));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("AutoRoute Routenpunkte := 2"));
     QCOMPARE(form.confirmedFormat(), 2);
@@ -131,14 +132,14 @@ void FormatSwitchTest::okRunsAndConfirmsNewFormat()
 
 void FormatSwitchTest::cancelAfterConfirmedSwitchRestoresIt()
 {
-    kolvanto::TForm1& form = open();
-    m_window->dialogs->boxAnswers = {BoxButton::Ok, BoxButton::Cancel};
+    kolvanto::ui::TForm1& form = open();
+    m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Ok, kolvanto::ui::BoxButton::Cancel};
     QVERIFY(m_window->trigger("AutoData"));
     const QString autoRouteListing = m_window->listing()->toPlainText();
     QVERIFY(m_window->trigger("CSVData"));
     QCOMPARE(questions(), 2);
     QCOMPARE(checkedItem(), QStringLiteral("AutoData"));
-    QVERIFY(form.runOptions().FormatAutoRoute && !form.runOptions().FormatCSV);
+    QVERIFY(form.runOptions().formatAutoRoute && !form.runOptions().formatCsv);
     QCOMPARE(form.formatNumber(), 2);
     QCOMPARE(form.confirmedFormat(), 2);
     QCOMPARE(m_window->listing()->toPlainText(), autoRouteListing);
@@ -150,13 +151,13 @@ void FormatSwitchTest::cancelAfterConfirmedSwitchRestoresIt()
 
 void FormatSwitchTest::cancelBeforeAnyConfirmationKeepsClickedFormat()
 {
-    kolvanto::TForm1& form = open("[Navi]\r\nSys=1\r\n");
+    kolvanto::ui::TForm1& form = open("[Navi]\r\nSys=1\r\n");
     QVERIFY(m_window->trigger("Route"));
     const QString listing = m_window->listing()->toPlainText();
-    m_window->dialogs->boxAnswers = {BoxButton::Cancel};
+    m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Cancel};
     QVERIFY(m_window->trigger("CSVData"));
     QCOMPARE(checkedItem(), QStringLiteral("CSVData"));
-    QVERIFY(form.runOptions().FormatCSV);
+    QVERIFY(form.runOptions().formatCsv);
     QCOMPARE(form.formatNumber(), 1);
     QCOMPARE(form.confirmedFormat(), 0);
     QCOMPARE(m_window->listing()->toPlainText(), listing);
@@ -171,10 +172,10 @@ void FormatSwitchTest::cancelBeforeAnyConfirmationKeepsClickedFormat()
 
 void FormatSwitchTest::okWithTooShortLogStillConfirms()
 {
-    kolvanto::TForm1& form = open();
+    kolvanto::ui::TForm1& form = open();
     m_window->setLog(QString());
     m_window->listing()->setPlainText(QStringLiteral("alt\n"));
-    m_window->dialogs->boxAnswers = {BoxButton::Ok};
+    m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Ok};
     QVERIFY(m_window->trigger("CSVData"));
     QCOMPARE(m_window->dialogs->boxes.size(), 2);
     QCOMPARE(m_window->dialogs->boxes[1].text,
@@ -186,16 +187,16 @@ void FormatSwitchTest::okWithTooShortLogStillConfirms()
 
 void FormatSwitchTest::infoSwitchTakesEffectAtNextRun()
 {
-    kolvanto::TForm1& form = open();
+    kolvanto::ui::TForm1& form = open();
     QVERIFY(m_window->trigger("Route"));
     const QString plain = m_window->listing()->toPlainText();
     QVERIFY(m_window->trigger("RPInfo"));
-    QVERIFY(form.runOptions().ShowInfo);
+    QVERIFY(form.runOptions().showInfo);
     QCOMPARE(m_window->listing()->toPlainText(), plain);
     QVERIFY(m_window->trigger("Route"));
     QVERIFY(m_window->listing()->toPlainText().startsWith(QStringLiteral("1T:123519|")));
     QVERIFY(m_window->trigger("RPInfo"));
-    QVERIFY(!form.runOptions().ShowInfo);
+    QVERIFY(!form.runOptions().showInfo);
     QVERIFY(m_window->dialogs->boxes.isEmpty());
     form.close();
     QCOMPARE(m_window->iniValue("Options", "ShowInfo"), QByteArray("0"));

@@ -43,12 +43,12 @@ void HelpMenuTest::cleanup()
 void HelpMenuTest::missingManualIsReportedAtStartAndPageShowsPlaceholder()
 {
     m_window->withManual = false;
-    kolvanto::TForm1& form = m_window->create();
+    kolvanto::ui::TForm1& form = m_window->create();
     QVERIFY(!form.isVisible());
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
-    const kolvanto::BoxRequest& box = m_window->dialogs->boxes.constFirst();
+    const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Kolvanto"));
-    QCOMPARE(box.kind, kolvanto::BoxKind::Error);
+    QCOMPARE(box.kind, kolvanto::ui::BoxKind::Error);
     QCOMPARE(box.text, QStringLiteral("Datei %1 kann nicht ge\u00F6ffnet werden.")
                            .arg(QDir::toNativeSeparators(QDir::cleanPath(m_window->manualPath()))));
 
@@ -75,7 +75,7 @@ void HelpMenuTest::manualItemShowsPageReadAtStart()
     QVERIFY(m_window->dialogs->boxes.isEmpty());
     QVERIFY(kolvanto::test::writeFile(m_window->manualPath(), "{\\rtf1 Eine andere Anleitung\\par}"));
 
-    auto* page = m_window->form->findChild<kolvanto::THilfeSeite*>(QStringLiteral("HilfeSeite"));
+    auto* page = m_window->form->findChild<kolvanto::ui::THilfeSeite*>(QStringLiteral("HilfeSeite"));
     QVERIFY(page);
     QVERIFY(!page->isVisible());
     for (int showing = 0; showing < 2; ++showing) {
@@ -96,7 +96,7 @@ void HelpMenuTest::manualItemShowsPageReadAtStart()
 void HelpMenuTest::infoItemShowsAboutBoxUntilOk()
 {
     m_window->open();
-    auto* about = m_window->form->findChild<kolvanto::TAboutBox*>(QStringLiteral("AboutBox"));
+    auto* about = m_window->form->findChild<kolvanto::ui::TAboutBox*>(QStringLiteral("AboutBox"));
     QVERIFY(about);
     QVERIFY(!about->isVisible());
     QPointer<QDialog> modal;

@@ -18,7 +18,7 @@
 
 #include <memory>
 
-using kolvanto::THilfeSeite;
+using kolvanto::ui::THilfeSeite;
 
 namespace {
 
@@ -87,8 +87,8 @@ private slots:
     void showsTheApplicationErrorBoxWithoutAReporter();
 
 private:
-    std::unique_ptr<THilfeSeite> makePage(const QString& programDir);
-    QString manualPath() const { return m_dir->filePath(THilfeSeite::kManualFileName); }
+    std::unique_ptr<kolvanto::ui::THilfeSeite> makePage(const QString& programDir);
+    QString manualPath() const { return m_dir->filePath(kolvanto::ui::THilfeSeite::kManualFileName); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_messages;
@@ -106,9 +106,10 @@ void TestHilfeSeite::cleanup()
     m_dir.reset();
 }
 
-std::unique_ptr<THilfeSeite> TestHilfeSeite::makePage(const QString& programDir)
+std::unique_ptr<kolvanto::ui::THilfeSeite> TestHilfeSeite::makePage(const QString& programDir)
 {
-    return std::make_unique<THilfeSeite>(programDir, [this](const QString& message) { m_messages << message; });
+    return std::make_unique<kolvanto::ui::THilfeSeite>(programDir,
+                                                       [this](const QString& message) { m_messages << message; });
 }
 
 void TestHilfeSeite::showsTheManual()
@@ -119,7 +120,7 @@ void TestHilfeSeite::showsTheManual()
 
     const QTextDocument* doc = page->richEdit()->document();
     const QString text = doc->toPlainText();
-    QVERIFY(!text.startsWith(THilfeSeite::kPlaceholder));
+    QVERIFY(!text.startsWith(kolvanto::ui::THilfeSeite::kPlaceholder));
     QVERIFY(text.startsWith(QStringLiteral("Kolvanto")));
     QVERIFY(text.contains(QStringLiteral("Höhe"))); // an umlaut from a \'hh escape
     QVERIFY(doc->blockCount() > 100);
@@ -231,18 +232,18 @@ void TestHilfeSeite::reportsMissingManualByFullPath()
     const auto page = makePage(m_dir->path() + suffix);
     const QString expectedPath = QDir::toNativeSeparators(QDir(m_dir->path()).absoluteFilePath("KVHelp.rtf"));
     QCOMPARE(m_messages, QStringList{QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(expectedPath)});
-    QCOMPARE(page->richEdit()->toPlainText(), THilfeSeite::kPlaceholder);
+    QCOMPARE(page->richEdit()->toPlainText(), kolvanto::ui::THilfeSeite::kPlaceholder);
 }
 
 void TestHilfeSeite::reportsManualThatCannotBeOpened()
 {
     // A folder of the manual's name cannot be opened as a file.
-    QVERIFY(QDir(m_dir->path()).mkdir(THilfeSeite::kManualFileName));
+    QVERIFY(QDir(m_dir->path()).mkdir(kolvanto::ui::THilfeSeite::kManualFileName));
     const auto page = makePage(m_dir->path());
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.constFirst().startsWith(QStringLiteral("Datei ")));
     QVERIFY(m_messages.constFirst().endsWith(QStringLiteral("KVHelp.rtf kann nicht geöffnet werden")));
-    QCOMPARE(page->richEdit()->toPlainText(), THilfeSeite::kPlaceholder);
+    QCOMPARE(page->richEdit()->toPlainText(), kolvanto::ui::THilfeSeite::kPlaceholder);
 }
 
 void TestHilfeSeite::reportsManualThatCannotBeRead()
@@ -253,7 +254,7 @@ void TestHilfeSeite::reportsManualThatCannotBeRead()
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), manualPath()));
     const auto page = makePage(m_dir->path());
     QCOMPARE(m_messages, QStringList{QStringLiteral("Das Laden des Streams ist mißlungen")});
-    QCOMPARE(page->richEdit()->toPlainText(), THilfeSeite::kPlaceholder);
+    QCOMPARE(page->richEdit()->toPlainText(), kolvanto::ui::THilfeSeite::kPlaceholder);
 }
 
 void TestHilfeSeite::readsTheManualOnlyOnce()
@@ -327,7 +328,7 @@ void TestHilfeSeite::opensCentredOverTheMainWindow()
     main.setGeometry(40, 30, 846, 689);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    THilfeSeite page(
+    kolvanto::ui::THilfeSeite page(
         m_dir->path(), [](const QString&) {}, &main);
     for (const QPoint& mainPosition : {QPoint(40, 30), QPoint(200, 120)}) {
         main.move(mainPosition);
@@ -343,13 +344,13 @@ void TestHilfeSeite::showsTheApplicationErrorBoxWithoutAReporter()
 {
     ShownBox shown;
     answerNextMessageBox(shown);
-    THilfeSeite page(m_dir->path());
+    kolvanto::ui::THilfeSeite page(m_dir->path());
     QCOMPARE(shown.title, QStringLiteral("Kolvanto"));
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(shown.buttons, QStringList{QStringLiteral("OK")});
     const QString path = QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("KVHelp.rtf")));
     QCOMPARE(shown.text, QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(path));
-    QCOMPARE(page.richEdit()->toPlainText(), THilfeSeite::kPlaceholder);
+    QCOMPARE(page.richEdit()->toPlainText(), kolvanto::ui::THilfeSeite::kPlaceholder);
 }
 
 QTEST_MAIN(TestHilfeSeite)

@@ -10,13 +10,13 @@
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
 
-using kolvanto::BoxButton;
-using kolvanto::FileRequest;
-using kolvanto::test::memoText;
+using kolvanto::test::joinedLines;
 using kolvanto::test::readFile;
 using kolvanto::test::WindowFixture;
 using kolvanto::test::workedExample;
 using kolvanto::test::writeFile;
+using kolvanto::ui::BoxButton;
+using kolvanto::ui::FileRequest;
 
 // Loading a log into the window and saving the listing: dialogs, names, captions and bytes.
 class LoadSaveTest : public QObject {
@@ -43,7 +43,7 @@ private slots:
     void characterOutsideCodePageIsRefused();
 
 private:
-    kolvanto::TForm1& open(const QByteArray& ini = {});
+    kolvanto::ui::TForm1& open(const QByteArray& ini = {});
     QString logFile(const QString& name, const QByteArray& bytes) const;
     bool loadVia(const QString& path) const;
 
@@ -66,7 +66,7 @@ void LoadSaveTest::cleanup()
     m_temporary.reset();
 }
 
-kolvanto::TForm1& LoadSaveTest::open(const QByteArray& ini)
+kolvanto::ui::TForm1& LoadSaveTest::open(const QByteArray& ini)
 {
     m_window->writeIni("[Pref]\r\nHKor=0\r\n" + ini);
     return m_window->open();
@@ -88,19 +88,19 @@ bool LoadSaveTest::loadVia(const QString& path) const
 
 void LoadSaveTest::loadShowsLogWithCaptionAndStatus()
 {
-    kolvanto::TForm1& form = open();
+    kolvanto::ui::TForm1& form = open();
     m_window->listing()->setPlainText(QStringLiteral("alt\n"));
-    const QString path = logFile(QStringLiteral("tour1.txt"), memoText(workedExample()).toLatin1() + "H\xF6he\r\n");
+    const QString path = logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1() + "H\xF6he\r\n");
     QVERIFY(loadVia(path));
 
-    const FileRequest& request = m_window->dialogs->openRequests.constFirst();
+    const kolvanto::ui::FileRequest& request = m_window->dialogs->openRequests.constFirst();
     QCOMPARE(request.title, QStringLiteral("NMEA Datei laden"));
     QCOMPARE(request.filter, QStringLiteral("NMEA Daten(*.txt)"));
     QCOMPARE(request.defaultSuffix, QStringLiteral("txt"));
     QCOMPARE(request.fileName, QStringLiteral("*.txt"));
     QCOMPARE(request.folder, form.programDir());
 
-    QCOMPARE(m_window->log()->toPlainText(), memoText(workedExample() << QStringLiteral("H\u00F6he")));
+    QCOMPARE(m_window->log()->toPlainText(), joinedLines(workedExample() << QStringLiteral("H\u00F6he")));
     QCOMPARE(m_window->listing()->toPlainText(), QString());
     QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 5"));
     QCOMPARE(m_window->get<QLabel>("StatusText")->text(), QStringLiteral("GPS Log Datei = ") + path);
@@ -149,21 +149,21 @@ void LoadSaveTest::lineBreaksOfAnyKindCountAlike()
 
 void LoadSaveTest::cancelledLoadChangesNothing()
 {
-    kolvanto::TForm1& form = open();
-    QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), memoText(workedExample()).toLatin1())));
+    kolvanto::ui::TForm1& form = open();
+    QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1())));
     QVERIFY(m_window->trigger("Route"));
     const QString listing = m_window->listing()->toPlainText();
     QVERIFY(m_window->trigger("LoadNMEA")); // no answer: cancelled
     QCOMPARE(m_window->listing()->toPlainText(), listing);
-    QCOMPARE(m_window->log()->toPlainText(), memoText(workedExample()));
+    QCOMPARE(m_window->log()->toPlainText(), joinedLines(workedExample()));
     QCOMPARE(form.routeFileName(), QStringLiteral("tour1.txt"));
     QVERIFY(m_window->dialogs->boxes.isEmpty());
 }
 
 void LoadSaveTest::unreadableLogShowsErrorAndLeavesMemosEmpty()
 {
-    kolvanto::TForm1& form = open();
-    QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), memoText(workedExample()).toLatin1())));
+    kolvanto::ui::TForm1& form = open();
+    QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1())));
     QVERIFY(m_window->trigger("Route"));
     const QString missing = m_files.filePath(QStringLiteral("fehlt/tour2.txt"));
     QVERIFY(loadVia(missing));
@@ -183,8 +183,8 @@ void LoadSaveTest::unreadableLogShowsErrorAndLeavesMemosEmpty()
 
 void LoadSaveTest::droppedFileIsLoaded()
 {
-    kolvanto::TForm1& form = open();
-    const QString path = logFile(QStringLiteral("fallen.txt"), memoText(workedExample()).toLatin1());
+    kolvanto::ui::TForm1& form = open();
+    const QString path = logFile(QStringLiteral("fallen.txt"), joinedLines(workedExample()).toLatin1());
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -193,14 +193,14 @@ void LoadSaveTest::droppedFileIsLoaded()
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &drop);
     QCOMPARE(form.logFileName(), path);
-    QCOMPARE(m_window->log()->toPlainText(), memoText(workedExample()));
+    QCOMPARE(m_window->log()->toPlainText(), joinedLines(workedExample()));
     QVERIFY(m_window->action("Route")->isEnabled());
 }
 
 void LoadSaveTest::runReadsLogAsEditedAfterLoad()
 {
     open();
-    QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), memoText(workedExample()).toLatin1())));
+    QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1())));
     QVERIFY(m_window->trigger("Route"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 2"));
     // With the second pair's GGA sentence spoilt only the start point is left.
@@ -256,12 +256,12 @@ void LoadSaveTest::saveProposesNameAndFilterOfFormat()
     QFETCH(QString, fileName);
     QFETCH(QString, filter);
     QFETCH(QString, suffix);
-    kolvanto::TForm1& form = open("[Navi]\r\nSys=" + sys + "\r\n");
+    kolvanto::ui::TForm1& form = open("[Navi]\r\nSys=" + sys + "\r\n");
     if (loaded)
-        QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), memoText(workedExample()).toLatin1())));
+        QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1())));
     m_window->listing()->setPlainText(QStringLiteral("x\n"));
     QVERIFY(m_window->trigger("SaveNavi"));
-    const FileRequest& request = m_window->dialogs->saveRequests.constFirst();
+    const kolvanto::ui::FileRequest& request = m_window->dialogs->saveRequests.constFirst();
     QCOMPARE(request.title, QStringLiteral("GPS Daten im MN|4 Format speichern"));
     QCOMPARE(request.fileName, fileName);
     QCOMPARE(request.filter, filter);
@@ -271,8 +271,8 @@ void LoadSaveTest::saveProposesNameAndFilterOfFormat()
 
 void LoadSaveTest::saveWritesListingByteForByte()
 {
-    kolvanto::TForm1& form = open("[Navi]\r\nSys=2\r\n");
-    m_window->setLog(memoText(workedExample()));
+    kolvanto::ui::TForm1& form = open("[Navi]\r\nSys=2\r\n");
+    m_window->setLog(joinedLines(workedExample()));
     QVERIFY(m_window->trigger("Route"));
     m_window->listing()->moveCursor(QTextCursor::End);
     m_window->listing()->insertPlainText(QStringLiteral("von Hand \u20AC\u00A0!"));
@@ -287,7 +287,7 @@ void LoadSaveTest::saveWritesListingByteForByte()
     QCOMPARE(form.routeFileName(), path);
 
     // The next save proposes the saved file, with the extension of the format then in effect.
-    m_window->dialogs->boxAnswers = {BoxButton::Cancel};
+    m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Cancel};
     QVERIFY(m_window->trigger("MN42Data"));
     QVERIFY(m_window->trigger("SaveNavi"));
     QCOMPARE(m_window->dialogs->saveRequests[1].fileName, m_files.filePath(QStringLiteral("route.rte")));
@@ -298,7 +298,7 @@ void LoadSaveTest::saveWritesListingByteForByte()
 
 void LoadSaveTest::cancelledSaveWritesNothing()
 {
-    kolvanto::TForm1& form = open();
+    kolvanto::ui::TForm1& form = open();
     m_window->listing()->setPlainText(QStringLiteral("x\n"));
     QVERIFY(m_window->trigger("SaveNavi"));
     QCOMPARE(form.routeFileName(), QStringLiteral("*.rte"));
@@ -309,7 +309,7 @@ void LoadSaveTest::cancelledSaveWritesNothing()
 
 void LoadSaveTest::unwritableTargetShowsCreateError()
 {
-    kolvanto::TForm1& form = open();
+    kolvanto::ui::TForm1& form = open();
     m_window->listing()->setPlainText(QStringLiteral("x\n"));
     const QString target = m_files.filePath(QStringLiteral("fehlt/route.rte"));
     m_window->dialogs->saveAnswers = {target};

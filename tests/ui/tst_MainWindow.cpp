@@ -12,8 +12,8 @@
 #include "ui/FlatSpeedButton.h"
 #include "ui/SpinField.h"
 
-using kolvanto::SpinField;
 using kolvanto::test::WindowFixture;
+using kolvanto::ui::SpinField;
 
 namespace {
 
@@ -59,7 +59,7 @@ private slots:
 private:
     void checkBox(const char* name) const;
     bool checked(const char* name) const { return m_window->get<QCheckBox>(name)->isChecked(); }
-    SpinField* spin(const char* name) const { return m_window->get<SpinField>(name); }
+    kolvanto::ui::SpinField* spin(const char* name) const { return m_window->get<kolvanto::ui::SpinField>(name); }
 
     std::unique_ptr<WindowFixture> m_window;
 };
@@ -82,7 +82,7 @@ void MainWindowTest::checkBox(const char* name) const
 
 void MainWindowTest::startStateBeforeFirstActivation()
 {
-    kolvanto::TForm1& form = m_window->create();
+    kolvanto::ui::TForm1& form = m_window->create();
     QVERIFY(m_window->log()->toPlainText().isEmpty());
     QVERIFY(m_window->listing()->toPlainText().isEmpty());
     QCOMPARE(m_window->get<QLabel>("StatusText")->text(), QStringLiteral("Keine GPS Logdatei ge\u00F6ffnet"));
@@ -100,8 +100,8 @@ void MainWindowTest::startStateBeforeFirstActivation()
     QCOMPARE(form.logFileName(), QStringLiteral("*.txt"));
     QCOMPARE(form.routeFileName(), QStringLiteral("*.rte"));
     QVERIFY(form.windowTitle().startsWith(QStringLiteral("Kolvanto")));
-    QVERIFY(form.runOptions().FormatMN42);
-    QVERIFY(!form.runOptions().ShowInfo);
+    QVERIFY(form.runOptions().formatMn42);
+    QVERIFY(!form.runOptions().showInfo);
     // The designed values stand until the settings file replaces them.
     QCOMPARE(spin("MeterSpeedEdit")->value(), 70);
     QCOMPARE(spin("ZeitSpin")->value(), 10);
@@ -109,7 +109,7 @@ void MainWindowTest::startStateBeforeFirstActivation()
 
 void MainWindowTest::firstActivationWithoutFileShowsDefaults()
 {
-    kolvanto::TForm1& form = m_window->open();
+    kolvanto::ui::TForm1& form = m_window->open();
     QCOMPARE(spin("MeterSpin")->value(), 1000);
     QCOMPARE(spin("MeterSpeedEdit")->value(), 50);
     QCOMPARE(spin("GradEdit")->value(), 75);
@@ -123,7 +123,7 @@ void MainWindowTest::firstActivationWithoutFileShowsDefaults()
     QVERIFY(m_window->action("MN42Data")->isChecked());
     QCOMPARE(form.formatNumber(), 1);
     QCOMPARE(form.confirmedFormat(), 0);
-    QCOMPARE(form.runOptions().HKor, -48);
+    QCOMPARE(form.runOptions().altitudeCorrection, -48);
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 0"));
     QVERIFY(m_window->dialogs->boxes.isEmpty());
     QVERIFY(!QFile::exists(m_window->iniPath())); // reading creates nothing
@@ -132,12 +132,12 @@ void MainWindowTest::firstActivationWithoutFileShowsDefaults()
 void MainWindowTest::closeWritesEveryKeyButDebugAndKeepsOtherContent()
 {
     QVERIFY(m_window->writeIni("; mine\r\n[Fremd]\r\nA=1\r\n[Setup]\r\nDiM=2000\r\nEigen=x\r\n[Debug]\r\nFind=0\r\n"));
-    kolvanto::TForm1& form = m_window->open();
+    kolvanto::ui::TForm1& form = m_window->open();
     spin("MeterSpin")->setValue(3000);
     form.close();
 
     const QByteArray ini = m_window->ini();
-    for (const kolvanto::SettingsKey& key : kolvanto::settingsKeys()) {
+    for (const kolvanto::settings::SettingsKey& key : kolvanto::settings::settingsKeys()) {
         const QByteArray section(key.section.data(), static_cast<qsizetype>(key.section.size()));
         const QByteArray name(key.key.data(), static_cast<qsizetype>(key.key.size()));
         if (key.written)
@@ -159,7 +159,7 @@ void MainWindowTest::closeWritesEveryKeyButDebugAndKeepsOtherContent()
 void MainWindowTest::activationAppliesStoredWindowGeometry()
 {
     QVERIFY(m_window->writeIni("[Size]\r\nH=600\r\nW=900\r\nNMW=300\r\n[Pos]\r\nT=40\r\nH=300\r\n"));
-    kolvanto::TForm1& form = m_window->open();
+    kolvanto::ui::TForm1& form = m_window->open();
     QCOMPARE(form.frameGeometry(), QRect(300, 40, 900, 600));
     QCOMPARE(m_window->get<QWidget>("NMEABox")->width(), 300);
     // Dragging the splitter is what the next start finds.
@@ -196,11 +196,11 @@ void MainWindowTest::activationAppliesFormatNumber()
     QFETCH(QString, checkedItem);
     QFETCH(QString, caption);
     QVERIFY(m_window->writeIni("[Navi]\r\nSys=" + sys + "\r\n"));
-    kolvanto::TForm1& form = m_window->open();
+    kolvanto::ui::TForm1& form = m_window->open();
     for (const char* item : {"MN42Data", "AutoData", "CSVData"})
         QCOMPARE(m_window->action(item)->isChecked(), checkedItem == QLatin1String(item));
     QCOMPARE(m_window->naviCaption(), caption);
-    QCOMPARE(QString::fromLatin1(form.runOptions().FormatLabel) + QStringLiteral("Routenpunkte := 0"), caption);
+    QCOMPARE(QString::fromLatin1(form.runOptions().formatLabel) + QStringLiteral("Routenpunkte := 0"), caption);
     QCOMPARE(form.confirmedFormat(), 0);
     form.close();
     // An unknown number is written back as it was read.
@@ -212,7 +212,7 @@ void MainWindowTest::activationAppliesRuleControls()
 {
     QVERIFY(
         m_window->writeIni("[Setup]\r\nDiC=1\r\nAGC=1\r\nDiM=0x7D0\r\nDiK=500\r\nRwG=abc\r\nStop=0\r\nSek=$20\r\n"));
-    kolvanto::TForm1& form = m_window->open();
+    kolvanto::ui::TForm1& form = m_window->open();
     QVERIFY(checked("AllGGACheck"));
     for (const char* rule : kRuleChecks)
         QVERIFY2(!checked(rule), rule);
@@ -231,11 +231,11 @@ void MainWindowTest::debugKeysShowHiddenControlsAndAreNeverWritten()
 {
     const QByteArray debug = "[Debug]\r\nFind=1\r\nShowErrorMenu=1\r\nShowError=1\r\n";
     QVERIFY(m_window->writeIni(debug));
-    kolvanto::TForm1& form = m_window->open();
+    kolvanto::ui::TForm1& form = m_window->open();
     QVERIFY(m_window->get<QPushButton>("FindButton")->isVisible());
     QVERIFY(m_window->action("Fehlermeldung")->isVisible());
     QVERIFY(m_window->action("Fehlermeldung")->isChecked());
-    QVERIFY(form.runOptions().ShowError);
+    QVERIFY(form.runOptions().showErrors);
     form.close();
     QCOMPARE(m_window->iniValue("Debug", "Find"), QByteArray("1"));
     QCOMPARE(m_window->iniValue("Debug", "ShowErrorMenu"), QByteArray("1"));
@@ -248,7 +248,7 @@ void MainWindowTest::debugKeysShowHiddenControlsAndAreNeverWritten()
     second.open();
     QVERIFY(!second.action("Fehlermeldung")->isVisible());
     QVERIFY(second.action("Fehlermeldung")->isChecked());
-    QVERIFY(second.form->runOptions().ShowError);
+    QVERIFY(second.form->runOptions().showErrors);
     QVERIFY(second.get<QPushButton>("FindButton")->isHidden());
 }
 
@@ -256,14 +256,14 @@ void MainWindowTest::preferencesReachRunOptionsAndComeBack()
 {
     QVERIFY(m_window->writeIni("[Options]\r\nShowInfo=1\r\n[Pref]\r\nStopSpeed=1,5\r\nStartSpeed=8\r\nHKor=0\r\n"
                                "CSVTrenner=,\r\nTimeKor=2\r\n"));
-    kolvanto::TForm1& form = m_window->open();
-    const kolvanto::TRunOptions& options = form.runOptions();
-    QCOMPARE(static_cast<double>(options.StopSpeed), 1.5);
-    QCOMPARE(static_cast<double>(options.StartSpeed), 8.0);
-    QCOMPARE(options.HKor, 0);
-    QCOMPARE(options.CsvSeparator, std::string(","));
-    QCOMPARE(options.TimeKor, 2);
-    QVERIFY(options.ShowInfo);
+    kolvanto::ui::TForm1& form = m_window->open();
+    const kolvanto::core::RunOptions& options = form.runOptions();
+    QCOMPARE(static_cast<double>(options.stopSpeed), 1.5);
+    QCOMPARE(static_cast<double>(options.startSpeed), 8.0);
+    QCOMPARE(options.altitudeCorrection, 0);
+    QCOMPARE(options.csvSeparator, std::string(","));
+    QCOMPARE(options.timeCorrection, 2);
+    QVERIFY(options.showInfo);
     QVERIFY(m_window->action("RPInfo")->isChecked());
     form.close();
     QCOMPARE(m_window->iniValue("Pref", "StopSpeed"), QByteArray("1,5"));
@@ -277,7 +277,7 @@ void MainWindowTest::unwritableProgramFolderShowsErrorOnClose()
     const QString folder = m_window->path(QStringLiteral("fehlt"));
     auto seam = std::make_unique<kolvanto::test::ScriptedDialogs>();
     kolvanto::test::ScriptedDialogs* dialogs = seam.get();
-    kolvanto::TForm1 form(folder, std::move(seam));
+    kolvanto::ui::TForm1 form(folder, std::move(seam));
     // Nor does it hold a manual, which is reported at start.
     QCOMPARE(dialogs->boxes.size(), 1);
     dialogs->boxes.clear();
@@ -285,10 +285,10 @@ void MainWindowTest::unwritableProgramFolderShowsErrorOnClose()
     QVERIFY(dialogs->boxes.isEmpty());
     form.close();
     QCOMPARE(dialogs->boxes.size(), 1);
-    const kolvanto::BoxRequest& box = dialogs->boxes.constFirst();
+    const kolvanto::ui::BoxRequest& box = dialogs->boxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Kolvanto"));
-    QCOMPARE(box.kind, kolvanto::BoxKind::Error);
-    QCOMPARE(box.buttons, QList<kolvanto::BoxButton>{kolvanto::BoxButton::Ok});
+    QCOMPARE(box.kind, kolvanto::ui::BoxKind::Error);
+    QCOMPARE(box.buttons, QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Ok});
     QCOMPARE(box.text,
              QStringLiteral("nach ") + folder + QStringLiteral("/Kolvanto.Ini kann nicht geschrieben werden."));
     QVERIFY(!form.isVisible());
@@ -296,7 +296,7 @@ void MainWindowTest::unwritableProgramFolderShowsErrorOnClose()
 
 void MainWindowTest::endProgramWritesLikeCloseBox()
 {
-    kolvanto::TForm1& form = m_window->open();
+    kolvanto::ui::TForm1& form = m_window->open();
     spin("PauseEdit")->setValue(7);
     QVERIFY(m_window->trigger("ProgammEnde"));
     QVERIFY(!form.isVisible());
@@ -320,7 +320,7 @@ void MainWindowTest::setupTabOrderAndHints()
                                  "PauseCheck", "PauseEdit", "ZeitCheck", "ZeitSpin", "MinDistEdit", "AllGGACheck",
                                  "FindButton"}));
 
-    const auto hint = [this](const char* name) { return m_window->get<kolvanto::FlatSpeedButton>(name)->hint(); };
+    const auto hint = [this](const char* name) { return m_window->get<kolvanto::ui::FlatSpeedButton>(name)->hint(); };
     QCOMPARE(hint("FlatSpeedButton1"), QStringLiteral("NMEA GPS Daten laden"));
     QCOMPARE(hint("SaveBtn"), QStringLiteral("Routendaten speichern"));
     QCOMPARE(hint("FlatSpeedButton3"), QStringLiteral("Routendaten erzeugen"));
@@ -478,7 +478,7 @@ void MainWindowTest::editActionsFollowFocusedMemo()
 void MainWindowTest::editActionsWorkOnSpinField()
 {
     m_window->open();
-    SpinField* field = spin("MeterSpin");
+    kolvanto::ui::SpinField* field = spin("MeterSpin");
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
     QVERIFY(m_window->action("EditSelectAll1")->isEnabled());

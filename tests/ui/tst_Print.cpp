@@ -14,11 +14,11 @@
 #include "ui/QtDialogSeam.h"
 #include "ui/SpinField.h"
 
-using kolvanto::BoxButton;
-using kolvanto::BoxKind;
-using kolvanto::test::memoText;
+using kolvanto::test::joinedLines;
 using kolvanto::test::WindowFixture;
 using kolvanto::test::workedExample;
+using kolvanto::ui::BoxButton;
+using kolvanto::ui::BoxKind;
 
 namespace {
 
@@ -137,8 +137,8 @@ void PrintTest::cleanup()
 void PrintTest::open(const QStringList& log, const QStringList& listing)
 {
     m_window->open();
-    m_window->setLog(log.isEmpty() ? QString() : memoText(log));
-    m_window->listing()->setPlainText(listing.isEmpty() ? QString() : memoText(listing));
+    m_window->setLog(log.isEmpty() ? QString() : joinedLines(log));
+    m_window->listing()->setPlainText(listing.isEmpty() ? QString() : joinedLines(listing));
 }
 
 void PrintTest::focus(QWidget* widget) const
@@ -171,11 +171,11 @@ void PrintTest::emptyMemoWarnsWithoutDialog()
     QVERIFY(m_window->trigger("Print"));
     QCOMPARE(m_window->dialogs->printRequests, 0);
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
-    const kolvanto::BoxRequest& box = m_window->dialogs->boxes.constFirst();
-    QCOMPARE(box.kind, BoxKind::Warning);
+    const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constFirst();
+    QCOMPARE(box.kind, kolvanto::ui::BoxKind::Warning);
     QCOMPARE(box.title, QStringLiteral("Warnung"));
     QCOMPARE(box.text, QStringLiteral("Kein Text zum Drucken vorhanden"));
-    QCOMPARE(box.buttons, QList<BoxButton>{BoxButton::Ok});
+    QCOMPARE(box.buttons, QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Ok});
 }
 
 void PrintTest::cancelledDialogPrintsNothing()
@@ -278,14 +278,14 @@ void PrintTest::fullPageContinuesOnNextPage()
 void PrintTest::withoutFocusTheLastFocusedMemoPrints()
 {
     open(workedExample(), {});
-    focus(m_window->get<kolvanto::SpinField>("PauseEdit"));
+    focus(m_window->get<kolvanto::ui::SpinField>("PauseEdit"));
     QVERIFY(m_window->trigger("Print"));
     QCOMPARE(m_window->dialogs->boxTexts(), QStringList{QStringLiteral("Kein Text zum Drucken vorhanden")});
     QCOMPARE(m_window->dialogs->printRequests, 0);
 
     m_window->dialogs->boxes.clear();
     focus(m_window->log());
-    focus(m_window->get<kolvanto::SpinField>("MeterSpin"));
+    focus(m_window->get<kolvanto::ui::SpinField>("MeterSpin"));
     QCOMPARE(texts(printed()), workedExample().join(u'|'));
     QVERIFY(m_window->dialogs->boxes.isEmpty());
 }
@@ -299,9 +299,9 @@ void PrintTest::printerThatCannotStartShowsErrorBox()
     m_window->dialogs->printFile = unreachable;
     QVERIFY(m_window->trigger("Print"));
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
-    const kolvanto::BoxRequest& box = m_window->dialogs->boxes.constFirst();
+    const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Kolvanto"));
-    QCOMPARE(box.kind, BoxKind::Error);
+    QCOMPARE(box.kind, kolvanto::ui::BoxKind::Error);
     QCOMPARE(box.text, QStringLiteral("Datei %1 kann nicht erstellt werden.").arg(unreachable));
     QVERIFY(!QFile::exists(unreachable));
 }
@@ -309,7 +309,7 @@ void PrintTest::printerThatCannotStartShowsErrorBox()
 // The program's print dialog: printing to a file offered, neither a page range nor a selection.
 void PrintTest::realDialogOffersPrintToFileOnly()
 {
-    kolvanto::QtDialogSeam seam;
+    kolvanto::ui::QtDialogSeam seam;
     QPrinter printer(QPrinter::HighResolution);
     bool shown = false;
     QList<bool> options;

@@ -20,7 +20,7 @@ private slots:
 
 void QtTextsTest::initTestCase()
 {
-    if (!kolvanto::installGermanQtTexts(*QCoreApplication::instance()))
+    if (!kolvanto::ui::installGermanQtTexts(*QCoreApplication::instance()))
         QSKIP("Qt's German translations are not installed (Debian package qt6-translations-l10n)");
 }
 

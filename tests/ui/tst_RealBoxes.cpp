@@ -10,10 +10,10 @@
 #include "ui/ApplicationError.h"
 #include "ui/QtDialogSeam.h"
 
-using kolvanto::BoxButton;
-using kolvanto::BoxKind;
-using kolvanto::BoxRequest;
-using kolvanto::QtDialogSeam;
+using kolvanto::ui::BoxButton;
+using kolvanto::ui::BoxKind;
+using kolvanto::ui::BoxRequest;
+using kolvanto::ui::QtDialogSeam;
 
 namespace {
 
@@ -48,8 +48,8 @@ Seen look(QMessageBox& box)
 
 // Shows the box through the real seam; once it is the active window, looks at it and answers
 // with the given action. A box still open after five seconds is closed so that the test ends.
-std::optional<BoxButton> showAndAnswer(const BoxRequest& request, Seen& seen,
-                                       const std::function<void(QMessageBox&)>& answer)
+std::optional<kolvanto::ui::BoxButton> showAndAnswer(const kolvanto::ui::BoxRequest& request, Seen& seen,
+                                                     const std::function<void(QMessageBox&)>& answer)
 {
     QTimer poll;
     poll.setInterval(10);
@@ -66,7 +66,7 @@ std::optional<BoxButton> showAndAnswer(const BoxRequest& request, Seen& seen,
         if (QWidget* box = QApplication::activeModalWidget())
             box->close();
     });
-    QtDialogSeam seam;
+    kolvanto::ui::QtDialogSeam seam;
     return seam.message(request);
 }
 
@@ -75,28 +75,28 @@ void press(QMessageBox& box, Qt::Key key)
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &box, key);
 }
 
-BoxRequest abortIgnoreBox()
+kolvanto::ui::BoxRequest abortIgnoreBox()
 {
-    BoxRequest box;
-    box.kind = BoxKind::Error;
+    kolvanto::ui::BoxRequest box;
+    box.kind = kolvanto::ui::BoxKind::Error;
     box.title = QStringLiteral("Fehler");
     box.text = QStringLiteral("Keinen GGA Datensatz an Position 17 erkannt\r$GPGSV,3,1,12*7A");
-    box.buttons = {BoxButton::Abort, BoxButton::Ignore};
-    box.focus = BoxButton::Abort;
+    box.buttons = {kolvanto::ui::BoxButton::Abort, kolvanto::ui::BoxButton::Ignore};
+    box.focus = kolvanto::ui::BoxButton::Abort;
     return box;
 }
 
-BoxRequest confirmationBox()
+kolvanto::ui::BoxRequest confirmationBox()
 {
-    BoxRequest box;
-    box.kind = BoxKind::Confirmation;
+    kolvanto::ui::BoxRequest box;
+    box.kind = kolvanto::ui::BoxKind::Confirmation;
     box.title = QStringLiteral("Best\u00E4tigung");
     box.text = QStringLiteral("Das Ausgabeformat der Routendaten wurde ge\u00E4ndert\r      "
                               "Routendaten neu berechnen oder Abbrechen ?");
-    box.buttons = {BoxButton::Ok, BoxButton::Cancel};
-    box.focus = BoxButton::Ok;
-    box.defaultButton = BoxButton::Ok;
-    box.escape = BoxButton::Cancel;
+    box.buttons = {kolvanto::ui::BoxButton::Ok, kolvanto::ui::BoxButton::Cancel};
+    box.focus = kolvanto::ui::BoxButton::Ok;
+    box.defaultButton = kolvanto::ui::BoxButton::Ok;
+    box.escape = kolvanto::ui::BoxButton::Cancel;
     return box;
 }
 
@@ -126,7 +126,7 @@ void RealBoxesTest::abortIgnoreBoxHasFocusOnAbortAndNoDefault()
     QCOMPARE(seen.buttonsLeftToRight, (QStringList{QStringLiteral("&Abbrechen"), QStringLiteral("&Ignorieren")}));
     QCOMPARE(seen.focused, QStringLiteral("&Abbrechen"));
     QCOMPARE(seen.defaultButton, QString());
-    QCOMPARE(answer, BoxButton::Abort);
+    QCOMPARE(answer, kolvanto::ui::BoxButton::Abort);
 }
 
 void RealBoxesTest::abortIgnoreBoxIgnoresEscape()
@@ -139,23 +139,23 @@ void RealBoxesTest::abortIgnoreBoxIgnoresEscape()
             press(box, Qt::Key_Space);
         }
     });
-    QCOMPARE(answer, BoxButton::Ignore);
+    QCOMPARE(answer, kolvanto::ui::BoxButton::Ignore);
 }
 
 void RealBoxesTest::oneButtonAbortBoxAnswersEscape()
 {
-    BoxRequest request;
-    request.kind = BoxKind::Error;
+    kolvanto::ui::BoxRequest request;
+    request.kind = kolvanto::ui::BoxKind::Error;
     request.title = QStringLiteral("Fehler");
     request.text = QStringLiteral("Keinen g\u00FCltigen VTG Datensatz in der Datei gefunden");
-    request.buttons = {BoxButton::Abort};
-    request.focus = BoxButton::Abort;
-    request.escape = BoxButton::Abort;
+    request.buttons = {kolvanto::ui::BoxButton::Abort};
+    request.focus = kolvanto::ui::BoxButton::Abort;
+    request.escape = kolvanto::ui::BoxButton::Abort;
     Seen seen;
     const auto answer = showAndAnswer(request, seen, [](QMessageBox& box) { press(box, Qt::Key_Escape); });
     QCOMPARE(seen.buttonsLeftToRight, QStringList{QStringLiteral("&Abbrechen")});
     QCOMPARE(seen.text, request.text);
-    QCOMPARE(answer, BoxButton::Abort);
+    QCOMPARE(answer, kolvanto::ui::BoxButton::Abort);
 }
 
 void RealBoxesTest::confirmationAnswersEnterWithOk()
@@ -169,37 +169,38 @@ void RealBoxesTest::confirmationAnswersEnterWithOk()
     QCOMPARE(seen.buttonsLeftToRight, (QStringList{QStringLiteral("OK"), QStringLiteral("Abbrechen")}));
     QCOMPARE(seen.focused, QStringLiteral("OK"));
     QCOMPARE(seen.defaultButton, QStringLiteral("OK"));
-    QCOMPARE(answer, BoxButton::Ok);
+    QCOMPARE(answer, kolvanto::ui::BoxButton::Ok);
 }
 
 void RealBoxesTest::confirmationAnswersEscapeAndCloseWithCancel()
 {
     Seen seen;
     QCOMPARE(showAndAnswer(confirmationBox(), seen, [](QMessageBox& box) { press(box, Qt::Key_Escape); }),
-             BoxButton::Cancel);
-    QCOMPARE(showAndAnswer(confirmationBox(), seen, [](QMessageBox& box) { box.close(); }), BoxButton::Cancel);
+             kolvanto::ui::BoxButton::Cancel);
+    QCOMPARE(showAndAnswer(confirmationBox(), seen, [](QMessageBox& box) { box.close(); }),
+             kolvanto::ui::BoxButton::Cancel);
 }
 
 void RealBoxesTest::applicationErrorBox()
 {
     Seen seen;
-    const auto answer = showAndAnswer(kolvanto::applicationErrorBox(QStringLiteral("Stream-Write-Fehler")), seen,
+    const auto answer = showAndAnswer(kolvanto::ui::applicationErrorBox(QStringLiteral("Stream-Write-Fehler")), seen,
                                       [](QMessageBox& box) { press(box, Qt::Key_Return); });
     QCOMPARE(seen.title, QStringLiteral("Kolvanto"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.text, QStringLiteral("Stream-Write-Fehler."));
     QCOMPARE(seen.buttonsLeftToRight, QStringList{QStringLiteral("OK")});
     QCOMPARE(seen.focused, QStringLiteral("OK"));
-    QCOMPARE(answer, BoxButton::Ok);
+    QCOMPARE(answer, kolvanto::ui::BoxButton::Ok);
 
     // The dot rule: none after ".", or after a character of lower code.
-    QCOMPARE(kolvanto::applicationErrorText(QStringLiteral("'x' ist kein g\u00FCltiger Integerwert")),
+    QCOMPARE(kolvanto::ui::applicationErrorText(QStringLiteral("'x' ist kein g\u00FCltiger Integerwert")),
              QStringLiteral("'x' ist kein g\u00FCltiger Integerwert."));
-    QCOMPARE(kolvanto::applicationErrorText(QStringLiteral("Fertig.")), QStringLiteral("Fertig."));
-    QCOMPARE(kolvanto::applicationErrorText(QStringLiteral("Pfad C:\\a-")), QStringLiteral("Pfad C:\\a-"));
-    QCOMPARE(kolvanto::applicationErrorText(QStringLiteral("Wert '")), QStringLiteral("Wert '"));
-    QCOMPARE(kolvanto::applicationErrorText(QStringLiteral("Wert /")), QStringLiteral("Wert /."));
-    QCOMPARE(kolvanto::applicationErrorText(QString()), QString());
+    QCOMPARE(kolvanto::ui::applicationErrorText(QStringLiteral("Fertig.")), QStringLiteral("Fertig."));
+    QCOMPARE(kolvanto::ui::applicationErrorText(QStringLiteral("Pfad C:\\a-")), QStringLiteral("Pfad C:\\a-"));
+    QCOMPARE(kolvanto::ui::applicationErrorText(QStringLiteral("Wert '")), QStringLiteral("Wert '"));
+    QCOMPARE(kolvanto::ui::applicationErrorText(QStringLiteral("Wert /")), QStringLiteral("Wert /."));
+    QCOMPARE(kolvanto::ui::applicationErrorText(QString()), QString());
 }
 
 QTEST_MAIN(RealBoxesTest)

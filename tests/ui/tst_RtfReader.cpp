@@ -14,7 +14,7 @@
 
 #include <iterator>
 
-using kolvanto::RtfReader;
+using kolvanto::ui::RtfReader;
 
 namespace {
 
@@ -40,7 +40,7 @@ QString rawText(const QTextDocument& doc)
 QString textOf(const QByteArray& rtf)
 {
     QTextDocument doc;
-    RtfReader::read(rtf, doc);
+    kolvanto::ui::RtfReader::read(rtf, doc);
     return rawText(doc);
 }
 
@@ -125,7 +125,7 @@ void TestRtfReader::recognisesRtf()
 {
     QFETCH(QByteArray, data);
     QFETCH(bool, rtf);
-    QCOMPARE(RtfReader::isRtf(data), rtf);
+    QCOMPARE(kolvanto::ui::RtfReader::isRtf(data), rtf);
 }
 
 void TestRtfReader::readsText_data()
@@ -243,13 +243,13 @@ void TestRtfReader::leavesNonRtfToThePlainTextPath()
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("vorher"));
     const QByteArray plain("Zeile {1}\r\nZeile \\par 2\n");
-    QVERIFY(!RtfReader::read(plain, doc));
+    QVERIFY(!kolvanto::ui::RtfReader::read(plain, doc));
     QCOMPARE(doc.toPlainText(), QStringLiteral("vorher"));
 
-    RtfReader::readRichOrPlain(plain, doc);
+    kolvanto::ui::RtfReader::readRichOrPlain(plain, doc);
     QCOMPARE(doc.toPlainText(), QStringLiteral("Zeile {1}\nZeile \\par 2\n"));
 
-    RtfReader::readRichOrPlain("{\\rtf1 reich}", doc);
+    kolvanto::ui::RtfReader::readRichOrPlain("{\\rtf1 reich}", doc);
     QCOMPARE(doc.toPlainText(), QStringLiteral("reich"));
 }
 
@@ -273,7 +273,7 @@ void TestRtfReader::decodesPlainText()
 {
     QFETCH(QByteArray, data);
     QFETCH(QString, text);
-    QCOMPARE(RtfReader::decodePlainText(data), text);
+    QCOMPARE(kolvanto::ui::RtfReader::decodePlainText(data), text);
 }
 
 void TestRtfReader::readsWordProcessorFixture()
@@ -287,7 +287,7 @@ void TestRtfReader::readsWordProcessorFixture()
 void TestRtfReader::formatsCharacters()
 {
     QTextDocument doc;
-    QVERIFY(RtfReader::read(readFile(fixturePath(QStringLiteral("word-processor.rtf"))), doc));
+    QVERIFY(kolvanto::ui::RtfReader::read(readFile(fixturePath(QStringLiteral("word-processor.rtf"))), doc));
 
     const QTextCharFormat heading = formatOf(doc, QStringLiteral("berschrift"));
     QCOMPARE(heading.fontWeight(), int(QFont::Bold));
@@ -317,9 +317,9 @@ void TestRtfReader::formatsCharacters()
 void TestRtfReader::scopesFormattingToGroups()
 {
     QTextDocument doc;
-    RtfReader::read("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}"
-                    "{\\b\\i\\ul\\cf1\\fs40 in}out \\b\\i fett\\plain rein \\cf7 ohne}",
-                    doc);
+    kolvanto::ui::RtfReader::read("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}"
+                                  "{\\b\\i\\ul\\cf1\\fs40 in}out \\b\\i fett\\plain rein \\cf7 ohne}",
+                                  doc);
     const QTextCharFormat in = formatOf(doc, QStringLiteral("in"));
     QVERIFY(in.fontWeight() == QFont::Bold && in.fontItalic() && in.fontUnderline());
     QCOMPARE(in.fontPointSize(), 20.0);
@@ -340,7 +340,7 @@ void TestRtfReader::scopesFormattingToGroups()
 void TestRtfReader::clampsFontSizes()
 {
     QTextDocument doc;
-    RtfReader::read("{\\rtf1\\fs30 a\\fs0 b\\fs-8 c\\fs100000 d\\fs1 e}", doc);
+    kolvanto::ui::RtfReader::read("{\\rtf1\\fs30 a\\fs0 b\\fs-8 c\\fs100000 d\\fs1 e}", doc);
     QCOMPARE(formatOf(doc, QStringLiteral("a")).fontPointSize(), 15.0);
     QCOMPARE(formatOf(doc, QStringLiteral("b")).fontPointSize(), 15.0);
     QCOMPARE(formatOf(doc, QStringLiteral("c")).fontPointSize(), 15.0);
@@ -351,10 +351,11 @@ void TestRtfReader::clampsFontSizes()
 void TestRtfReader::appliesFonts()
 {
     QTextDocument doc;
-    RtfReader::read("{\\rtf1\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern\\fcharset0 Courier New;}"
-                    "{\\f2\\froman{\\*\\panose 0}{\\falt Times}Gr\\'fc\\'dfe Serif;}\\f3\\fnil Ohne Gruppe;}"
-                    "a\\f1 b\\plain c{\\f2 d}{\\f3 e}{\\f9 x}}",
-                    doc);
+    kolvanto::ui::RtfReader::read(
+        "{\\rtf1\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern\\fcharset0 Courier New;}"
+        "{\\f2\\froman{\\*\\panose 0}{\\falt Times}Gr\\'fc\\'dfe Serif;}\\f3\\fnil Ohne Gruppe;}"
+        "a\\f1 b\\plain c{\\f2 d}{\\f3 e}{\\f9 x}}",
+        doc);
     QCOMPARE(rawText(doc), QStringLiteral("abcdex"));
     QCOMPARE(formatOf(doc, QStringLiteral("a")).fontFamilies().toStringList(), QStringList{"Arial"});
     const QTextCharFormat mono = formatOf(doc, QStringLiteral("b"));
@@ -373,7 +374,7 @@ void TestRtfReader::appliesFonts()
 void TestRtfReader::formatsParagraphs()
 {
     QTextDocument doc;
-    QVERIFY(RtfReader::read(readFile(fixturePath(QStringLiteral("word-processor.rtf"))), doc));
+    QVERIFY(kolvanto::ui::RtfReader::read(readFile(fixturePath(QStringLiteral("word-processor.rtf"))), doc));
 
     QCOMPARE(blockOf(doc, QStringLiteral("berschrift")).alignment(), Qt::AlignHCenter);
     const QTextBlockFormat indented = blockOf(doc, QStringLiteral("Grüße"));
@@ -388,7 +389,7 @@ void TestRtfReader::formatsParagraphs()
     QCOMPARE(blockOf(doc, QStringLiteral("Blocksatz")).alignment(), Qt::AlignJustify);
 
     // A paragraph takes the properties in force at its end; \pard alone resets them.
-    RtfReader::read("{\\rtf1 \\qc A\\par B\\par\\pard C\\ri1440\\sb30\\par}", doc);
+    kolvanto::ui::RtfReader::read("{\\rtf1 \\qc A\\par B\\par\\pard C\\ri1440\\sb30\\par}", doc);
     QCOMPARE(blockOf(doc, QStringLiteral("A")).alignment(), Qt::AlignHCenter);
     QCOMPARE(blockOf(doc, QStringLiteral("B")).alignment(), Qt::AlignHCenter);
     const QTextBlockFormat c = blockOf(doc, QStringLiteral("C"));
@@ -396,7 +397,7 @@ void TestRtfReader::formatsParagraphs()
     QCOMPARE(c.rightMargin(), 96.0);
     QCOMPARE(c.topMargin(), 2.0);
 
-    RtfReader::read("{\\rtf1\\li99999999 far}", doc);
+    kolvanto::ui::RtfReader::read("{\\rtf1\\li99999999 far}", doc);
     QCOMPARE(blockOf(doc, QStringLiteral("far")).leftMargin(), 31680 / 15.0);
 }
 
@@ -406,10 +407,10 @@ void TestRtfReader::boundsGroupNesting()
     const QByteArray deep = "{\\rtf1 a" + QByteArray(tooDeep, '{') + "tief" + QByteArray(tooDeep, '}') + "b}";
     QCOMPARE(textOf(deep), QStringLiteral("ab"));
 
-    const int allowed = RtfReader::kMaxGroupDepth - 2;
+    const int allowed = kolvanto::ui::RtfReader::kMaxGroupDepth - 2;
     const QByteArray nested = "{\\rtf1 a" + QByteArray(allowed, '{') + "\\b tief" + QByteArray(allowed, '}') + "b}";
     QTextDocument doc;
-    RtfReader::read(nested, doc);
+    kolvanto::ui::RtfReader::read(nested, doc);
     QCOMPARE(doc.toPlainText(), QStringLiteral("atiefb"));
     QCOMPARE(formatOf(doc, QStringLiteral("tief")).fontWeight(), int(QFont::Bold));
     QCOMPARE(formatOf(doc, QStringLiteral("b")).fontWeight(), int(QFont::Normal));
@@ -428,10 +429,10 @@ void TestRtfReader::survivesEveryTruncation()
     const QByteArray rtf = readFile(fixturePath(QStringLiteral("word-processor.rtf")));
     QVERIFY(!rtf.isEmpty());
     QTextDocument whole;
-    RtfReader::read(rtf, whole);
+    kolvanto::ui::RtfReader::read(rtf, whole);
     for (qsizetype length = 0; length <= rtf.size(); ++length) {
         QTextDocument doc;
-        RtfReader::readRichOrPlain(rtf.first(length), doc);
+        kolvanto::ui::RtfReader::readRichOrPlain(rtf.first(length), doc);
         if (doc.blockCount() > whole.blockCount())
             QFAIL(qPrintable(QStringLiteral("more paragraphs than the whole at length %1").arg(length)));
     }
@@ -454,7 +455,7 @@ void TestRtfReader::survivesRandomBytes()
                 rtf += alphabet[random.bounded(int(alphabet.size()))];
         }
         QTextDocument doc;
-        QVERIFY(RtfReader::read(rtf, doc));
+        QVERIFY(kolvanto::ui::RtfReader::read(rtf, doc));
         (void)doc.toPlainText();
     }
 }
@@ -479,7 +480,7 @@ void TestRtfReader::readsEnscriptListing()
         out);
     if (rtf.isEmpty())
         QSKIP("enscript is not installed");
-    QVERIFY(RtfReader::isRtf(rtf));
+    QVERIFY(kolvanto::ui::RtfReader::isRtf(rtf));
 
     QString text = textOf(rtf);
     text.replace(QChar::LineSeparator, u'\n');
@@ -505,7 +506,7 @@ void TestRtfReader::readsEnscriptHighlighting()
         QSKIP("enscript is not installed");
 
     QTextDocument doc;
-    RtfReader::read(rtf, doc);
+    kolvanto::ui::RtfReader::read(rtf, doc);
     QString text = doc.toPlainText();
     text.replace(QChar::LineSeparator, u'\n');
     QCOMPARE(text, QStringLiteral("/* Kommentar */\nint main(void)\n{\n    return 0;\n}\n"));
@@ -535,7 +536,7 @@ void TestRtfReader::readsLatex2rtfDocument()
         QSKIP("latex2rtf is not installed");
 
     QTextDocument doc;
-    QVERIFY(RtfReader::read(rtf, doc));
+    QVERIFY(kolvanto::ui::RtfReader::read(rtf, doc));
     const QString text = doc.toPlainText();
     // Style sheet, info and the page-number footer leave nothing behind.
     QVERIFY2(text.trimmed().startsWith(QStringLiteral("1")), qPrintable(text));

@@ -7,7 +7,7 @@
 
 #include "ui/SpinField.h"
 
-using kolvanto::SpinField;
+using kolvanto::ui::SpinField;
 
 // The spin field on its own: stepping, clamping, typing and what an odd text reads as.
 class SpinFieldTest : public QObject {
@@ -30,14 +30,14 @@ private:
     void moveFocusAway();
 
     std::unique_ptr<QWidget> m_window;
-    SpinField* m_field = nullptr; // like GradSpeedEdit: 0..300, step 10
+    kolvanto::ui::SpinField* m_field = nullptr; // like GradSpeedEdit: 0..300, step 10
     QLineEdit* m_other = nullptr;
 };
 
 void SpinFieldTest::init()
 {
     m_window = std::make_unique<QWidget>();
-    m_field = new SpinField(0, 300, 10, 20, QLatin1Char(','), m_window.get());
+    m_field = new kolvanto::ui::SpinField(0, 300, 10, 20, QLatin1Char(','), m_window.get());
     m_field->setGeometry(0, 0, 52, 23);
     m_other = new QLineEdit(m_window.get());
     m_other->move(0, 40);
@@ -124,7 +124,7 @@ void SpinFieldTest::textThatIsNoWholeNumberReadsAsMinimum()
 {
     QFETCH(QString, text);
     QFETCH(int, value);
-    SpinField pause(1, 8400, 1, 3, QLatin1Char(','));
+    kolvanto::ui::SpinField pause(1, 8400, 1, 3, QLatin1Char(','));
     pause.setText(text);
     QCOMPARE(pause.value(), value);
 }
@@ -140,7 +140,7 @@ void SpinFieldTest::emptiedFieldStaysEmptyOnLosingFocus()
 
 void SpinFieldTest::typingRefusesOtherCharactersAndEnter()
 {
-    QSignalSpy refused(m_field, &SpinField::refused);
+    QSignalSpy refused(m_field, &kolvanto::ui::SpinField::refused);
     typeInto(QStringLiteral("1a2,+-x"));
     QCOMPARE(m_field->text(), QStringLiteral("12,+-"));
     QCOMPARE(refused.count(), 2);

@@ -5,13 +5,13 @@
 #include "support/WindowFixture.h"
 #include "ui/SpinField.h"
 
-using kolvanto::BoxButton;
-using kolvanto::BoxKind;
-using kolvanto::BoxRequest;
-using kolvanto::test::memoText;
+using kolvanto::test::joinedLines;
 using kolvanto::test::sentence;
 using kolvanto::test::WindowFixture;
 using kolvanto::test::workedExample;
+using kolvanto::ui::BoxButton;
+using kolvanto::ui::BoxKind;
+using kolvanto::ui::BoxRequest;
 
 namespace {
 
@@ -45,7 +45,7 @@ private slots:
     void allFixesModeRunsFromItsBox();
 
 private:
-    kolvanto::TForm1& openWith(const QByteArray& ini, const QStringList& log);
+    kolvanto::ui::TForm1& openWith(const QByteArray& ini, const QStringList& log);
 
     std::unique_ptr<WindowFixture> m_window;
 };
@@ -60,11 +60,11 @@ void WindowRunTest::cleanup()
     m_window.reset();
 }
 
-kolvanto::TForm1& WindowRunTest::openWith(const QByteArray& ini, const QStringList& log)
+kolvanto::ui::TForm1& WindowRunTest::openWith(const QByteArray& ini, const QStringList& log)
 {
     m_window->writeIni("[Pref]\r\nHKor=0\r\n" + ini);
-    kolvanto::TForm1& form = m_window->open();
-    m_window->setLog(memoText(log));
+    kolvanto::ui::TForm1& form = m_window->open();
+    m_window->setLog(joinedLines(log));
     return form;
 }
 
@@ -101,7 +101,7 @@ void WindowRunTest::workedExampleInEachFormat()
     QFETCH(QString, caption);
     openWith("[Navi]\r\nSys=" + sys + "\r\n[Options]\r\nShowInfo=1\r\n", workedExample());
     QVERIFY(m_window->trigger("Route"));
-    QCOMPARE(m_window->listing()->toPlainText(), memoText(listing));
+    QCOMPARE(m_window->listing()->toPlainText(), joinedLines(listing));
     QCOMPARE(m_window->naviCaption(), caption);
     QVERIFY(m_window->dialogs->boxes.isEmpty());
     QVERIFY(m_window->listing()->hasFocus());
@@ -122,17 +122,17 @@ void WindowRunTest::secondRunStartsFromEmptyListing()
 
 void WindowRunTest::tooShortLogLeavesListingAndCaption()
 {
-    kolvanto::TForm1& form = openWith({}, {workedExample().constFirst()});
+    kolvanto::ui::TForm1& form = openWith({}, {workedExample().constFirst()});
     m_window->listing()->setPlainText(QStringLiteral("alt\n"));
     m_window->get<QLabel>("NaviPanel")->setText(QStringLiteral("vorher"));
     QVERIFY(!m_window->action("Route")->isEnabled());
     form.RouteExecute(); // as the format switch starts it, whatever the action's state
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
-    const BoxRequest& box = m_window->dialogs->boxes.constFirst();
+    const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Fehler"));
-    QCOMPARE(box.kind, BoxKind::Error);
+    QCOMPARE(box.kind, kolvanto::ui::BoxKind::Error);
     QCOMPARE(box.text, kTooShort);
-    QCOMPARE(box.buttons, QList<BoxButton>{BoxButton::Abort});
+    QCOMPARE(box.buttons, QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Abort});
     QCOMPARE(m_window->listing()->toPlainText(), QStringLiteral("alt\n"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("vorher"));
 }
@@ -140,7 +140,7 @@ void WindowRunTest::tooShortLogLeavesListingAndCaption()
 void WindowRunTest::logWithoutUsableFixEmptiesListing()
 {
     const QStringList log{kGsv, workedExample()[1], kGsv, workedExample()[3]};
-    kolvanto::TForm1& form = openWith("[Navi]\r\nSys=2\r\n", log);
+    kolvanto::ui::TForm1& form = openWith("[Navi]\r\nSys=2\r\n", log);
     m_window->listing()->setPlainText(QStringLiteral("alt\n"));
     form.RouteExecute();
     QCOMPARE(m_window->dialogs->boxTexts(), QStringList{kNoGga});
@@ -152,14 +152,15 @@ void WindowRunTest::logWithoutUsableFixEmptiesListing()
 void WindowRunTest::abortInReaderBoxEndsRunBeforeRunBox()
 {
     openWith("[Debug]\r\nShowError=1\r\n", QStringList{kGsv} + workedExample());
-    m_window->dialogs->boxAnswers = {BoxButton::Abort};
+    m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Abort};
     QVERIFY(m_window->trigger("Route"));
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
-    const BoxRequest& box = m_window->dialogs->boxes.constFirst();
+    const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Fehler"));
     QCOMPARE(box.text, QStringLiteral("Keinen GGA Datensatz an Position 0 erkannt\r") + kGsv);
-    QCOMPARE(box.buttons, (QList<BoxButton>{BoxButton::Abort, BoxButton::Ignore}));
-    QCOMPARE(box.focus, BoxButton::Abort);
+    QCOMPARE(box.buttons,
+             (QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Abort, kolvanto::ui::BoxButton::Ignore}));
+    QCOMPARE(box.focus, kolvanto::ui::BoxButton::Abort);
     QVERIFY(!box.defaultButton);
     QCOMPARE(m_window->listing()->toPlainText(), QString());
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 0"));
@@ -168,13 +169,14 @@ void WindowRunTest::abortInReaderBoxEndsRunBeforeRunBox()
 void WindowRunTest::ignoreGoesOnToRunBox()
 {
     openWith("[Debug]\r\nShowError=1\r\n", QStringList{kGsv} + workedExample());
-    m_window->dialogs->boxAnswers = {BoxButton::Ignore, BoxButton::Abort};
+    m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Ignore, kolvanto::ui::BoxButton::Abort};
     QVERIFY(m_window->trigger("Route"));
     QCOMPARE(m_window->dialogs->boxTexts(),
              (QStringList{QStringLiteral("Keinen GGA Datensatz an Position 0 erkannt\r") + kGsv,
                           QStringLiteral("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position 0 erkannt\r") +
                               kGsv}));
-    QCOMPARE(m_window->dialogs->boxes[1].buttons, (QList<BoxButton>{BoxButton::Abort, BoxButton::Ignore}));
+    QCOMPARE(m_window->dialogs->boxes[1].buttons,
+             (QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Abort, kolvanto::ui::BoxButton::Ignore}));
     QCOMPARE(m_window->listing()->toPlainText(), QString());
 }
 
@@ -183,12 +185,12 @@ void WindowRunTest::listingIsShownBeforeEveryBox()
     openWith("[Debug]\r\nShowError=1\r\n", workedExample());
     QStringList listingWhileOpen;
     QStringList captionWhileOpen;
-    m_window->dialogs->whileBoxOpen = [&](const BoxRequest&) {
+    m_window->dialogs->whileBoxOpen = [&](const kolvanto::ui::BoxRequest&) {
         listingWhileOpen << m_window->listing()->toPlainText();
         captionWhileOpen << m_window->naviCaption();
     };
     // The scan takes up again at the start pair's VTG line, which the GGA reader refuses.
-    m_window->dialogs->boxAnswers = {BoxButton::Abort};
+    m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Abort};
     QVERIFY(m_window->trigger("Route"));
     QCOMPARE(m_window->dialogs->boxTexts(),
              QStringList{QStringLiteral("Keinen GGA Datensatz an Position 1 erkannt\r") + workedExample()[1]});
@@ -201,11 +203,11 @@ void WindowRunTest::listingIsShownBeforeEveryBox()
     listingWhileOpen.clear();
     m_window->dialogs->boxes.clear();
     m_window->dialogs->boxAnswers.clear();
-    m_window->dialogs->whileBoxOpen = [&](const BoxRequest&) {
+    m_window->dialogs->whileBoxOpen = [&](const kolvanto::ui::BoxRequest&) {
         listingWhileOpen << m_window->listing()->toPlainText();
     };
     for (int i = 0; i < 10; ++i)
-        m_window->dialogs->boxAnswers << BoxButton::Ignore;
+        m_window->dialogs->boxAnswers << kolvanto::ui::BoxButton::Ignore;
     QVERIFY(m_window->trigger("Route"));
     QVERIFY(!listingWhileOpen.isEmpty());
     QCOMPARE(listingWhileOpen.constFirst(), startPoint);
@@ -221,14 +223,14 @@ void WindowRunTest::malformedNumberShowsErrorBoxAndKeepsLines()
     openWith({}, QStringList{workedExample()[0], workedExample()[1], badAltitude, workedExample()[3]});
     QVERIFY(m_window->trigger("Route"));
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
-    const BoxRequest& box = m_window->dialogs->boxes.constFirst();
+    const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Kolvanto"));
-    QCOMPARE(box.kind, BoxKind::Error);
+    QCOMPARE(box.kind, kolvanto::ui::BoxKind::Error);
     QCOMPARE(box.text, QStringLiteral("'5x2' ist kein g\u00FCltiger Integerwert."));
-    QCOMPARE(box.buttons, QList<BoxButton>{BoxButton::Ok});
+    QCOMPARE(box.buttons, QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Ok});
     QCOMPARE(m_window->listing()->toPlainText(), QStringLiteral("-|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|\n"));
     // The window goes on working: the next run after mending the line gives the whole route.
-    m_window->setLog(memoText(workedExample()));
+    m_window->setLog(joinedLines(workedExample()));
     QVERIFY(m_window->trigger("Route"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 2"));
 }
@@ -239,7 +241,7 @@ void WindowRunTest::ruleControlsAreReadAtRunStart()
     openWith("[Setup]\r\nDiM=4000\r\n", workedExample());
     QVERIFY(m_window->trigger("Route"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 1"));
-    m_window->get<kolvanto::SpinField>("MeterSpin")->setValue(3000);
+    m_window->get<kolvanto::ui::SpinField>("MeterSpin")->setValue(3000);
     QVERIFY(m_window->trigger("Route"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 2"));
 }

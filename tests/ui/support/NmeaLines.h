@@ -25,7 +25,7 @@ inline QStringList workedExample()
 }
 
 // Lines as memo text, each followed by a line break.
-inline QString memoText(const QStringList& lines)
+inline QString joinedLines(const QStringList& lines)
 {
     return lines.join(u'\n') + u'\n';
 }

@@ -14,13 +14,13 @@ namespace kolvanto::test {
 // The seam's test side: answers from a script and records every box and dialog it was asked for.
 // A box without a scripted answer is answered by its escape button (or closed without one); a
 // file dialog without one is cancelled.
-class ScriptedDialogs : public DialogSeam {
+class ScriptedDialogs : public ui::DialogSeam {
 public:
-    QList<BoxRequest> boxes;
-    QList<std::optional<BoxButton>> boxAnswers;
-    QList<FileRequest> openRequests;
+    QList<ui::BoxRequest> boxes;
+    QList<std::optional<ui::BoxButton>> boxAnswers;
+    QList<ui::FileRequest> openRequests;
     QList<std::optional<QString>> openAnswers;
-    QList<FileRequest> saveRequests;
+    QList<ui::FileRequest> saveRequests;
     QList<std::optional<QString>> saveAnswers;
     int printRequests = 0;
     bool printAnswer = false;
@@ -28,9 +28,9 @@ public:
     QString printFile;
 
     // Called while a box is "open", to look at the window at that moment.
-    std::function<void(const BoxRequest&)> whileBoxOpen;
+    std::function<void(const ui::BoxRequest&)> whileBoxOpen;
 
-    std::optional<BoxButton> message(const BoxRequest& request) override
+    std::optional<ui::BoxButton> message(const ui::BoxRequest& request) override
     {
         boxes << request;
         if (whileBoxOpen)
@@ -40,13 +40,13 @@ public:
         return request.escape;
     }
 
-    std::optional<QString> openFileName(const FileRequest& request) override
+    std::optional<QString> openFileName(const ui::FileRequest& request) override
     {
         openRequests << request;
         return openAnswers.isEmpty() ? std::nullopt : openAnswers.takeFirst();
     }
 
-    std::optional<QString> saveFileName(const FileRequest& request) override
+    std::optional<QString> saveFileName(const ui::FileRequest& request) override
     {
         saveRequests << request;
         return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
@@ -65,7 +65,7 @@ public:
     QStringList boxTexts() const
     {
         QStringList texts;
-        for (const BoxRequest& box : boxes)
+        for (const ui::BoxRequest& box : boxes)
             texts << box.text;
         return texts;
     }

@@ -63,7 +63,7 @@ class WindowFixture {
 public:
     QTemporaryDir programDir;
     ScriptedDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ui::TForm1> form;
 
     QString path(const QString& name) const { return programDir.filePath(name); }
     QString iniPath() const { return path(QStringLiteral("Kolvanto.Ini")); }
@@ -84,18 +84,18 @@ public:
     QString manualPath() const { return path(QStringLiteral("KVHelp.rtf")); }
 
     // Creates the window; shown, it reads the settings file at its first activation.
-    TForm1& create()
+    ui::TForm1& create()
     {
         if (withManual && !QFile::exists(manualPath()))
             writeFile(manualPath(), manual());
         auto seam = std::make_unique<ScriptedDialogs>();
         dialogs = seam.get();
-        form = std::make_unique<TForm1>(programDir.path(), std::move(seam));
-        setLocaleChars(form->runOptions(), ',', ':');
+        form = std::make_unique<ui::TForm1>(programDir.path(), std::move(seam));
+        core::setLocaleChars(form->runOptions(), ',', ':');
         return *form;
     }
 
-    TForm1& open()
+    ui::TForm1& open()
     {
         create();
         form->show();
