@@ -17,7 +17,7 @@
 #include "core/RunOptions.h"
 #include "route/LogLines.h"
 #include "route/RouteRun.h"
-#include "route/RuleSettings.h"
+#include "core/RuleSettings.h"
 
 namespace kolvanto {
 namespace {
@@ -54,8 +54,8 @@ void generate(benchmark::State& state)
     const std::vector<std::string_view> lines = route::splitLines(file.text());
     core::RunOptions defaults;
     core::setLocaleChars(defaults, ',', ':');
-    core::selectFormat(defaults, static_cast<core::OutputFormat>(state.range(0)));
-    route::RuleSettings rules;
+    defaults.format = static_cast<core::OutputFormat>(state.range(0));
+    core::RuleSettings rules;
     rules.allFixes = state.range(1) != 0;
     for (auto _ : state) {
         core::GpsFix fix;

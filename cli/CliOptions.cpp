@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "core/Version.h"
+
 #include <CLI/CLI.hpp>
 
 #include <ostream>
@@ -12,7 +14,7 @@
 namespace kolvanto::cli {
 namespace {
 
-constexpr const char* kVersion = "kolvanto-cli 1.2.0";
+const std::string kVersion = std::string("kolvanto-cli ") + core::kVersion;
 constexpr const char* kUsageLine = "kolvanto-cli [OPTIONEN] LOGDATEI...";
 constexpr std::size_t kNameColumn = 36;
 

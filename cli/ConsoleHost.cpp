@@ -1,15 +1,10 @@
 #include "cli/ConsoleHost.h"
 
-#include <utility>
-
 #include "core/Cp1252.h"
 
 namespace kolvanto::cli {
 
-ConsoleHost::ConsoleHost(std::ostream& err, core::BoxAnswer answer, std::string logName)
-    : m_err(err), m_answer(answer), m_logName(std::move(logName))
-{
-}
+ConsoleHost::ConsoleHost(std::ostream& err, core::BoxAnswer answer) : m_err(err), m_answer(answer) {}
 
 core::BoxAnswer ConsoleHost::askAbortOrIgnore(const std::string& text)
 {
@@ -17,11 +12,6 @@ core::BoxAnswer ConsoleHost::askAbortOrIgnore(const std::string& text)
     return m_answer;
 }
 
-void ConsoleHost::showAbortBox(const std::string& text)
-{
-    m_err << m_logName << ": " << core::cp1252ToUtf8(text) << '\n';
-}
-
-void ConsoleHost::setCaption(const std::string& /*caption*/) {}
+void ConsoleHost::showProgress(const std::string& /*caption*/, const std::vector<std::string>& /*listing*/) {}
 
 } // namespace kolvanto::cli

@@ -24,27 +24,9 @@ namespace {
 // What every log of one call is converted with.
 struct Conversion {
     core::RunOptions options;
-    route::RuleSettings rules;
+    core::RuleSettings rules;
     core::BoxAnswer onError = core::BoxAnswer::Ignore;
 };
-
-route::RuleSettings ruleSettingsOf(const settings::Settings& settings)
-{
-    route::RuleSettings rules;
-    rules.distanceRule = settings.distanceRule;
-    rules.distanceMetres = settings.distanceMetres;
-    rules.distanceMaxSpeed = settings.distanceMaxSpeed;
-    rules.turnRule = settings.turnRule;
-    rules.turnDegrees = settings.turnDegrees;
-    rules.turnMinSpeed = settings.turnMinSpeed;
-    rules.stopRule = settings.stopRule;
-    rules.stopMinutes = settings.stopMinutes;
-    rules.timeRule = settings.timeRule;
-    rules.timeSeconds = settings.timeSeconds;
-    rules.minimumDistance = settings.minimumDistance;
-    rules.allFixes = settings.allFixes;
-    return rules;
-}
 
 // The separators of the user's locale, or the ones given, with the 24-hour format hh<sep>mm<sep>ss.
 core::RunOptions localeOptions(const CliOptions& cli)
@@ -90,7 +72,7 @@ std::optional<Conversion> prepare(const CliOptions& cli, const ConverterEnvironm
         const settings::Settings settings =
             file.read(conversion.options.decimalChar, context.programDir.string() + "/");
         settings::applyToOptions(settings, conversion.options);
-        conversion.rules = ruleSettingsOf(settings);
+        conversion.rules = settings.rules;
     } catch (const LogFileError& error) {
         err << error.what() << '\n';
         return std::nullopt;
@@ -99,7 +81,7 @@ std::optional<Conversion> prepare(const CliOptions& cli, const ConverterEnvironm
         return std::nullopt;
     }
     if (cli.format) {
-        core::selectFormat(conversion.options, *cli.format);
+        conversion.options.format = *cli.format;
     }
     return conversion;
 }
@@ -141,23 +123,21 @@ int convertText(std::string_view text, const std::string& log, const Conversion&
 {
     const std::vector<std::string_view> lines = route::splitLines(text);
     core::GpsFix fix;
-    core::RunOptions options = conversion.options;
-    ConsoleHost host(err, conversion.onError, log);
-    route::RunEnd end = route::RunEnd::Finished;
-    try {
-        end = route::generateRoute(lines, conversion.rules, fix, options, listing, host);
-    } catch (const core::ConversionError& error) {
-        err << log << ": " << core::cp1252ToUtf8(error.what()) << '\n';
-        return exit_status::kConversion;
-    }
-    if (end == route::RunEnd::NotStarted) {
+    ConsoleHost host(err, conversion.onError);
+    route::RunResult result = route::generateRoute(lines, conversion.rules, fix, conversion.options, host);
+    listing = std::move(result.listing);
+    switch (result.end) {
+    case route::RunEnd::Finished: return exit_status::kOk;
+    case route::RunEnd::NotStarted:
+        err << log << ": " << core::cp1252ToUtf8(result.message) << '\n';
         return exit_status::kNotStarted;
+    case route::RunEnd::Failed:
+        err << log << ": " << core::cp1252ToUtf8(result.message) << '\n';
+        return exit_status::kConversion;
+    case route::RunEnd::Aborted: break;
     }
-    if (end == route::RunEnd::Aborted) {
-        err << log << ": Umwandlung abgebrochen\n";
-        return exit_status::kAborted;
-    }
-    return exit_status::kOk;
+    err << log << ": Umwandlung abgebrochen\n";
+    return exit_status::kAborted;
 }
 
 int convertLog(const std::string& log, const CliOptions& cli, const Conversion& conversion, std::ostream& out,
@@ -173,7 +153,7 @@ int convertLog(const std::string& log, const CliOptions& cli, const Conversion& 
         err << error.what() << '\n';
         return exit_status::kNoInput;
     }
-    return deliver(listing, targetOf(cli, log, core::currentFormat(conversion.options)), out, err);
+    return deliver(listing, targetOf(cli, log, conversion.options.format), out, err);
 }
 
 } // namespace

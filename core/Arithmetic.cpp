@@ -71,7 +71,7 @@ int greatCircleMetres(long double lat1, long double lon1, long double lat2, long
     return static_cast<int>(std::nearbyint(metres)); // halves to even in the default rounding mode
 }
 
-bool headingChange(std::string_view a, std::string_view b, int maxTurn, int& lastTurn)
+HeadingChange headingChange(std::string_view a, std::string_view b, int maxTurn)
 {
     const int courseA = wholeDegrees(a);
     const int courseB = wholeDegrees(b);
@@ -81,8 +81,7 @@ bool headingChange(std::string_view a, std::string_view b, int maxTurn, int& las
     const long long d =
         (hi + maxTurn > 360 && lo - maxTurn < 0) ? 360 - hi + lo : static_cast<long long>(courseA) - courseB;
     const long long size = d < 0 ? -d : d;
-    lastTurn = static_cast<int>(std::min<long long>(size, std::numeric_limits<int>::max()));
-    return size > maxTurn;
+    return {static_cast<int>(std::min<long long>(size, std::numeric_limits<int>::max())), size > maxTurn};
 }
 
 int secondsOfDay(std::string_view time)

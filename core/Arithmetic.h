@@ -11,10 +11,16 @@ namespace kolvanto::core {
 // first position is missing (0, 0) or the computation fails.
 int greatCircleMetres(long double lat1, long double lon1, long double lat2, long double lon2);
 
-// Whether the heading changed by more than maxTurn degrees from course a to course b (whole
-// degrees before the first '.'). Leaves the size of the change in lastTurn; a course that is not
-// a number raises ConversionError and leaves lastTurn unchanged.
-bool headingChange(std::string_view a, std::string_view b, int maxTurn, int& lastTurn);
+// How far the heading turned from one course to the next, in whole degrees.
+struct HeadingChange {
+    int degrees = 0;
+    bool exceedsLimit = false; // more than the given limit
+};
+
+// The change from course a to course b (whole degrees before the first '.'), measured across north
+// when both lie within maxTurn of it on its two sides. A course that is not a number raises
+// ConversionError.
+HeadingChange headingChange(std::string_view a, std::string_view b, int maxTurn);
 
 // A GGA time text (hhmmss, fraction ignored) as seconds of the day; pieces not range-checked.
 int secondsOfDay(std::string_view time);

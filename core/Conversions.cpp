@@ -86,14 +86,14 @@ ExactDecimal exactDecimal(std::string_view text, char decimalChar)
 
 } // namespace
 
-std::string decimalDegrees(std::string_view coordinate, char decimalChar, GpsFix& fix)
+DecimalDegrees decimalDegrees(std::string_view coordinate, char decimalChar)
 {
     const CoordinatePieces pieces = cutCoordinate(coordinate);
     const int degrees = parseInteger(pieces.degrees);
     std::string joined(pieces.minutes);
     joined += pieces.fraction;
     const long double k = parseDecimal(joined, decimalChar);
-    fix.lastDecimalValue = static_cast<long double>(degrees) + (k / 10000.0L) / 60.0L;
+    const long double value = static_cast<long double>(degrees) + (k / 10000.0L) / 60.0L;
 
     // Round the exact value degrees + k/600000 to units of 0.00001, halves away from zero:
     // units = degrees * 100000 + k / 6, with k = N / 10^f.
@@ -105,7 +105,7 @@ std::string decimalDegrees(std::string_view coordinate, char decimalChar, GpsFix
     const bool negative = num < 0;
     const __int128 magnitude = negative ? -num : num;
     const auto units = static_cast<std::int64_t>((2 * magnitude + den) / (2 * den));
-    return withDecimalPoint(fixedText(negative, units, 5, decimalChar, pieces.p - 3));
+    return {withDecimalPoint(fixedText(negative, units, 5, decimalChar, pieces.p - 3)), value};
 }
 
 std::string degreesMinutesSeconds(std::string_view coordinate, char decimalChar)

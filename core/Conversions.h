@@ -3,16 +3,21 @@
 #include <string>
 #include <string_view>
 
-#include "core/GpsFix.h"
 
 namespace kolvanto::core {
 
 // Coordinate texts are ddmm.mmmm or dddmm.mmmm; all cuts are relative to the first '.'. A piece
 // that is not a number raises ConversionError.
 
+// A coordinate in decimal degrees: the text as the listings write it and its value.
+struct DecimalDegrees {
+    std::string text;
+    long double value = 0;
+};
+
 // Decimal degrees with five decimals and '.' as decimal point (4807.0380 -> 48.11730), rounded
-// half up from the exact decimal value. Leaves the number in fix.lastDecimalValue.
-std::string decimalDegrees(std::string_view coordinate, char decimalChar, GpsFix& fix);
+// half up from the exact decimal value; the value is unsigned, as the text is.
+DecimalDegrees decimalDegrees(std::string_view coordinate, char decimalChar);
 
 // Degrees, minutes and seconds: 4807.0380 -> 48°07´2,28" (Windows-1252), seconds with decimalChar.
 std::string degreesMinutesSeconds(std::string_view coordinate, char decimalChar);

@@ -35,8 +35,6 @@ struct GpsFix {
     std::string speedKmh;  // km/h with DecimalChar in place of its first '.'
     long double speed = 0; // the number of SpeedKmh
 
-    long double lastDecimalValue = 0; // numeric result of the last KDez call
-    int lastTurn = 0;                 // heading change found by the last GradDif call, whole degrees
 
     bool operator==(const GpsFix&) const = default;
 };

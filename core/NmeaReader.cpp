@@ -69,16 +69,15 @@ bool namesGgaOrVtg(std::string_view line)
     return name == "$GPGGA" || name == "$GPVTG";
 }
 
-NmeaReader::NmeaReader(GpsFix& fix, RunOptions& options, ErrorReporter& reporter)
+NmeaReader::NmeaReader(GpsFix& fix, const RunOptions& options, ErrorReporter& reporter)
     : m_fix(fix), m_options(options), m_reporter(reporter)
 {
 }
 
-bool NmeaReader::readGga(std::string_view line, int index)
+ReadResult NmeaReader::readGga(std::string_view line, int index)
 {
     m_fix.latitudeDecimal = "0";
     m_fix.longitudeDecimal = "0";
-    m_options.abortRun = false;
     if (!checksumMatches(line))
         return report("Pr\xFC"
                       "fsummenfehler im GGA Datensatz an Position ",
@@ -96,7 +95,7 @@ bool NmeaReader::readGga(std::string_view line, int index)
     storeAltitude(fields[9]);
     if (m_fix.quality == "1")
         storePosition(fields[3] == "S", fields[5] == "W");
-    return true;
+    return ReadResult::Taken;
 }
 
 // 545.4 with HKor -48 gives 497: the integer part is cut from the text, not rounded. An empty
@@ -115,16 +114,18 @@ void NmeaReader::storePosition(bool south, bool west)
 {
     const char decimal = m_options.decimalChar;
     m_fix.validLatitudeNmea = m_fix.latitudeNmea;
-    m_fix.latitudeDecimal = signedText(south, decimalDegrees(m_fix.latitudeNmea, decimal, m_fix));
+    DecimalDegrees latitude = decimalDegrees(m_fix.latitudeNmea, decimal);
+    m_fix.latitudeDecimal = signedText(south, std::move(latitude.text));
     m_fix.latitudeDms = signedText(south, degreesMinutesSeconds(m_fix.latitudeNmea, decimal));
-    m_fix.latitude = south ? -m_fix.lastDecimalValue : m_fix.lastDecimalValue;
+    m_fix.latitude = south ? -latitude.value : latitude.value;
     m_fix.validLongitudeNmea = m_fix.longitudeNmea;
-    m_fix.longitudeDecimal = signedText(west, decimalDegrees(m_fix.longitudeNmea, decimal, m_fix));
+    DecimalDegrees longitude = decimalDegrees(m_fix.longitudeNmea, decimal);
+    m_fix.longitudeDecimal = signedText(west, std::move(longitude.text));
     m_fix.longitudeDms = signedText(west, degreesMinutesSeconds(m_fix.longitudeNmea, decimal));
-    m_fix.longitude = west ? -m_fix.lastDecimalValue : m_fix.lastDecimalValue;
+    m_fix.longitude = west ? -longitude.value : longitude.value;
 }
 
-bool NmeaReader::readVtg(std::string_view line, int index)
+ReadResult NmeaReader::readVtg(std::string_view line, int index)
 {
     if (!checksumMatches(line))
         return report("Pr\xFC"
@@ -138,20 +139,19 @@ bool NmeaReader::readVtg(std::string_view line, int index)
     const std::string_view speed = fields[7].empty() ? std::string_view("0.00") : fields[7];
     m_fix.speedKmh = withDecimalChar(speed, m_options.decimalChar);
     m_fix.speed = parseDecimal(m_fix.speedKmh, m_options.decimalChar);
-    return true;
+    return ReadResult::Taken;
 }
 
-// With error reports on, asks Abort or Ignore; the answer sets or clears AbortRun.
-bool NmeaReader::report(std::string_view prefix, std::string_view line, int index)
+// With error reports on, asks Abort or Ignore.
+ReadResult NmeaReader::report(std::string_view prefix, std::string_view line, int index)
 {
     if (!m_options.showErrors)
-        return false;
+        return ReadResult::Refused;
     std::string text(prefix);
     text += std::to_string(index);
     text += " erkannt\r";
     text += line;
-    m_options.abortRun = m_reporter.askAbortOrIgnore(text) == BoxAnswer::Abort;
-    return false;
+    return m_reporter.askAbortOrIgnore(text) == BoxAnswer::Abort ? ReadResult::Aborted : ReadResult::Refused;
 }
 
 } // namespace kolvanto::core

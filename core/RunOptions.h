@@ -4,21 +4,13 @@
 
 namespace kolvanto::core {
 
-// The labels that head the listing's caption, one per output format, each with its trailing blank.
-inline constexpr const char* kLabelMN42 = "MN|4.2 ";
-inline constexpr const char* kLabelAutoRoute = "AutoRoute ";
-inline constexpr const char* kLabelCSV = "CSV Datei ";
+// The listing formats, numbered as the settings file stores them.
+enum class OutputFormat { MN42 = 1, AutoRoute = 2, CSV = 3 };
 
 // Switches and preferences that steer reading and route generation. One instance lives as long
 // as the program.
 struct RunOptions {
-    bool abortRun = false; // Abort was answered in a reading error box; the run ends
-
-    // Exactly one format flag is set; FormatLabel is that format's label (see selectFormat).
-    bool formatMn42 = true;
-    bool formatAutoRoute = false;
-    bool formatCsv = false;
-    std::string formatLabel = kLabelMN42;
+    OutputFormat format = OutputFormat::MN42;
 
     std::string csvSeparator = ";"; // [Pref] CSVTrenner
     bool showInfo = false;          // write the route point info text into the listing lines
@@ -39,13 +31,7 @@ struct RunOptions {
     long double startSpeed = 7.0L; // km/h above which a stop can end
 };
 
-// Output format numbers as the settings file stores them.
-enum class OutputFormat { MN42 = 1, AutoRoute = 2, CSV = 3 };
-
-// Sets the three format flags and the label of one format in one step.
-void selectFormat(RunOptions& options, OutputFormat format);
-
-// The format whose flag is set.
-OutputFormat currentFormat(const RunOptions& options);
+// The label that heads the listing's caption for the format, with its trailing blank.
+const char* formatLabel(OutputFormat format);
 
 } // namespace kolvanto::core

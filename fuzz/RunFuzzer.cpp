@@ -13,7 +13,7 @@
 #include "core/RunOptions.h"
 #include "route/LogLines.h"
 #include "route/RouteRun.h"
-#include "route/RuleSettings.h"
+#include "core/RuleSettings.h"
 
 namespace kolvanto {
 namespace {
@@ -40,7 +40,7 @@ core::RunOptions optionsFrom(std::uint8_t bits)
 {
     core::RunOptions options;
     core::setLocaleChars(options, (bits & 1) != 0 ? ',' : '.', ':');
-    core::selectFormat(options, static_cast<core::OutputFormat>(1 + ((bits >> 1) & 3) % 3));
+    options.format = static_cast<core::OutputFormat>(1 + ((bits >> 1) & 3) % 3);
     options.showInfo = (bits & 0x08) != 0;
     options.showErrors = (bits & 0x10) != 0;
     options.timeCorrection = (bits & 0x20) != 0 ? 23 : 0;
@@ -48,9 +48,9 @@ core::RunOptions optionsFrom(std::uint8_t bits)
     return options;
 }
 
-route::RuleSettings rulesFrom(std::uint8_t bits)
+core::RuleSettings rulesFrom(std::uint8_t bits)
 {
-    route::RuleSettings rules;
+    core::RuleSettings rules;
     rules.allFixes = (bits & 0x01) != 0;
     rules.timeRule = (bits & 0x02) != 0;
     rules.timeSeconds = 1;
@@ -65,7 +65,7 @@ route::RuleSettings rulesFrom(std::uint8_t bits)
 
 // What every run promises whatever the log: no listing line holds a line break, a run that could
 // not start wrote nothing, and a finished rule run holds at least its start point.
-void checkListing(route::RunEnd end, const route::RuleSettings& rules, const std::vector<std::string>& listing)
+void checkListing(route::RunEnd end, const core::RuleSettings& rules, const std::vector<std::string>& listing)
 {
     for (const std::string& line : listing) {
         if (line.find_first_of("\r\n") != std::string::npos) {
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     core::RunOptions options = optionsFrom(data[0]);
-    const route::RuleSettings rules = rulesFrom(data[1]);
+    const core::RuleSettings rules = rulesFrom(data[1]);
     const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
     const std::vector<std::string_view> lines = route::splitLines(text);
     FuzzHost host((data[0] & 0x80) != 0 ? 1 + static_cast<int>(size % 7) : 0);

@@ -8,45 +8,46 @@ namespace kolvanto::route {
 
 AllFixes::AllFixes(RunContext& context) : m_context(context) {}
 
-bool AllFixes::run()
+RunEnd AllFixes::run()
 {
     const core::RunOptions& options = m_context.options();
-    if (options.formatCsv)
+    if (options.format == core::OutputFormat::CSV)
         m_context.listing().push_back(csvHeader(options));
     while (m_lineIndex < m_context.lineCount()) {
         const int ggaIndex = m_lineIndex;
-        const bool accepted = m_context.readGga(ggaIndex);
-        if (options.abortRun)
-            return false;
+        const core::ReadResult gga = m_context.readGga(ggaIndex);
+        if (gga == core::ReadResult::Aborted)
+            return RunEnd::Aborted;
         ++m_lineIndex;
-        if (!accepted) {
+        if (gga != core::ReadResult::Taken) {
             if (options.showErrors &&
                 m_context.reportLine("Fehler beim Lesen des GPGGA Datensatz an Position ", ggaIndex))
-                return false;
+                return RunEnd::Aborted;
             continue;
         }
-        if (!findVtg())
-            return !options.abortRun;
+        const core::ReadResult vtg = findVtg();
+        if (vtg != core::ReadResult::Taken)
+            return vtg == core::ReadResult::Aborted ? RunEnd::Aborted : RunEnd::Finished;
         if (m_context.fix().quality == "1")
             writePoint();
         else if (options.showErrors &&
                  m_context.reportLine("Sat - Fehler beim Lesen des GGA Datensatz an Position ", ggaIndex))
-            return false;
+            return RunEnd::Aborted;
     }
-    return true;
+    return RunEnd::Finished;
 }
 
 // Lines between the GGA and the VTG sentence, another GGA sentence included, are passed over.
-bool AllFixes::findVtg()
+core::ReadResult AllFixes::findVtg()
 {
     for (;;) {
-        const bool accepted = m_context.readVtg(m_lineIndex);
-        if (m_context.options().abortRun)
-            return false;
+        const core::ReadResult read = m_context.readVtg(m_lineIndex);
+        if (read == core::ReadResult::Aborted)
+            return read;
         if (++m_lineIndex > m_context.lineCount())
-            return false;
-        if (accepted)
-            return true;
+            return core::ReadResult::Refused;
+        if (read == core::ReadResult::Taken)
+            return read;
     }
 }
 

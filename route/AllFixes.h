@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/NmeaReader.h"
+#include "route/RouteRun.h"
+
 namespace kolvanto::route {
 
 class RunContext;
@@ -10,12 +13,13 @@ class AllFixes {
 public:
     explicit AllFixes(RunContext& context);
 
-    // Runs over the whole log; false when it ended by Abort in a box.
-    bool run();
+    // Runs over the whole log: Finished, or Aborted by Abort in a box.
+    RunEnd run();
 
 private:
-    // The VTG sentence of the GGA sentence just read; false at the end of the log or on Abort.
-    bool findVtg();
+    // The VTG sentence of the GGA sentence just read: Taken, Refused at the end of the log, or
+    // Aborted.
+    core::ReadResult findVtg();
     void writePoint();
 
     RunContext& m_context;

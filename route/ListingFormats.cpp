@@ -137,11 +137,11 @@ std::string timeInfo(std::string_view pointNumber, const core::GpsFix& fix, int 
     return info;
 }
 
-std::string turnInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance)
+std::string turnInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance, int turnDegrees)
 {
     std::string info = ruleInfoHead(pointNumber, fix, distance);
     info += "G:";
-    info += std::to_string(fix.lastTurn);
+    info += std::to_string(turnDegrees);
     info += "K:";
     info += fix.speedKmh;
     return info;
@@ -181,12 +181,11 @@ std::string nextPointNumber(const std::vector<std::string>& listing)
 void appendPointLines(std::vector<std::string>& listing, const core::GpsFix& fix, const core::RunOptions& options,
                       std::string_view pointNumber, std::string_view pointInfo, int distance)
 {
-    if (options.formatMn42)
-        listing.push_back(mn42Line(fix, pointInfo));
-    if (options.formatAutoRoute)
-        listing.push_back(autoRouteLine(fix, options, pointNumber));
-    if (options.formatCsv)
-        listing.push_back(csvRow(fix, options, distance));
+    switch (options.format) {
+    case core::OutputFormat::MN42: listing.push_back(mn42Line(fix, pointInfo)); break;
+    case core::OutputFormat::AutoRoute: listing.push_back(autoRouteLine(fix, options, pointNumber)); break;
+    case core::OutputFormat::CSV: listing.push_back(csvRow(fix, options, distance)); break;
+    }
 }
 
 } // namespace kolvanto::route

@@ -10,7 +10,7 @@
 namespace kolvanto::route {
 
 // The text of every listing line, taken from the current fix and the options at the moment the
-// line is written. Times go through TimeChange, so a malformed fix time raises ConversionError.
+// line is written. Times go through displayTime, so a malformed fix time raises ConversionError.
 
 // Navigon MN|4.2: info, ten "-" fields, longitude, latitude, two "-" fields, a final bar.
 std::string mn42Line(const core::GpsFix& fix, std::string_view pointInfo);
@@ -31,15 +31,14 @@ std::string csvRow(const core::GpsFix& fix, const core::RunOptions& options, int
 std::string startInfo(const core::GpsFix& fix);
 std::string distanceInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance, int meterDist);
 std::string timeInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance);
-std::string turnInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance);
+std::string turnInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance, int turnDegrees);
 std::string stopInfo(std::string_view pointNumber, std::string_view startTime, std::string_view endTime, int minutes);
 std::string allFixesInfo(std::string_view pointNumber, const core::GpsFix& fix, const core::RunOptions& options);
 
 // The number of the next point: the listing's line count plus 1.
 std::string nextPointNumber(const std::vector<std::string>& listing);
 
-// Appends the point's line for the format whose flag is set, in the order MN|4.2 line, AutoRoute
-// line, CSV row.
+// Appends the point's line in the options' format: an MN|4.2 line, an AutoRoute line or a CSV row.
 void appendPointLines(std::vector<std::string>& listing, const core::GpsFix& fix, const core::RunOptions& options,
                       std::string_view pointNumber, std::string_view pointInfo, int distance);
 

@@ -1,31 +1,46 @@
 #include "route/RouteRun.h"
 
+#include "core/ConversionError.h"
 #include "route/AllFixes.h"
 #include "route/RuleRun.h"
 #include "route/RunContext.h"
 
 namespace kolvanto::route {
 
-RunEnd generateRoute(const std::vector<std::string_view>& log, const RuleSettings& rules, core::GpsFix& fix,
-                     core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host)
+namespace {
+
+RunResult runOver(RunContext& context, const core::RuleSettings& rules)
 {
-    if (log.size() < 2) {
-        host.showAbortBox("Es m\xFCssen mindestens 2 NMEA Log Datens\xE4tze zur Auswertung vorhanden sein!");
-        return RunEnd::NotStarted;
-    }
-    listing.clear();
-    RunContext context(log, rules, fix, options, listing, host);
     context.showLineCount();
     if (rules.allFixes) {
         // Every end of this mode, an abort included, shows the final line count.
-        const bool completed = AllFixes(context).run();
+        const RunEnd end = AllFixes(context).run();
         context.showLineCount();
-        return completed ? RunEnd::Finished : RunEnd::Aborted;
+        return {end, {}, {}};
     }
-    const RunEnd end = RuleRun(context).execute();
-    if (end == RunEnd::Finished)
+    RunResult result = RuleRun(context).execute();
+    if (result.end == RunEnd::Finished)
         context.showLineCount();
-    return end;
+    return result;
+}
+
+} // namespace
+
+RunResult generateRoute(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
+                        const core::RunOptions& options, RouteHost& host)
+{
+    if (log.size() < 2)
+        return {RunEnd::NotStarted, "Es m\xFCssen mindestens 2 NMEA Log Datens\xE4tze zur Auswertung vorhanden sein!", {}};
+    std::vector<std::string> listing;
+    RunContext context(log, rules, fix, options, listing, host);
+    RunResult result;
+    try {
+        result = runOver(context, rules);
+    } catch (const core::ConversionError& error) {
+        result = {RunEnd::Failed, error.what(), {}};
+    }
+    result.listing = std::move(listing);
+    return result;
 }
 
 } // namespace kolvanto::route

@@ -6,30 +6,42 @@
 
 #include "core/GpsFix.h"
 #include "core/NmeaReader.h"
+#include "core/RuleSettings.h"
 #include "core/RunOptions.h"
-#include "route/RuleSettings.h"
 
 namespace kolvanto::route {
 
 // What a run needs from whoever shows it: the readers' and the run's own Abort/Ignore boxes
-// (inherited), the run's one-button "&Abbrechen" boxes, and the caption of the listing panel.
-// Before a box appears the host may show the listing as it stands.
+// (inherited), and the listing with the caption of the listing panel while the run goes on.
 class RouteHost : public core::ErrorReporter {
 public:
-    virtual void showAbortBox(const std::string& text) = 0;
-    virtual void setCaption(const std::string& caption) = 0;
+    // Called when the run starts and whenever the number of listing lines has changed since the
+    // last call, with the caption "<format label>Routenpunkte := <line count>". The listing is the
+    // run's own: valid until the next call or the end of the run. A host that shows boxes shows
+    // the listing as it stands before each box.
+    virtual void showProgress(const std::string& caption, const std::vector<std::string>& listing) = 0;
 };
 
 enum class RunEnd {
     Finished,   // the closing steps ran
     Aborted,    // Abort in a box; the listing keeps what was written
-    NotStarted, // too few lines or no usable first pair; its box was shown
+    NotStarted, // too few lines or no usable first pair
+    Failed,     // a malformed number in the log; the listing keeps what was written before it
 };
 
-// One generation run over the log lines: clears the listing, appends the route points and reports
-// through the host. A malformed number raises ConversionError and leaves the lines written so far.
-// The fix and options live on between runs, as the window keeps them.
-RunEnd generateRoute(const std::vector<std::string_view>& log, const RuleSettings& rules, core::GpsFix& fix,
-                     core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host);
+// How a run ended and what it wrote.
+struct RunResult {
+    RunEnd end = RunEnd::Finished;
+    // NotStarted: the text of the one-button "&Abbrechen" box; Failed: the conversion error's
+    // German message (Windows-1252). Empty otherwise.
+    std::string message;
+    std::vector<std::string> listing;
+};
+
+// One generation run over the log lines with the rules and options given. The fix lives on
+// between runs, as the window keeps it. A run that ends before its first progress report (too
+// few lines) has not touched whatever listing the caller shows.
+RunResult generateRoute(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
+                        const core::RunOptions& options, RouteHost& host);
 
 } // namespace kolvanto::route

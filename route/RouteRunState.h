@@ -22,6 +22,7 @@ struct RouteRunState {
     std::string currentTime;
     std::string refCourse;
     std::string currentCourse;
+    int turnSize = 0; // heading change from refCourse to currentCourse, whole degrees
 
     // Stop rule.
     bool inStop = false;

@@ -8,74 +8,74 @@ namespace kolvanto::route {
 
 RuleRun::RuleRun(RunContext& context) : m_context(context) {}
 
-RunEnd RuleRun::execute()
+RunResult RuleRun::execute()
 {
     m_state.lineIndex = 0;
-    if (const RunEnd end = findFirstGga(); end != RunEnd::Finished)
-        return end;
-    if (const RunEnd end = findFirstVtg(); end != RunEnd::Finished)
-        return end;
+    if (RunResult found = findFirstGga(); found.end != RunEnd::Finished)
+        return found;
+    if (RunResult found = findFirstVtg(); found.end != RunEnd::Finished)
+        return found;
     writeStartPoint();
     // The scan starts over at the start pair's VTG line, which the GGA reader examines once more.
     --m_state.lineIndex;
     SelectionRules rules(m_context, m_state);
     while (m_state.lineIndex < m_context.lineCount()) {
-        if (!readPair())
+        const core::ReadResult pair = readPair();
+        if (pair == core::ReadResult::Aborted)
+            return {RunEnd::Aborted, {}, {}};
+        if (pair != core::ReadResult::Taken)
             break;
         m_context.showLineCount();
         rules.step();
     }
-    return m_aborted ? RunEnd::Aborted : RunEnd::Finished;
+    return {};
 }
 
 // The first GGA sentence of fix quality "1". A line that is no GGA sentence is judged by the
 // quality the fix still holds from the sentence before it.
-RunEnd RuleRun::findFirstGga()
+RunResult RuleRun::findFirstGga()
 {
     const core::GpsFix& fix = m_context.fix();
     for (;;) {
         const int index = m_state.lineIndex;
-        bool accepted = m_context.readGga(index);
-        if (m_context.options().abortRun)
-            return RunEnd::Aborted;
-        if (index >= m_context.lineCount()) {
-            m_context.host().showAbortBox("Keinen g\xFCltigen GGA Datensatz in der Datei gefunden");
-            return RunEnd::NotStarted;
-        }
+        const core::ReadResult read = m_context.readGga(index);
+        if (read == core::ReadResult::Aborted)
+            return {RunEnd::Aborted, {}, {}};
+        if (index >= m_context.lineCount())
+            return {RunEnd::NotStarted, "Keinen g\xFCltigen GGA Datensatz in der Datei gefunden", {}};
         ++m_state.lineIndex;
+        bool accepted = read == core::ReadResult::Taken;
         if (fix.quality != "1") {
             accepted = false;
             if (m_context.options().showErrors &&
                 m_context.reportLine("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ", index))
-                return RunEnd::Aborted;
+                return {RunEnd::Aborted, {}, {}};
         }
         if (accepted)
-            return RunEnd::Finished;
+            return {};
     }
 }
 
 // The first VTG sentence after it; lines in between, GGA sentences included, are passed over.
-RunEnd RuleRun::findFirstVtg()
+RunResult RuleRun::findFirstVtg()
 {
     const core::GpsFix& fix = m_context.fix();
     for (;;) {
         const int index = m_state.lineIndex;
-        const bool accepted = m_context.readVtg(index);
-        if (m_context.options().abortRun)
-            return RunEnd::Aborted;
-        if (index >= m_context.lineCount()) {
-            m_context.host().showAbortBox("Keinen g\xFCltigen VTG Datensatz in der Datei gefunden");
-            return RunEnd::NotStarted;
-        }
+        const core::ReadResult read = m_context.readVtg(index);
+        if (read == core::ReadResult::Aborted)
+            return {RunEnd::Aborted, {}, {}};
+        if (index >= m_context.lineCount())
+            return {RunEnd::NotStarted, "Keinen g\xFCltigen VTG Datensatz in der Datei gefunden", {}};
         ++m_state.lineIndex;
-        if (accepted) {
+        if (read == core::ReadResult::Taken) {
             m_state.refTime = fix.time;
             m_state.refCourse = fix.course;
-            return RunEnd::Finished;
+            return {};
         }
         if (m_context.options().showErrors &&
             m_context.reportLine("Fehler beim Lesen des ersten VTG Datensatz an Position ", index))
-            return RunEnd::Aborted;
+            return {RunEnd::Aborted, {}, {}};
     }
 }
 
@@ -86,42 +86,43 @@ void RuleRun::writeStartPoint()
     std::vector<std::string>& listing = m_context.listing();
     m_state.pointNumber = std::string("1");
     m_state.pointInfo = options.showInfo ? startInfo(fix) : std::string("-");
-    if (options.formatMn42)
-        listing.push_back(mn42Line(fix, m_state.pointInfo));
-    if (options.formatAutoRoute)
-        listing.push_back(autoRouteStartLine(fix, options));
-    if (options.formatCsv) {
+    switch (options.format) {
+    case core::OutputFormat::MN42: listing.push_back(mn42Line(fix, m_state.pointInfo)); break;
+    case core::OutputFormat::AutoRoute: listing.push_back(autoRouteStartLine(fix, options)); break;
+    case core::OutputFormat::CSV:
         listing.push_back(csvHeader(options));
         listing.push_back(csvRow(fix, options, 0));
+        break;
     }
     m_state.lastPointLatitude = m_state.distanceRefLatitude = fix.latitude;
     m_state.lastPointLongitude = m_state.distanceRefLongitude = fix.longitude;
 }
 
-bool RuleRun::readPair()
+core::ReadResult RuleRun::readPair()
 {
-    if (!search(&RunContext::readGga) || !search(&RunContext::readVtg))
-        return false;
+    core::ReadResult read = search(&RunContext::readGga);
+    if (read == core::ReadResult::Taken)
+        read = search(&RunContext::readVtg);
+    if (read != core::ReadResult::Taken)
+        return read;
     m_state.currentTime = m_context.fix().time;
     m_state.currentCourse = m_context.fix().course;
-    return true;
+    return read;
 }
 
 // The next line that the reader accepts: a GGA sentence of any quality, or a VTG sentence with
-// the lines before it passed over. False at the end of the log or on Abort.
-bool RuleRun::search(bool (RunContext::*read)(int))
+// the lines before it passed over. Refused at the end of the log, Aborted on Abort.
+core::ReadResult RuleRun::search(core::ReadResult (RunContext::*read)(int))
 {
-    bool accepted = false;
+    core::ReadResult result = core::ReadResult::Refused;
     do {
-        accepted = (m_context.*read)(m_state.lineIndex);
-        if (m_context.options().abortRun) {
-            m_aborted = true;
-            return false;
-        }
+        result = (m_context.*read)(m_state.lineIndex);
+        if (result == core::ReadResult::Aborted)
+            return result;
         if (++m_state.lineIndex > m_context.lineCount())
-            return false;
-    } while (!accepted);
-    return true;
+            return core::ReadResult::Refused;
+    } while (result != core::ReadResult::Taken);
+    return result;
 }
 
 } // namespace kolvanto::route

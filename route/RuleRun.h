@@ -14,21 +14,22 @@ public:
     explicit RuleRun(RunContext& context);
 
     // Finished at the end of the log (the caller runs the closing steps), Aborted after Abort in a
-    // box, NotStarted when the log holds no usable first pair.
-    RunEnd execute();
+    // box, NotStarted with its message when the log holds no usable first pair. The listing is
+    // the context's; the result carries none.
+    RunResult execute();
 
 private:
     // Finished when the sentence was found, else how the run ends.
-    RunEnd findFirstGga();
-    RunEnd findFirstVtg();
+    RunResult findFirstGga();
+    RunResult findFirstVtg();
     void writeStartPoint();
-    // One pair of the scan; false when the log ends before the pair is complete.
-    bool readPair();
-    bool search(bool (RunContext::*read)(int));
+    // One pair of the scan: Taken, or Refused when the log ends before the pair is complete, or
+    // Aborted.
+    core::ReadResult readPair();
+    core::ReadResult search(core::ReadResult (RunContext::*read)(int));
 
     RunContext& m_context;
     RouteRunState m_state;
-    bool m_aborted = false;
 };
 
 } // namespace kolvanto::route

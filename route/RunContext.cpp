@@ -5,8 +5,8 @@
 
 namespace kolvanto::route {
 
-RunContext::RunContext(const std::vector<std::string_view>& log, const RuleSettings& rules, core::GpsFix& fix,
-                       core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host)
+RunContext::RunContext(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
+                       const core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host)
     : m_log(log), m_rules(rules), m_fix(fix), m_options(options), m_listing(listing), m_host(host),
       m_reader(fix, options, host)
 {
@@ -24,24 +24,23 @@ bool RunContext::passOver(std::string_view text) const
     return !m_options.showErrors && !core::namesGgaOrVtg(text);
 }
 
-bool RunContext::readGga(int index)
+core::ReadResult RunContext::readGga(int index)
 {
     const std::string_view text = line(index);
     if (passOver(text)) {
-        // What GetGGA leaves behind on a line it refuses.
+        // What the GGA reader leaves behind on a line it refuses.
         m_fix.latitudeDecimal.assign(1, '0');
         m_fix.longitudeDecimal.assign(1, '0');
-        m_options.abortRun = false;
-        return false;
+        return core::ReadResult::Refused;
     }
     return m_reader.readGga(text, index);
 }
 
-bool RunContext::readVtg(int index)
+core::ReadResult RunContext::readVtg(int index)
 {
     const std::string_view text = line(index);
     if (passOver(text))
-        return false;
+        return core::ReadResult::Refused;
     return m_reader.readVtg(text, index);
 }
 
@@ -51,8 +50,7 @@ bool RunContext::reportLine(std::string_view prefix, int index)
     text += std::to_string(index);
     text += " erkannt\r";
     text += line(index);
-    m_options.abortRun = m_host.askAbortOrIgnore(text) == core::BoxAnswer::Abort;
-    return m_options.abortRun;
+    return m_host.askAbortOrIgnore(text) == core::BoxAnswer::Abort;
 }
 
 void RunContext::showLineCount()
@@ -62,7 +60,9 @@ void RunContext::showLineCount()
         return;
     m_captionSet = true;
     m_captionCount = m_listing.size();
-    m_host.setCaption(m_options.formatLabel + "Routenpunkte := " + std::to_string(m_captionCount));
+    m_host.showProgress(core::formatLabel(m_options.format) + std::string("Routenpunkte := ") +
+                            std::to_string(m_captionCount),
+                        m_listing);
 }
 
 } // namespace kolvanto::route

@@ -7,7 +7,7 @@
 #include "core/GpsFix.h"
 #include "core/NmeaReader.h"
 #include "core/RunOptions.h"
-#include "route/RuleSettings.h"
+#include "core/RuleSettings.h"
 
 namespace kolvanto::route {
 
@@ -17,28 +17,27 @@ class RouteHost;
 // and the host, plus the readers over them.
 class RunContext {
 public:
-    RunContext(const std::vector<std::string_view>& log, const RuleSettings& rules, core::GpsFix& fix,
-               core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host);
+    RunContext(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
+               const core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host);
 
     int lineCount() const { return static_cast<int>(m_log.size()); }
 
     // The log line at index; the index equal to the line count gives an empty text.
     std::string_view line(int index) const;
 
-    // GetGGA and GetVTG on the line at index.
-    bool readGga(int index);
-    bool readVtg(int index);
+    // The GGA and VTG readers on the line at index.
+    core::ReadResult readGga(int index);
+    core::ReadResult readVtg(int index);
 
-    // Shows an Abort/Ignore box: prefix, index, " erkannt", CR, the line's text. Sets AbortRun from
-    // the answer and returns true on Abort.
+    // Shows an Abort/Ignore box: prefix, index, " erkannt", CR, the line's text. True on Abort.
     bool reportLine(std::string_view prefix, int index);
 
-    // Caption "<FormatLabel>Routenpunkte := <listing line count>".
+    // Reports the caption "<format label>Routenpunkte := <listing line count>" with the listing.
     void showLineCount();
 
-    const RuleSettings& rules() const { return m_rules; }
+    const core::RuleSettings& rules() const { return m_rules; }
     core::GpsFix& fix() { return m_fix; }
-    core::RunOptions& options() { return m_options; }
+    const core::RunOptions& options() const { return m_options; }
     std::vector<std::string>& listing() { return m_listing; }
     RouteHost& host() { return m_host; }
 
@@ -46,9 +45,9 @@ private:
     bool passOver(std::string_view text) const;
 
     const std::vector<std::string_view>& m_log;
-    const RuleSettings& m_rules;
+    const core::RuleSettings& m_rules;
     core::GpsFix& m_fix;
-    core::RunOptions& m_options;
+    const core::RunOptions& m_options;
     std::vector<std::string>& m_listing;
     RouteHost& m_host;
     core::NmeaReader m_reader;

@@ -34,7 +34,7 @@ SelectionRules::SelectionRules(RunContext& context, RouteRunState& state) : m_co
 
 void SelectionRules::step()
 {
-    const RuleSettings& rules = m_context.rules();
+    const core::RuleSettings& rules = m_context.rules();
     if (rules.distanceRule)
         decideDistance();
     if (rules.timeRule)
@@ -91,10 +91,10 @@ void SelectionRules::decideTurn()
         m_state.refCourse = "0.0";
     if (m_state.currentCourse.empty())
         m_state.currentCourse = "0.0";
-    core::GpsFix& fix = m_context.fix();
-    const bool turned =
-        core::headingChange(m_state.refCourse, m_state.currentCourse, m_context.rules().turnDegrees, fix.lastTurn);
-    m_state.turnDue = turned && qualityOne();
+    const core::HeadingChange turn =
+        core::headingChange(m_state.refCourse, m_state.currentCourse, m_context.rules().turnDegrees);
+    m_state.turnSize = turn.degrees;
+    m_state.turnDue = turn.exceedsLimit && qualityOne();
 }
 
 void SelectionRules::decideStop()
@@ -139,7 +139,7 @@ template <typename MakeInfo> void SelectionRules::writePoint(int distance, MakeI
 void SelectionRules::writeDistancePoint()
 {
     const core::GpsFix& fix = m_context.fix();
-    const RuleSettings& rules = m_context.rules();
+    const core::RuleSettings& rules = m_context.rules();
     const int distance = distanceFromLastPoint();
     if (fix.speed <= rules.distanceMaxSpeed && distance > rules.minimumDistance)
         writePoint(distance, [&] { return distanceInfo(m_state.pointNumber, fix, distance, m_state.distanceFromRef); });
@@ -160,10 +160,10 @@ void SelectionRules::writeTimePoint()
 void SelectionRules::writeTurnPoint()
 {
     const core::GpsFix& fix = m_context.fix();
-    const RuleSettings& rules = m_context.rules();
+    const core::RuleSettings& rules = m_context.rules();
     const int distance = distanceFromLastPoint();
     if (fix.speed >= rules.turnMinSpeed && distance > rules.minimumDistance)
-        writePoint(distance, [&] { return turnInfo(m_state.pointNumber, fix, distance); });
+        writePoint(distance, [&] { return turnInfo(m_state.pointNumber, fix, distance, m_state.turnSize); });
     m_state.refCourse = m_state.currentCourse;
 }
 

@@ -11,7 +11,7 @@ namespace {
 void applyFormatNumber(int sys, core::RunOptions& options)
 {
     if (sys >= static_cast<int>(core::OutputFormat::MN42) && sys <= static_cast<int>(core::OutputFormat::CSV))
-        core::selectFormat(options, static_cast<core::OutputFormat>(sys));
+        options.format = static_cast<core::OutputFormat>(sys);
 }
 
 } // namespace

@@ -2,39 +2,31 @@
 
 #include <string>
 
-namespace kolvanto::core {
-struct RunOptions;
-}
+#include "core/RuleSettings.h"
+#include "core/RunOptions.h"
 
 namespace kolvanto::settings {
 
-// Every value of the settings file; the defaults are those of a first start without a file.
+// Every value of the settings file; the defaults are those of a first start without a file. The
+// rules and the run preferences default to the engine's own defaults.
 struct Settings {
-    int formatNumber = 1;                      // [Navi] output format number
-    bool showInfo = false;                     // [Options]
-    int windowHeight = 693, windowWidth = 853; // [Size] H W: window height and width
-    int windowTop = 20, windowLeft = 20;       // [Pos] T H: window top and left edge (the left edge is stored as H)
+    int formatNumber = 1;                      // [Navi] Sys
+    bool showInfo = false;                     // [Options] ShowInfo
+    int windowHeight = 693, windowWidth = 853; // [Size] H W: the window's outer size
+    int windowTop = 20, windowLeft = 20;       // [Pos] T H: the window's top and left edge
+    // [Size] NMH NMW NAH NAW STH STW: the log frame, the listing frame and the rules frame
     int logFrameHeight = 338, logFrameWidth = 440, listingFrameHeight = 338, listingFrameWidth = 398,
         rulesFrameHeight = 223, rulesFrameWidth = 843;
-    // [Setup] the rule controls
-    bool distanceRule = true;
-    int distanceMetres = 1000, distanceMaxSpeed = 50;
-    bool turnRule = true;
-    int turnDegrees = 75, turnMinSpeed = 20;
-    bool stopRule = true;
-    int stopMinutes = 3;
-    bool timeRule = false;
-    int timeSeconds = 30;
-    int minimumDistance = 50;
-    bool allFixes = false;
+    core::RuleSettings rules; // [Setup] the rule controls
     // [Pref] run options without a control
-    double stopSpeed = 1.0, startSpeed = 7.0;
-    int altitudeCorrection = -48;
-    std::string csvSeparator = ";";
-    int timeCorrection = 0;
-    // [Dir] start folders of the file dialogs, Windows-1252 paths
+    double stopSpeed = static_cast<double>(core::RunOptions{}.stopSpeed);
+    double startSpeed = static_cast<double>(core::RunOptions{}.startSpeed);
+    int altitudeCorrection = core::RunOptions{}.altitudeCorrection; // HKor
+    std::string csvSeparator = core::RunOptions{}.csvSeparator;     // CSVTrenner
+    int timeCorrection = core::RunOptions{}.timeCorrection;         // TimeKor
+    // [Dir] NMEA Navi: start folders of the file dialogs, Windows-1252 paths; empty: the program folder
     std::string logFolder, routeFolder;
-    // [Debug], read but never written
+    // [Debug] Find ShowErrorMenu ShowError, read but never written
     bool showFindButton = false, showErrorMenu = false, showErrors = false;
 
     bool operator==(const Settings&) const = default;

@@ -1,5 +1,7 @@
 #include "settings/SettingsFile.h"
 
+#include "core/WholeFileWriter.h"
+
 #include "settings/Settings.h"
 #include "settings/SettingsError.h"
 #include "settings/SettingsIo.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -23,28 +26,6 @@ namespace kolvanto::settings {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The field of Settings that each key of settingsKeys() reads into, in the same order.
-using Field = std::variant<int Settings::*, bool Settings::*, double Settings::*, std::string Settings::*>;
-
-const std::array<Field, 34> kFields{
-    &Settings::formatNumber,      &Settings::showInfo,         &Settings::windowHeight,
-    &Settings::windowWidth,       &Settings::windowTop,        &Settings::windowLeft,
-    &Settings::logFrameHeight,    &Settings::logFrameWidth,    &Settings::listingFrameHeight,
-    &Settings::listingFrameWidth, &Settings::rulesFrameHeight, &Settings::rulesFrameWidth,
-    &Settings::distanceRule,      &Settings::distanceMetres,   &Settings::distanceMaxSpeed,
-    &Settings::turnRule,          &Settings::turnDegrees,      &Settings::turnMinSpeed,
-    &Settings::stopRule,          &Settings::stopMinutes,      &Settings::timeRule,
-    &Settings::timeSeconds,       &Settings::minimumDistance,  &Settings::allFixes,
-    &Settings::stopSpeed,         &Settings::startSpeed,       &Settings::altitudeCorrection,
-    &Settings::csvSeparator,      &Settings::timeCorrection,   &Settings::logFolder,
-    &Settings::routeFolder,       &Settings::showFindButton,   &Settings::showErrorMenu,
-    &Settings::showErrors,
-};
-
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 std::string cString(std::string_view text)
 {
@@ -132,6 +113,8 @@ SplitFile splitAtLastEntry(std::string_view data)
 }
 
 // --- Reading one value of each kind ----------------------------------------------------------
+// Each reader gets the value the member holds now, its default, and keeps it when the file has no
+// readable value.
 
 struct ReadContext {
     const SettingsKey& key;
@@ -140,9 +123,8 @@ struct ReadContext {
     std::string_view programDir;
 };
 
-int readInteger(const ReadContext& context)
+int readInteger(const ReadContext& context, int fallback)
 {
-    const int fallback = parseIntegerValue(context.key.defaultValue).value_or(0);
     int value = context.fileValue ? parseIntegerValue(unquoted(context.fileValue)).value_or(fallback) : fallback;
     // A spin field clamps whatever it is given to its range.
     if (context.key.hasRange)
@@ -150,50 +132,74 @@ int readInteger(const ReadContext& context)
     return value;
 }
 
-bool readBoolean(const ReadContext& context)
+bool readBoolean(const ReadContext& context, bool fallback)
 {
-    return readInteger(context) != 0;
+    return readInteger(context, fallback ? 1 : 0) != 0;
 }
 
-double readDecimal(const ReadContext& context)
+double readDecimal(const ReadContext& context, double fallback)
 {
-    const double fallback = parseDecimalValue(context.key.defaultValue, '.').value_or(0);
     if (!context.fileValue)
         return fallback;
     return parseDecimalValue(unquoted(context.fileValue), context.decimalChar).value_or(fallback);
 }
 
-std::string readText(const ReadContext& context)
+std::string readText(const ReadContext& context, const std::string& fallback)
 {
     if (context.fileValue)
         return unquoted(context.fileValue);
     // The start folders have no fixed default: they start in the program's folder.
-    if (context.key.defaultValue.empty())
+    if (fallback.empty())
         return std::string(context.programDir);
-    return std::string(context.key.defaultValue);
+    return fallback;
+}
+
+void readKey(const ReadContext& context, Settings& settings)
+{
+    std::visit(
+        [&](auto field) {
+            auto& member = field(settings);
+            using Value = std::remove_reference_t<decltype(member)>;
+            if constexpr (std::is_same_v<Value, int>)
+                member = readInteger(context, member);
+            else if constexpr (std::is_same_v<Value, bool>)
+                member = readBoolean(context, member);
+            else if constexpr (std::is_same_v<Value, double>)
+                member = readDecimal(context, member);
+            else
+                member = readText(context, member);
+        },
+        context.key.field);
 }
 
 // The window sets its check boxes in the order DiC RwC StopC SecC AGC, and checking one unchecks
 // the other side: a checked AGC therefore ends with the four rule boxes unchecked, and otherwise
 // AGC ends unchecked only if it was.
-void applyCheckBoxRule(Settings& settings)
+void applyCheckBoxRule(core::RuleSettings& rules)
 {
-    if (!settings.allFixes)
+    if (!rules.allFixes)
         return;
-    settings.distanceRule = settings.turnRule = settings.stopRule = settings.timeRule = false;
+    rules.distanceRule = rules.turnRule = rules.stopRule = rules.timeRule = false;
 }
 
 // --- Writing ---------------------------------------------------------------------------------
 
-std::string fileValueOf(const Settings& settings, const Field& field, char decimalChar)
+std::string fileValueOf(Settings& settings, const SettingsKey& key, char decimalChar)
 {
-    return std::visit(Overloaded{
-                          [&](int Settings::*member) { return std::to_string(settings.*member); },
-                          [&](bool Settings::*member) { return std::string(settings.*member ? "1" : "0"); },
-                          [&](double Settings::*member) { return formatDecimalValue(settings.*member, decimalChar); },
-                          [&](std::string Settings::*member) { return fileTextOf(settings.*member); },
-                      },
-                      field);
+    return std::visit(
+        [&](auto field) {
+            const auto& member = field(settings);
+            using Value = std::remove_cvref_t<decltype(member)>;
+            if constexpr (std::is_same_v<Value, int>)
+                return std::to_string(member);
+            else if constexpr (std::is_same_v<Value, bool>)
+                return std::string(member ? "1" : "0");
+            else if constexpr (std::is_same_v<Value, double>)
+                return formatDecimalValue(member, decimalChar);
+            else
+                return fileTextOf(member);
+        },
+        key.field);
 }
 
 } // namespace
@@ -265,27 +271,18 @@ std::optional<std::string> SettingsFile::value(std::string_view section, std::st
 Settings SettingsFile::read(char decimalChar, std::string_view programDir) const
 {
     Settings settings;
-    const auto keys = settingsKeys();
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const ReadContext context{keys[i], m_impl->get(keys[i].section, keys[i].key), decimalChar, programDir};
-        std::visit(Overloaded{
-                       [&](int Settings::*member) { settings.*member = readInteger(context); },
-                       [&](bool Settings::*member) { settings.*member = readBoolean(context); },
-                       [&](double Settings::*member) { settings.*member = readDecimal(context); },
-                       [&](std::string Settings::*member) { settings.*member = readText(context); },
-                   },
-                   kFields.at(i));
-    }
-    applyCheckBoxRule(settings);
+    for (const SettingsKey& key : settingsKeys())
+        readKey({key, m_impl->get(key.section, key.key), decimalChar, programDir}, settings);
+    applyCheckBoxRule(settings.rules);
     return settings;
 }
 
 void SettingsFile::write(const Settings& settings, char decimalChar)
 {
-    const auto keys = settingsKeys();
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].written)
-            m_impl->set(keys[i].section, keys[i].key, fileValueOf(settings, kFields.at(i), decimalChar));
+    Settings values = settings; // the table's fields give access to a settings value they may change
+    for (const SettingsKey& key : settingsKeys()) {
+        if (key.written)
+            m_impl->set(key.section, key.key, fileValueOf(values, key, decimalChar));
     }
 }
 
@@ -299,7 +296,7 @@ void SettingsFile::save(const fs::path& path) const
     bytes += entries;
     if (!m_impl->trailing.empty())
         bytes += '\n' + m_impl->trailing;
-    if (!replaceFile(path, bytes))
+    if (!core::writeWholeFile(path, bytes))
         throw SettingsError("nach " + displayPath(path) + " kann nicht geschrieben werden");
 }
 

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -58,50 +57,6 @@ bool readAll(int fd, std::string& bytes)
     }
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-// Where the bytes go: the file a symbolic link points to, so that the link survives the rename.
-fs::path resolvedTarget(const fs::path& path)
-{
-    std::error_code error;
-    const fs::path real = fs::canonical(path, error);
-    return error ? path : real;
-}
-
-// A fresh file beside the target, created by us alone (O_EXCL), with the usual permissions.
-std::pair<FileDescriptor, fs::path> createTemporaryBeside(const fs::path& target)
-{
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path temporary = target;
-        temporary += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000);
-        FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.valid() || errno != EEXIST)
-            return {std::move(fd), temporary};
-    }
-    return {FileDescriptor(-1), fs::path()};
-}
-
-// An existing file keeps its permission bits; a new one gets what the umask allows.
-bool keepPermissions(int fd, const fs::path& target)
-{
-    struct stat status {};
-    if (::stat(target.c_str(), &status) != 0)
-        return true;
-    return ::fchmod(fd, status.st_mode & 07777) == 0;
-}
-
 } // namespace
 
 std::optional<FileBytes> readFileBytes(const fs::path& path)
@@ -114,20 +69,6 @@ std::optional<FileBytes> readFileBytes(const fs::path& path)
     if (!fd.valid() || !readAll(fd.get(), file.bytes))
         return std::nullopt;
     return file;
-}
-
-bool replaceFile(const fs::path& path, std::string_view bytes)
-{
-    const fs::path target = resolvedTarget(path);
-    auto [fd, temporary] = createTemporaryBeside(target);
-    if (!fd.valid())
-        return false;
-    bool written = keepPermissions(fd.get(), target) && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    written = fd.close() && written;
-    if (written && ::rename(temporary.c_str(), target.c_str()) == 0)
-        return true;
-    ::unlink(temporary.c_str());
-    return false;
 }
 
 std::string displayPath(const fs::path& path)

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// The settings file on disk, read and written as bytes.
+// The settings file on disk, read as bytes.
 namespace kolvanto::settings {
 
 struct FileBytes {
@@ -15,11 +15,6 @@ struct FileBytes {
 
 // The whole file; nothing when it exists but cannot be read (no permission, a folder).
 std::optional<FileBytes> readFileBytes(const std::filesystem::path& path);
-
-// Writes the bytes to a new file beside the target and renames it over the target, so the target
-// holds either its old or its new content. A symbolic link is followed and stays a link; an
-// existing file keeps its permissions. False when any step fails; the target is then untouched.
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The path as the user would read it in a message: absolute, in Windows-1252 where it can be.
 std::string displayPath(const std::filesystem::path& path);

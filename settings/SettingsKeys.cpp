@@ -7,77 +7,68 @@ namespace kolvanto::settings {
 
 namespace {
 
-constexpr SettingsKey integer(std::string_view section, std::string_view key, std::string_view value)
+// Each key's member, written once: KOLVANTO_FIELD(rules.stopMinutes) gives the function that
+// returns settings.rules.stopMinutes.
+#define KOLVANTO_FIELD(member) [](Settings& settings) -> auto& { return settings.member; }
+
+constexpr SettingsKey key(std::string_view section, std::string_view name, SettingsField field)
 {
-    return {section, key, ValueKind::Integer, value, false, 0, 0, true};
+    return {section, name, field};
 }
 
 // An integer shown in a spin field: the field clamps what it is given to its range.
-constexpr SettingsKey spin(std::string_view key, std::string_view value, int minimum, int maximum)
+constexpr SettingsKey spin(std::string_view name, int& (*field)(Settings&), int minimum, int maximum)
 {
-    return {"Setup", key, ValueKind::Integer, value, true, minimum, maximum, true};
-}
-
-constexpr SettingsKey boolean(std::string_view section, std::string_view key, std::string_view value)
-{
-    return {section, key, ValueKind::Boolean, value, false, 0, 0, true};
-}
-
-constexpr SettingsKey decimal(std::string_view key, std::string_view value)
-{
-    return {"Pref", key, ValueKind::Decimal, value, false, 0, 0, true};
-}
-
-constexpr SettingsKey text(std::string_view section, std::string_view key, std::string_view value)
-{
-    return {section, key, ValueKind::Text, value, false, 0, 0, true};
+    return {"Setup", name, field, true, minimum, maximum};
 }
 
 // Read by the program, never written back: only a user editing the file sets them.
-constexpr SettingsKey debug(std::string_view key)
+constexpr SettingsKey debug(std::string_view name, bool& (*field)(Settings&))
 {
-    return {"Debug", key, ValueKind::Boolean, "0", false, 0, 0, false};
+    return {"Debug", name, field, false, 0, 0, false};
 }
 
 // In the order the window reads them. [Pos] H is the window's left edge, [Size] H its height.
 // clang-format off
-constexpr std::array kKeys{
-    integer("Navi", "Sys", "1"),
-    boolean("Options", "ShowInfo", "0"),
-    integer("Size", "H", "693"),
-    integer("Size", "W", "853"),
-    integer("Pos", "T", "20"),
-    integer("Pos", "H", "20"),
-    integer("Size", "NMH", "338"),
-    integer("Size", "NMW", "440"),
-    integer("Size", "NAH", "338"),
-    integer("Size", "NAW", "398"),
-    integer("Size", "STH", "223"),
-    integer("Size", "STW", "843"),
-    boolean("Setup", "DiC", "1"),
-    spin("DiM", "1000", 0, 99000),
-    spin("DiK", "50", 0, 300),
-    boolean("Setup", "RwC", "1"),
-    spin("RwG", "75", 0, 90),
-    spin("RwK", "20", 0, 300),
-    boolean("Setup", "StopC", "1"),
-    spin("Stop", "3", 1, 8400),
-    boolean("Setup", "SecC", "0"),
-    spin("Sek", "30", 1, 100000),
-    spin("MinDist", "50", 0, 20000),
-    boolean("Setup", "AGC", "0"),
-    decimal("StopSpeed", "1"),
-    decimal("StartSpeed", "7"),
-    integer("Pref", "HKor", "-48"),
-    text("Pref", "CSVTrenner", ";"),
-    integer("Pref", "TimeKor", "0"),
-    text("Dir", "NMEA", ""),
-    text("Dir", "Navi", ""),
-    debug("Find"),
-    debug("ShowErrorMenu"),
-    debug("ShowError"),
+const std::array kKeys{
+    key("Navi", "Sys", KOLVANTO_FIELD(formatNumber)),
+    key("Options", "ShowInfo", KOLVANTO_FIELD(showInfo)),
+    key("Size", "H", KOLVANTO_FIELD(windowHeight)),
+    key("Size", "W", KOLVANTO_FIELD(windowWidth)),
+    key("Pos", "T", KOLVANTO_FIELD(windowTop)),
+    key("Pos", "H", KOLVANTO_FIELD(windowLeft)),
+    key("Size", "NMH", KOLVANTO_FIELD(logFrameHeight)),
+    key("Size", "NMW", KOLVANTO_FIELD(logFrameWidth)),
+    key("Size", "NAH", KOLVANTO_FIELD(listingFrameHeight)),
+    key("Size", "NAW", KOLVANTO_FIELD(listingFrameWidth)),
+    key("Size", "STH", KOLVANTO_FIELD(rulesFrameHeight)),
+    key("Size", "STW", KOLVANTO_FIELD(rulesFrameWidth)),
+    key("Setup", "DiC", KOLVANTO_FIELD(rules.distanceRule)),
+    spin("DiM", KOLVANTO_FIELD(rules.distanceMetres), 0, 99000),
+    spin("DiK", KOLVANTO_FIELD(rules.distanceMaxSpeed), 0, 300),
+    key("Setup", "RwC", KOLVANTO_FIELD(rules.turnRule)),
+    spin("RwG", KOLVANTO_FIELD(rules.turnDegrees), 0, 90),
+    spin("RwK", KOLVANTO_FIELD(rules.turnMinSpeed), 0, 300),
+    key("Setup", "StopC", KOLVANTO_FIELD(rules.stopRule)),
+    spin("Stop", KOLVANTO_FIELD(rules.stopMinutes), 1, 8400),
+    key("Setup", "SecC", KOLVANTO_FIELD(rules.timeRule)),
+    spin("Sek", KOLVANTO_FIELD(rules.timeSeconds), 1, 100000),
+    spin("MinDist", KOLVANTO_FIELD(rules.minimumDistance), 0, 20000),
+    key("Setup", "AGC", KOLVANTO_FIELD(rules.allFixes)),
+    key("Pref", "StopSpeed", KOLVANTO_FIELD(stopSpeed)),
+    key("Pref", "StartSpeed", KOLVANTO_FIELD(startSpeed)),
+    key("Pref", "HKor", KOLVANTO_FIELD(altitudeCorrection)),
+    key("Pref", "CSVTrenner", KOLVANTO_FIELD(csvSeparator)),
+    key("Pref", "TimeKor", KOLVANTO_FIELD(timeCorrection)),
+    key("Dir", "NMEA", KOLVANTO_FIELD(logFolder)),
+    key("Dir", "Navi", KOLVANTO_FIELD(routeFolder)),
+    debug("Find", KOLVANTO_FIELD(showFindButton)),
+    debug("ShowErrorMenu", KOLVANTO_FIELD(showErrorMenu)),
+    debug("ShowError", KOLVANTO_FIELD(showErrors)),
 };
 // clang-format on
+
+#undef KOLVANTO_FIELD
 
 char foldCase(char c)
 {

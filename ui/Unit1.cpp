@@ -147,7 +147,7 @@ void TForm1::FormCreate()
     LogFileName = QStringLiteral("*.txt");
     core::takeUserLocale(m_options);
     m_options.showInfo = false;
-    kolvanto::core::selectFormat(m_options, core::OutputFormat::MN42);
+    kolvanto::m_options.format = core::OutputFormat::MN42;
     RouteFileName = QStringLiteral("*.rte");
     ConfirmedFormat = 1;
     setNaviCaption();
@@ -557,9 +557,9 @@ void TForm1::AllGGACheckClick()
         rule->setChecked(false);
 }
 
-route::RuleSettings TForm1::ruleSettings() const
+core::RuleSettings TForm1::ruleSettings() const
 {
-    route::RuleSettings rules;
+    core::RuleSettings rules;
     rules.distanceRule = MeterCheck->isChecked();
     rules.distanceMetres = MeterSpin->value();
     rules.distanceMaxSpeed = MeterSpeedEdit->value();

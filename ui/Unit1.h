@@ -10,7 +10,7 @@
 
 #include "core/GpsFix.h"
 #include "core/RunOptions.h"
-#include "route/RuleSettings.h"
+#include "core/RuleSettings.h"
 #include "ui/DialogSeam.h"
 
 class QAction;
@@ -63,7 +63,7 @@ public:
     bool loadLogFile(const QString& path);
 
     // The rule controls as they read now.
-    route::RuleSettings ruleSettings() const;
+    core::RuleSettings ruleSettings() const;
 
     // The application's error box for a message in Windows-1252 or as text.
     void showApplicationError(const std::string& message);

@@ -40,12 +40,12 @@ void TForm1::selectFormatItem(int formatNumber)
     MN42Data->setChecked(formatNumber == 1);
     AutoData->setChecked(formatNumber == 2);
     CSVData->setChecked(formatNumber == 3);
-    kolvanto::core::selectFormat(m_options, static_cast<core::OutputFormat>(formatNumber));
+    kolvanto::m_options.format = static_cast<core::OutputFormat>(formatNumber);
 }
 
 void TForm1::setNaviCaption()
 {
-    NaviPanel->setText(fromCp1252(m_options.formatLabel) + QStringLiteral("Routenpunkte := ") +
+    NaviPanel->setText(fromCp1252(m_options.format) + QStringLiteral("Routenpunkte := ") +
                        QString::number(memoLineCount(*Navi)));
 }
 

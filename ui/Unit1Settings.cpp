@@ -57,7 +57,7 @@ void TForm1::applySettings(const settings::Settings& settings)
     Fehlermeldung->setChecked(settings.showErrors);
 
     settings::applyToOptions(settings, m_options);
-    selectFormatItem(static_cast<int>(core::currentFormat(m_options)));
+    selectFormatItem(static_cast<int>(m_options)).format;
     m_options.showInfo = RPInfo->isChecked();
     m_options.showErrors = Fehlermeldung->isChecked();
     ConfirmedFormat = 0;
@@ -136,7 +136,7 @@ settings::Settings TForm1::currentSettings() const
     settings.listingFrameWidth = NaviBox->width();
     settings.rulesFrameHeight = SetupBox->height();
     settings.rulesFrameWidth = SetupBox->width();
-    const route::RuleSettings rules = ruleSettings();
+    const core::RuleSettings rules = ruleSettings();
     settings.distanceRule = rules.distanceRule;
     settings.distanceMetres = rules.distanceMetres;
     settings.distanceMaxSpeed = rules.distanceMaxSpeed;

@@ -9,7 +9,7 @@
 namespace kolvanto::core {
 namespace {
 
-TEST(Dist, KnownDistances)
+TEST(GreatCircleMetres, KnownDistances)
 {
     struct Row {
         long double lat1, lon1, lat2, lon2;
@@ -32,7 +32,7 @@ TEST(Dist, KnownDistances)
     }
 }
 
-TEST(Dist, MissingFirstPositionGivesZero)
+TEST(GreatCircleMetres, MissingFirstPositionGivesZero)
 {
     EXPECT_EQ(core::greatCircleMetres(0, 0, 48.1L, 11.5L), 0);
     // A position on the equator or the prime meridian is a position.
@@ -40,7 +40,7 @@ TEST(Dist, MissingFirstPositionGivesZero)
     EXPECT_NE(core::greatCircleMetres(-48.1L, 0, 48.1L, 0), 0);
 }
 
-TEST(Dist, FailedComputationGivesZero)
+TEST(GreatCircleMetres, FailedComputationGivesZero)
 {
     const long double nan = std::numeric_limits<long double>::quiet_NaN();
     const long double inf = std::numeric_limits<long double>::infinity();
@@ -48,7 +48,7 @@ TEST(Dist, FailedComputationGivesZero)
     EXPECT_EQ(core::greatCircleMetres(48, inf, 48, 11), 0);
 }
 
-TEST(GradDif, DecidesOnTheChangeOfHeading)
+TEST(HeadingChange, DecidesOnTheChangeOfHeading)
 {
     struct Row {
         const char* a;
@@ -65,24 +65,22 @@ TEST(GradDif, DecidesOnTheChangeOfHeading)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.a << " -> " << row.b << " limit " << row.limit);
-        int lastTurn = -1;
-        EXPECT_EQ(core::headingChange(row.a, row.b, row.limit, lastTurn), row.turned);
-        EXPECT_EQ(lastTurn, row.lastTurn);
+        const core::HeadingChange change = core::headingChange(row.a, row.b, row.limit);
+        EXPECT_EQ(change.exceedsLimit, row.turned);
+        EXPECT_EQ(change.degrees, row.lastTurn);
     }
 }
 
-TEST(GradDif, CourseWithoutWholeDegreesRaisesAndKeepsLastTurn)
+TEST(HeadingChange, CourseWithoutWholeDegreesRaises)
 {
     for (const char* course : {"054", "", ".5", "abc.0"}) {
         SCOPED_TRACE(course);
-        int lastTurn = 42;
-        EXPECT_THROW(core::headingChange(course, "010.0", 75, lastTurn), core::ConversionError);
-        EXPECT_THROW(core::headingChange("010.0", course, 75, lastTurn), core::ConversionError);
-        EXPECT_EQ(lastTurn, 42);
+        EXPECT_THROW(core::headingChange(course, "010.0", 75), core::ConversionError);
+        EXPECT_THROW(core::headingChange("010.0", course, 75), core::ConversionError);
     }
 }
 
-TEST(GetTime, SecondsOfTheDayFromTheFirstSixCharacters)
+TEST(SecondsOfDay, SecondsOfTheDayFromTheFirstSixCharacters)
 {
     EXPECT_EQ(core::secondsOfDay("123519"), 45319);
     EXPECT_EQ(core::secondsOfDay("123519.00"), 45319);
@@ -92,7 +90,7 @@ TEST(GetTime, SecondsOfTheDayFromTheFirstSixCharacters)
     EXPECT_EQ(core::secondsBetween("235950", "000010"), -86380); // not wrapped at midnight
 }
 
-TEST(GetTime, MalformedTimeRaisesTheIntegerError)
+TEST(SecondsOfDay, MalformedTimeRaisesTheIntegerError)
 {
     struct Row {
         const char* time;
@@ -111,7 +109,7 @@ TEST(GetTime, MalformedTimeRaisesTheIntegerError)
     }
 }
 
-TEST(TimeChange, ShiftsByWholeHoursAroundTheClock)
+TEST(DisplayTime, ShiftsByWholeHoursAroundTheClock)
 {
     struct Row {
         const char* time;
@@ -130,7 +128,7 @@ TEST(TimeChange, ShiftsByWholeHoursAroundTheClock)
     }
 }
 
-TEST(TimeChange, UsesTheLocaleSeparatorAndFormat)
+TEST(DisplayTime, UsesTheLocaleSeparatorAndFormat)
 {
     core::RunOptions options;
     options.timeChar = '.';
@@ -140,7 +138,7 @@ TEST(TimeChange, UsesTheLocaleSeparatorAndFormat)
     EXPECT_EQ(core::displayTime("143519", options), "2:35:19 PM");
 }
 
-TEST(TimeChange, InvalidTimeRaisesWithTheBuiltText)
+TEST(DisplayTime, InvalidTimeRaisesWithTheBuiltText)
 {
     struct Row {
         const char* time;
@@ -180,7 +178,7 @@ long double plainMetres(long double lat1, long double lon1, long double lat2, lo
     return std::atan2(std::sqrt(1.0L - x * x), x) * 180.0L / pi * 111.12L * 1000.0L;
 }
 
-TEST(Dist, AgreesWithThePlainFormulaAcrossLatitudes)
+TEST(GreatCircleMetres, AgreesWithThePlainFormulaAcrossLatitudes)
 {
     for (int lat = -89; lat <= 89; lat += 2) {
         for (int step = 1; step < 2000; step += 97) {

@@ -8,25 +8,24 @@ namespace {
 
 std::string errorOf(std::string_view coordinate, bool grad)
 {
-    core::GpsFix fix;
     try {
         if (grad)
             core::degreesMinutesSeconds(coordinate, ',');
         else
-            core::decimalDegrees(coordinate, ',', fix);
+            core::decimalDegrees(coordinate, ',').text;
     } catch (const core::ConversionError& e) {
         return e.what();
     }
     return "";
 }
 
-// degree sign, acute accent and quotation mark as KGrad joins them
+// degree sign, acute accent and quotation mark as degreesMinutesSeconds joins them
 std::string grad(const std::string& degrees, const std::string& minutes, const std::string& seconds)
 {
     return degrees + "\xB0" + minutes + "\xB4" + seconds + "\"";
 }
 
-TEST(KDez, WorkedExamples)
+TEST(DecimalDegrees, WorkedExamples)
 {
     struct Row {
         const char* coordinate;
@@ -47,18 +46,17 @@ TEST(KDez, WorkedExamples)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.coordinate);
-        core::GpsFix fix;
-        EXPECT_EQ(core::decimalDegrees(row.coordinate, ',', fix), row.dez);
-        EXPECT_NEAR(static_cast<double>(fix.lastDecimalValue), static_cast<double>(row.value), 1e-12);
+        const core::DecimalDegrees degrees = core::decimalDegrees(row.coordinate, ',');
+        EXPECT_EQ(degrees.text, row.dez);
+        EXPECT_NEAR(static_cast<double>(degrees.value), static_cast<double>(row.value), 1e-12);
         EXPECT_EQ(core::degreesMinutesSeconds(row.coordinate, ','), grad(row.degreeText, row.minuteText, row.seconds));
     }
 }
 
-TEST(KDez, RoundsTheExactHalfUpInEveryPosition)
+TEST(DecimalDegrees, RoundsTheExactHalfUpInEveryPosition)
 {
     // k mod 6 == 3 lies exactly between two results; the floating-point value of some of these
     // halves lies below the half, so only exact arithmetic rounds all of them up.
-    core::GpsFix fix;
     for (int k = 3; k < 600000; k += 6 * 977) {
         const long long units = (k + 3) / 6;
         char coordinate[16];
@@ -66,39 +64,36 @@ TEST(KDez, RoundsTheExactHalfUpInEveryPosition)
         char expected[16];
         std::snprintf(expected, sizeof expected, "48.%05lld", units);
         SCOPED_TRACE(coordinate);
-        EXPECT_EQ(core::decimalDegrees(coordinate, '.', fix), expected);
+        EXPECT_EQ(core::decimalDegrees(coordinate, '.').text, expected);
     }
 }
 
-TEST(KDez, OtherFractionWidthsUseTheSameCuts)
+TEST(DecimalDegrees, OtherFractionWidthsUseTheSameCuts)
 {
-    core::GpsFix fix;
-    EXPECT_EQ(core::decimalDegrees("4807.038", ',', fix), "48.01173");
+    EXPECT_EQ(core::decimalDegrees("4807.038", ',').text, "48.01173");
     EXPECT_EQ(core::degreesMinutesSeconds("4807.038", ','), grad("48", "07", "0,23"));
-    EXPECT_EQ(core::decimalDegrees("4807.03805", ',', fix), "48.11730");
+    EXPECT_EQ(core::decimalDegrees("4807.03805", ',').text, "48.11730");
     EXPECT_EQ(core::degreesMinutesSeconds("4807.03805", ','), grad("48", "07", "2,28"));
-    // Ending right after the '.': KDez reads the minute digits alone.
-    EXPECT_EQ(core::decimalDegrees("4807.", ',', fix), "48.00001");
+    // Ending right after the '.': decimalDegrees reads the minute digits alone.
+    EXPECT_EQ(core::decimalDegrees("4807.", ',').text, "48.00001");
 }
 
-TEST(KDez, SeparatorOfTheLocale)
+TEST(DecimalDegrees, SeparatorOfTheLocale)
 {
-    core::GpsFix fix;
-    EXPECT_EQ(core::decimalDegrees("4807.0380", '.', fix), "48.11730");
+    EXPECT_EQ(core::decimalDegrees("4807.0380", '.').text, "48.11730");
     EXPECT_EQ(core::degreesMinutesSeconds("4807.0380", '.'), grad("48", "07", "2.28"));
     // A separator that is neither ',' nor '.' stays in the text.
-    EXPECT_EQ(core::decimalDegrees("4807.0380", '/', fix), "48/11730");
+    EXPECT_EQ(core::decimalDegrees("4807.0380", '/').text, "48/11730");
 }
 
-TEST(KDez, MinimumWidthPadsLongDegreeTexts)
+TEST(DecimalDegrees, MinimumWidthPadsLongDegreeTexts)
 {
     // Eight degree characters ask for a width of 8; "0.20000" has 7 and "0,00" 4.
-    core::GpsFix fix;
-    EXPECT_EQ(core::decimalDegrees("0000000012.0000", ',', fix), " 0.20000");
+    EXPECT_EQ(core::decimalDegrees("0000000012.0000", ',').text, " 0.20000");
     EXPECT_EQ(core::degreesMinutesSeconds("0000000012.0000", ','), grad("00000000", "12", "    0,00"));
 }
 
-TEST(KDez, MalformedPiecesRaiseTheConversionError)
+TEST(DecimalDegrees, MalformedPiecesRaiseTheConversionError)
 {
     struct Row {
         const char* coordinate;

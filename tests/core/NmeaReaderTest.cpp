@@ -35,7 +35,7 @@ protected:
     NmeaReaderTest() { options.altitudeCorrection = -48; }
 };
 
-TEST(Pruefsumme, ExclusiveOrOfTheBody)
+TEST(NmeaChecksum, ExclusiveOrOfTheBody)
 {
     EXPECT_EQ(core::nmeaChecksum(""), 0);
     EXPECT_EQ(core::nmeaChecksum("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), 0x47);
@@ -65,8 +65,8 @@ TEST_F(NmeaReaderTest, ChecksumAndKindTests)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
-        EXPECT_EQ(reader.readGga(row.line, 0), row.gga);
-        EXPECT_EQ(reader.readVtg(row.line, 0), row.vtg);
+        EXPECT_EQ(reader.readGga(row.line, 0) == core::ReadResult::Taken, row.gga);
+        EXPECT_EQ(reader.readVtg(row.line, 0) == core::ReadResult::Taken, row.vtg);
     }
 }
 
@@ -77,8 +77,8 @@ TEST_F(NmeaReaderTest, OtherTalkersAndSentencesAreNotRead)
                                     sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"),
                                     sentence("GNVTG,054.7,T,034.4,M,005.5,N,010.2,K"), sentence("gpgga,1")}) {
         SCOPED_TRACE(line);
-        EXPECT_FALSE(reader.readGga(line, 3));
-        EXPECT_FALSE(reader.readVtg(line, 3));
+        EXPECT_EQ(reader.readGga(line, 3), core::ReadResult::Refused);
+        EXPECT_EQ(reader.readVtg(line, 3), core::ReadResult::Refused);
     }
     EXPECT_EQ(fix.time, "");
     EXPECT_EQ(fix.course, "");
@@ -86,7 +86,7 @@ TEST_F(NmeaReaderTest, OtherTalkersAndSentencesAreNotRead)
 
 TEST_F(NmeaReaderTest, GgaStoresItsFieldsAndAQualityOneFix)
 {
-    ASSERT_TRUE(reader.readGga("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", 0));
+    ASSERT_EQ(reader.readGga("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", 0), core::ReadResult::Taken);
     core::GpsFix expected;
     expected.time = "123519";
     expected.latitudeNmea = expected.validLatitudeNmea = "4807.038";
@@ -105,18 +105,17 @@ TEST_F(NmeaReaderTest, GgaStoresItsFieldsAndAQualityOneFix)
                             "0,00\"";
     expected.latitude = 48.0L + (7038.0L / 10000.0L) / 60.0L;
     expected.longitude = 11.0L + (31000.0L / 10000.0L) / 60.0L;
-    expected.lastDecimalValue = expected.longitude;
     EXPECT_EQ(fix, expected);
 }
 
 TEST_F(NmeaReaderTest, OtherQualityKeepsTheLastValidFix)
 {
-    ASSERT_TRUE(reader.readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0));
+    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0), core::ReadResult::Taken);
     const core::GpsFix valid = fix;
     for (const char* quality : {"0", "2", "6", ""}) {
         SCOPED_TRACE(quality);
-        ASSERT_TRUE(reader.readGga(
-            sentence(std::string("GPGGA,123520,4808.0000,N,01132.0000,E,") + quality + ",05,1.5,600.0,M,46.9,M,,"), 1));
+        ASSERT_EQ(reader.readGga(
+            sentence(std::string("GPGGA,123520,4808.0000,N,01132.0000,E,") + quality + ",05,1.5,600.0,M,46.9,M,,"), 1), core::ReadResult::Taken);
         EXPECT_EQ(fix.time, "123520");
         EXPECT_EQ(fix.latitudeNmea, "4808.0000");
         EXPECT_EQ(fix.quality, quality);
@@ -133,36 +132,36 @@ TEST_F(NmeaReaderTest, OtherQualityKeepsTheLastValidFix)
 
 TEST_F(NmeaReaderTest, FailedCheckChangesOnlyTheDecimalTexts)
 {
-    ASSERT_TRUE(reader.readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0));
-    ASSERT_TRUE(reader.readVtg(sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), 1));
+    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0), core::ReadResult::Taken);
+    ASSERT_EQ(reader.readVtg(sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), 1), core::ReadResult::Taken);
     core::GpsFix expected = fix;
     expected.latitudeDecimal = "0";
     expected.longitudeDecimal = "0";
-    EXPECT_FALSE(reader.readGga("$GPGGA,garbage*00", 2));
-    EXPECT_FALSE(reader.readVtg("$GPVTG,garbage*00", 3));
+    EXPECT_EQ(reader.readGga("$GPGGA,garbage*00", 2), core::ReadResult::Refused);
+    EXPECT_EQ(reader.readVtg("$GPVTG,garbage*00", 3), core::ReadResult::Refused);
     EXPECT_EQ(fix, expected);
 }
 
 TEST_F(NmeaReaderTest, FieldsAreSplitAtEveryComma)
 {
     // An empty hemisphere field no longer eats the first longitude digit.
-    ASSERT_TRUE(reader.readGga(sentence("GPGGA,123519,4807.0380,,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0));
+    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,4807.0380,,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0), core::ReadResult::Taken);
     EXPECT_EQ(fix.longitudeNmea, "01131.0000");
     EXPECT_EQ(fix.longitudeDecimal, "11.51667");
 
     // A no-fix sentence with empty fields is read, its altitude left empty.
-    ASSERT_TRUE(reader.readGga("$GPGGA,123519,,,,,0,00,,,M,,M,,*6B", 1));
+    ASSERT_EQ(reader.readGga("$GPGGA,123519,,,,,0,00,,,M,,M,,*6B", 1), core::ReadResult::Taken);
     EXPECT_EQ(fix.quality, "0");
     EXPECT_EQ(fix.latitudeNmea, "");
     EXPECT_EQ(fix.satellites, "00");
     EXPECT_EQ(fix.altitude, "");
 
-    ASSERT_TRUE(reader.readGga("$GPGGA,235947.000,0000.0000,N,00000.0000,E,0,00,0.0,0.0,M,0.0,M,0.0,0000*4D", 2));
+    ASSERT_EQ(reader.readGga("$GPGGA,235947.000,0000.0000,N,00000.0000,E,0,00,0.0,0.0,M,0.0,M,0.0,0000*4D", 2), core::ReadResult::Taken);
     EXPECT_EQ(fix.quality, "0");
     EXPECT_EQ(fix.altitude, "-48");
 
     // A short sentence reads its missing fields as empty.
-    ASSERT_TRUE(reader.readGga(sentence("GPGGA,101010"), 3));
+    ASSERT_EQ(reader.readGga(sentence("GPGGA,101010"), 3), core::ReadResult::Taken);
     EXPECT_EQ(fix.time, "101010");
     EXPECT_EQ(fix.quality, "");
 }
@@ -176,16 +175,16 @@ TEST_F(NmeaReaderTest, AltitudeIsTheIntegerPartPlusTheCorrection)
     for (const Row& row : {Row{"545.4", "497"}, Row{"545", "497"}, Row{"-12.3", "-60"}, Row{"-0.5", "-48"},
                            Row{"1.2.3", "-47"}, Row{"", ""}, Row{"0", "-48"}}) {
         SCOPED_TRACE(row.altitude);
-        ASSERT_TRUE(reader.readGga(
+        ASSERT_EQ(reader.readGga(
             sentence(std::string("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,") + row.altitude + ",M,46.9,M,,"),
-            0));
+            0), core::ReadResult::Taken);
         EXPECT_EQ(fix.altitude, row.stored);
     }
 }
 
 TEST_F(NmeaReaderTest, SouthAndWestAreNegative)
 {
-    ASSERT_TRUE(reader.readGga(sentence("GPGGA,123519,3348.0000,S,15112.0000,W,1,08,0.9,10.0,M,46.9,M,,"), 0));
+    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,3348.0000,S,15112.0000,W,1,08,0.9,10.0,M,46.9,M,,"), 0), core::ReadResult::Taken);
     EXPECT_EQ(fix.latitudeNmea, "3348.0000");
     EXPECT_EQ(fix.validLongitudeNmea, "15112.0000");
     EXPECT_EQ(fix.latitudeDecimal, "-33.80000");
@@ -200,7 +199,7 @@ TEST_F(NmeaReaderTest, SouthAndWestAreNegative)
     EXPECT_LT(fix.longitude, -151.19L);
 
     // Any other letter, or none, is positive.
-    ASSERT_TRUE(reader.readGga(sentence("GPGGA,123519,3348.0000,X,15112.0000,,1,08,0.9,10.0,M,46.9,M,,"), 1));
+    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,3348.0000,X,15112.0000,,1,08,0.9,10.0,M,46.9,M,,"), 1), core::ReadResult::Taken);
     EXPECT_EQ(fix.latitudeDecimal, "33.80000");
     EXPECT_EQ(fix.longitudeDecimal, "151.20000");
 }
@@ -249,19 +248,19 @@ TEST_F(NmeaReaderTest, VtgReadsCourseAndSpeedByField)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
-        ASSERT_TRUE(reader.readVtg(row.line, 0));
+        ASSERT_EQ(reader.readVtg(row.line, 0), core::ReadResult::Taken);
         EXPECT_EQ(fix.course, row.course);
         EXPECT_EQ(fix.speedKmh, row.speed);
         EXPECT_EQ(fix.speed, row.value);
     }
-    ASSERT_TRUE(reader.readVtg(sentence("GPVTG,054.7,T,034.4,M,005.5,N,,K"), 1));
+    ASSERT_EQ(reader.readVtg(sentence("GPVTG,054.7,T,034.4,M,005.5,N,,K"), 1), core::ReadResult::Taken);
     EXPECT_EQ(fix.speedKmh, "0,00");
 }
 
 TEST_F(NmeaReaderTest, VtgSpeedCarriesTheLocaleSeparator)
 {
     options.decimalChar = '.';
-    ASSERT_TRUE(reader.readVtg("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48", 0));
+    ASSERT_EQ(reader.readVtg("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48", 0), core::ReadResult::Taken);
     EXPECT_EQ(fix.speedKmh, "010.2");
     EXPECT_EQ(fix.speed, 10.2L);
 
@@ -277,11 +276,8 @@ TEST_F(NmeaReaderTest, VtgSpeedCarriesTheLocaleSeparator)
 TEST_F(NmeaReaderTest, ReportsOnlyWithShowError)
 {
     const std::string rmc = sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
-    options.abortRun = true;
-    EXPECT_FALSE(reader.readVtg(rmc, 17));
-    EXPECT_TRUE(options.abortRun) << "GetVTG without a box leaves the flag";
-    EXPECT_FALSE(reader.readGga(rmc, 17));
-    EXPECT_FALSE(options.abortRun) << "GetGGA clears the flag";
+    EXPECT_EQ(reader.readVtg(rmc, 17), core::ReadResult::Refused);
+    EXPECT_EQ(reader.readGga(rmc, 17), core::ReadResult::Refused);
     EXPECT_TRUE(reporter.shown.empty());
 }
 
@@ -309,10 +305,10 @@ TEST_F(NmeaReaderTest, ReportTextsAndAnswers)
         for (core::BoxAnswer answer : {core::BoxAnswer::Abort, core::BoxAnswer::Ignore}) {
             reporter.answer = answer;
             reporter.shown.clear();
-            EXPECT_FALSE(row.gga ? reader.readGga(row.line, 17) : reader.readVtg(row.line, 17));
+            const core::ReadResult read = row.gga ? reader.readGga(row.line, 17) : reader.readVtg(row.line, 17);
             ASSERT_EQ(reporter.shown.size(), 1u);
             EXPECT_EQ(reporter.shown[0], std::string(row.prefix) + "17 erkannt\r" + row.line);
-            EXPECT_EQ(options.abortRun, answer == core::BoxAnswer::Abort);
+            EXPECT_EQ(read, answer == core::BoxAnswer::Abort ? core::ReadResult::Aborted : core::ReadResult::Refused);
         }
     }
 }

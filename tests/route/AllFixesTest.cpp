@@ -26,7 +26,7 @@ RouteBench allFixes(core::OutputFormat format, bool showInfo = true)
     RouteBench bench;
     bench.rules.allFixes = true;
     bench.options.showInfo = showInfo;
-    core::selectFormat(bench.options, format);
+    bench.options.format = format;
     return bench;
 }
 
@@ -79,7 +79,7 @@ TEST(AllFixes, WorkedExampleGivesOnePointPerPair)
         RouteBench bench = allFixes(c.format, c.showInfo);
         EXPECT_EQ(bench.run(logText(kWorkedExample)), route::RunEnd::Finished);
         EXPECT_EQ(bench.listing, c.listing);
-        EXPECT_EQ(bench.caption(), bench.options.formatLabel + "Routenpunkte := " + std::to_string(c.listing.size()));
+        EXPECT_EQ(bench.caption(), core::formatLabel(bench.options.format) + std::string("Routenpunkte := ") + std::to_string(c.listing.size()));
     }
 }
 
@@ -98,7 +98,7 @@ TEST(AllFixes, EveryQualityOnePairIsAPoint)
     EXPECT_EQ(bench.listing[2].substr(0, 9), "10:00:01;");
     EXPECT_NE(bench.listing[2].find(";000,0;0;1;08;"), std::string::npos); // distance 0
     EXPECT_TRUE(bench.host.questions.empty());
-    EXPECT_TRUE(bench.host.abortBoxes.empty());
+    EXPECT_TRUE(bench.message.empty());
 }
 
 TEST(AllFixes, LogWithoutQualityOneFixLeavesOnlyTheHeader)
@@ -111,12 +111,12 @@ TEST(AllFixes, LogWithoutQualityOneFixLeavesOnlyTheHeader)
     for (const Case c : {Case{core::OutputFormat::MN42, 0}, Case{core::OutputFormat::AutoRoute, 0},
                          Case{core::OutputFormat::CSV, 1}}) {
         RouteBench bench = allFixes(c.format);
-        SCOPED_TRACE(bench.options.formatLabel);
+        SCOPED_TRACE(core::formatLabel(bench.options.format));
         bench.listing = {"earlier"};
         EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
         EXPECT_EQ(bench.listing.size(), c.lines);
-        EXPECT_EQ(bench.caption(), bench.options.formatLabel + "Routenpunkte := " + std::to_string(c.lines));
-        EXPECT_TRUE(bench.host.abortBoxes.empty());
+        EXPECT_EQ(bench.caption(), core::formatLabel(bench.options.format) + std::string("Routenpunkte := ") + std::to_string(c.lines));
+        EXPECT_TRUE(bench.message.empty());
     }
 }
 
@@ -171,7 +171,6 @@ TEST(AllFixes, AbortAfterPointsKeepsThemAndShowsTheirCount)
     EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Aborted);
     EXPECT_EQ(bench.listing.size(), 1u);
     EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 1");
-    EXPECT_TRUE(bench.options.abortRun);
 }
 
 } // namespace

@@ -51,17 +51,14 @@ Outcome runOnce(const std::string& text, core::OutputFormat format, bool allFixe
                 std::size_t& questions)
 {
     RouteBench bench; // a fresh fix, as the first run after the program starts
-    core::selectFormat(bench.options, format);
+    bench.options.format = format;
     bench.options.showInfo = true;
     bench.options.showErrors = showError;
     bench.rules.timeRule = true;
     bench.rules.allFixes = allFixes;
     Outcome outcome;
-    try {
-        outcome.end = std::to_string(static_cast<int>(bench.run(text)));
-    } catch (const core::ConversionError& error) {
-        outcome.end = error.what();
-    }
+    const route::RunEnd end = bench.run(text);
+    outcome.end = end == route::RunEnd::Failed ? bench.message : std::to_string(static_cast<int>(end));
     outcome.listing = bench.listing;
     outcome.caption = bench.caption();
     questions = bench.host.questions.size();

@@ -93,13 +93,13 @@ TEST(ListingFormats, WorkedExampleInEveryFormat)
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(c.name);
         RouteBench bench;
-        core::selectFormat(bench.options, c.format);
+        bench.options.format = c.format;
         bench.options.showInfo = c.showInfo;
         EXPECT_EQ(bench.run(test::logText(kWorkedExample)), route::RunEnd::Finished);
         EXPECT_EQ(bench.listing, c.listing);
         EXPECT_EQ(bench.caption(), c.caption);
         EXPECT_TRUE(bench.host.questions.empty());
-        EXPECT_TRUE(bench.host.abortBoxes.empty());
+        EXPECT_TRUE(bench.message.empty());
     }
 }
 
@@ -114,7 +114,7 @@ TEST(ListingFormats, TimeCorrectionShiftsDisplayTimesOnly)
     EXPECT_EQ(mn42.listing[1].substr(0, 12), "2-T:124019 D");
 
     RouteBench autoRoute;
-    core::selectFormat(autoRoute.options, core::OutputFormat::AutoRoute);
+    autoRoute.options.format = core::OutputFormat::AutoRoute;
     autoRoute.options.timeCorrection = 2;
     autoRoute.run(test::logText(kWorkedExample));
     ASSERT_EQ(autoRoute.listing.size(), 2u);

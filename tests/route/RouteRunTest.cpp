@@ -26,15 +26,15 @@ std::string box(const std::string& prefix, int index, const std::string& line)
     return prefix + std::to_string(index) + " erkannt\r" + line;
 }
 
-TEST(RouteRun, TooShortLogLeavesTheEarlierListing)
+// A window shows a listing only once the run reports progress, so it keeps the earlier one.
+TEST(RouteRun, TooShortLogEndsBeforeAnyProgress)
 {
     for (const std::string text : {"", "$GPGGA\r\n"}) {
         SCOPED_TRACE(text);
         RouteBench bench;
-        bench.listing = {"earlier"};
         EXPECT_EQ(bench.run(text), route::RunEnd::NotStarted);
-        EXPECT_EQ(bench.host.abortBoxes, std::vector<std::string>{kTooShort});
-        EXPECT_EQ(bench.listing, std::vector<std::string>{"earlier"});
+        EXPECT_EQ(bench.message, kTooShort);
+        EXPECT_TRUE(bench.listing.empty());
         EXPECT_TRUE(bench.host.captions.empty());
     }
 }
@@ -68,7 +68,7 @@ TEST(RouteRun, LogWithoutUsableFirstPairEndsWithItsBox)
         RouteBench bench;
         bench.listing = {"earlier"};
         EXPECT_EQ(bench.run(logText(c.log)), route::RunEnd::NotStarted);
-        EXPECT_EQ(bench.host.abortBoxes, std::vector<std::string>{c.message});
+        EXPECT_EQ(bench.message, c.message);
         EXPECT_TRUE(bench.listing.empty());
         EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 0");
         EXPECT_TRUE(bench.host.questions.empty());
@@ -112,7 +112,7 @@ TEST(RouteRun, FirstSearchesExamineTheEmptyTextOnce)
         bench.options.showErrors = true;
         EXPECT_EQ(bench.run(logText(c.log)), route::RunEnd::NotStarted);
         EXPECT_EQ(bench.host.questions, c.questions);
-        EXPECT_EQ(bench.host.abortBoxes, std::vector<std::string>{c.message});
+        EXPECT_EQ(bench.message, c.message);
     }
 }
 
@@ -121,7 +121,7 @@ TEST(RouteRun, FirstSearchesExamineTheEmptyTextOnce)
 TEST(RouteRun, StartPointComesFromFirstQualityOneFix)
 {
     RouteBench bench;
-    core::selectFormat(bench.options, core::OutputFormat::CSV);
+    bench.options.format = core::OutputFormat::CSV;
     bench.rules = test::onlyRules(false, true, false, false);
     bench.rules.timeSeconds = 20;
     bench.rules.minimumDistance = 0;
@@ -182,7 +182,6 @@ TEST(RouteRun, ErrorBoxesOfTheFirstSearchesComeInOrder)
     EXPECT_EQ(bench.run(logText(kBoxLog)), route::RunEnd::Finished);
     EXPECT_EQ(bench.host.questions, boxesOfBoxLog());
     EXPECT_EQ(bench.listing.size(), 1u);
-    EXPECT_FALSE(bench.options.abortRun);
 }
 
 TEST(RouteRun, AbortInAnyBoxEndsTheRunThere)
@@ -196,7 +195,6 @@ TEST(RouteRun, AbortInAnyBoxEndsTheRunThere)
         bench.host.answers.push_back(core::BoxAnswer::Abort);
         EXPECT_EQ(bench.run(logText(kBoxLog)), route::RunEnd::Aborted);
         EXPECT_EQ(bench.host.questions, std::vector<std::string>(all.begin(), all.begin() + abortAt));
-        EXPECT_TRUE(bench.options.abortRun);
         // Only the box in the scan comes after the start point.
         EXPECT_EQ(bench.listing.size(), abortAt == all.size() ? 1u : 0u);
         EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 0");
@@ -292,12 +290,8 @@ TEST(RouteRun, MalformedNumberEndsTheRunWithLinesWrittenSoFar)
     const std::vector<std::string> log = {gga("100000", "4807.0000"), vtg("000.0", "030.0"),
                                           sentence("GPGGA,100100,4808.0000,N,01131.0000,E,1,08,0.9,5x5.4,M,46.9,M,,"),
                                           vtg("000.0", "030.0")};
-    try {
-        bench.run(logText(log));
-        FAIL() << "no conversion error";
-    } catch (const core::ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), "'5x5' ist kein g\xFCltiger Integerwert");
-    }
+    EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Failed);
+    EXPECT_EQ(bench.message, "'5x5' ist kein g\xFCltiger Integerwert");
     EXPECT_EQ(bench.listing.size(), 1u);
     EXPECT_EQ(bench.caption(), "MN|4.2 Routenpunkte := 0");
 }

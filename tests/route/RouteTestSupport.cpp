@@ -21,14 +21,10 @@ core::BoxAnswer ScriptedHost::askAbortOrIgnore(const std::string& text)
     return answer;
 }
 
-void ScriptedHost::showAbortBox(const std::string& text)
-{
-    abortBoxes.push_back(text);
-}
-
-void ScriptedHost::setCaption(const std::string& caption)
+void ScriptedHost::showProgress(const std::string& caption, const std::vector<std::string>& listing)
 {
     captions.push_back(caption);
+    listingSizes.push_back(listing.size());
 }
 
 std::string gga(std::string_view time, std::string_view lat, std::string_view quality)
@@ -76,12 +72,15 @@ route::RunEnd RouteBench::run(const std::string& text)
 {
     m_text = text;
     m_lines = route::splitLines(m_text);
-    return route::generateRoute(m_lines, rules, fix, options, listing, host);
+    route::RunResult result = route::generateRoute(m_lines, rules, fix, options, host);
+    listing = std::move(result.listing);
+    message = std::move(result.message);
+    return result.end;
 }
 
-route::RuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause)
+core::RuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause)
 {
-    route::RuleSettings rules;
+    core::RuleSettings rules;
     rules.distanceRule = meter;
     rules.timeRule = zeit;
     rules.turnRule = grad;

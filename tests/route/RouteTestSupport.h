@@ -10,7 +10,7 @@
 #include "core/GpsFix.h"
 #include "core/RunOptions.h"
 #include "route/RouteRun.h"
-#include "route/RuleSettings.h"
+#include "core/RuleSettings.h"
 
 namespace kolvanto::test {
 
@@ -19,13 +19,12 @@ namespace kolvanto::test {
 class ScriptedHost : public route::RouteHost {
 public:
     core::BoxAnswer askAbortOrIgnore(const std::string& text) override;
-    void showAbortBox(const std::string& text) override;
-    void setCaption(const std::string& caption) override;
+    void showProgress(const std::string& caption, const std::vector<std::string>& listing) override;
 
     std::deque<core::BoxAnswer> answers;
-    std::vector<std::string> questions;  // Abort/Ignore box texts
-    std::vector<std::string> abortBoxes; // one-button box texts
+    std::vector<std::string> questions; // Abort/Ignore box texts
     std::vector<std::string> captions;
+    std::vector<std::size_t> listingSizes; // the listing's size at each caption
 };
 
 using kolvanto::test::sentence;
@@ -54,10 +53,11 @@ struct RouteBench {
     std::string caption() const { return host.captions.empty() ? std::string() : host.captions.back(); }
 
     core::RunOptions options;
-    route::RuleSettings rules;
+    core::RuleSettings rules;
     core::GpsFix fix;
     ScriptedHost host;
     std::vector<std::string> listing;
+    std::string message; // why the run did not start, or the malformed number's message
 
 private:
     std::string m_text;
@@ -65,6 +65,6 @@ private:
 };
 
 // Only the named rules on; everything else at its default.
-route::RuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause);
+core::RuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause);
 
 } // namespace kolvanto::test

@@ -26,7 +26,7 @@ std::string mn42(const std::string& info, const std::string& lat)
 struct FixtureCase {
     const char* name;
     const char* log;
-    std::function<void(route::RuleSettings&, core::RunOptions&)> setUp;
+    std::function<void(core::RuleSettings&, core::RunOptions&)> setUp;
     std::vector<std::string> listing;
 };
 
@@ -48,7 +48,7 @@ void runFixtureCases(const std::vector<FixtureCase>& cases)
 TEST(SelectionRules, StopAtRestArea)
 {
     auto pauseOnly = [](int minutes) {
-        return [minutes](route::RuleSettings& rules, core::RunOptions&) {
+        return [minutes](core::RuleSettings& rules, core::RunOptions&) {
             rules = onlyRules(false, false, false, true);
             rules.stopMinutes = minutes;
         };
@@ -73,12 +73,12 @@ TEST(SelectionRules, SlowBend)
     runFixtureCases({
         {"75 degrees",
          "slow-bend.nmea",
-         [](route::RuleSettings& rules, core::RunOptions&) { rules = onlyRules(false, false, true, false); },
+         [](core::RuleSettings& rules, core::RunOptions&) { rules = onlyRules(false, false, true, false); },
          {mn42("1T:120000", "48.11667"), mn42("2-T:120040 D:400G:76K:030,0", "48.12027"),
           mn42("3-T:120120 D:400G:76K:030,0", "48.12387")}},
         {"too slow for the direction rule",
          "slow-bend.nmea",
-         [](route::RuleSettings& rules, core::RunOptions&) {
+         [](core::RuleSettings& rules, core::RunOptions&) {
              rules = onlyRules(false, false, true, false);
              rules.turnMinSpeed = 31;
          },
@@ -92,7 +92,7 @@ TEST(SelectionRules, Midnight)
     runFixtureCases({
         {"a fix every 30 s, a point every minute",
          "midnight-drive.nmea",
-         [](route::RuleSettings& rules, core::RunOptions&) {
+         [](core::RuleSettings& rules, core::RunOptions&) {
              rules = onlyRules(false, true, false, false);
              rules.timeSeconds = 60;
          },
@@ -100,7 +100,7 @@ TEST(SelectionRules, Midnight)
           mn42("3-T:000030 D:200K:040,0", "48.12027"), mn42("4-T:000130 D:200K:040,0", "48.12207")}},
         {"a stop from 23:55 to 00:07",
          "midnight-stop.nmea",
-         [](route::RuleSettings& rules, core::RunOptions&) { rules = onlyRules(false, false, false, true); },
+         [](core::RuleSettings& rules, core::RunOptions&) { rules = onlyRules(false, false, false, true); },
          {mn42("1T:235000", "48.11667"), mn42("2-PS:235500PE:000700PD:12", "48.12667")}},
     });
 }
@@ -110,7 +110,7 @@ TEST(SelectionRules, Midnight)
 TEST(SelectionRules, MinimumDistanceZero)
 {
     auto standing = [](int minDist) {
-        return [minDist](route::RuleSettings& rules, core::RunOptions&) {
+        return [minDist](core::RuleSettings& rules, core::RunOptions&) {
             rules = onlyRules(true, true, true, false);
             rules.distanceMetres = 0;
             rules.timeSeconds = 30;
@@ -135,7 +135,7 @@ TEST(SelectionRules, SpeedAtTheLimits)
     runFixtureCases({
         {"default rules",
          "speed-at-limits.nmea",
-         [](route::RuleSettings&, core::RunOptions&) {},
+         [](core::RuleSettings&, core::RunOptions&) {},
          {mn42("1T:120000", "48.11667"), mn42("2-T:120100 D:1111 M1111K:050,0", "48.12667"),
           mn42("3-T:120200 D:185G:90K:020,0", "48.12833"), mn42("4-PS:120400PE:121100PD:7", "48.13167"),
           mn42("5-T:121200 D:1111G:90K:050,1", "48.14167")}},
@@ -150,7 +150,7 @@ TEST(SelectionRules, PairWithoutTimeIsPassedOver)
     runFixtureCases({
         {"time and stop rules",
          "signal-loss-without-time.nmea",
-         [](route::RuleSettings& rules, core::RunOptions&) {
+         [](core::RuleSettings& rules, core::RunOptions&) {
              rules = onlyRules(false, true, false, true);
              rules.timeSeconds = 60;
              rules.stopMinutes = 1;
@@ -164,7 +164,7 @@ TEST(SelectionRules, MalformedTimeStillEndsTheRun)
 {
     struct Case {
         const char* name;
-        route::RuleSettings rules;
+        core::RuleSettings rules;
     };
     const Case cases[] = {
         {"time rule", onlyRules(false, true, false, false)},
@@ -176,7 +176,8 @@ TEST(SelectionRules, MalformedTimeStillEndsTheRun)
         bench.rules = c.rules;
         const std::vector<std::string> log = {gga("080000", "4807.0000"), vtg("000.0", "000.0"),
                                               gga("0801", "4807.5000"), vtg("000.0", "000.0")};
-        EXPECT_THROW(bench.run(logText(log)), core::ConversionError);
+        EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Failed);
+        EXPECT_EQ(bench.message, "'' ist kein g\xFCltiger Integerwert") << "0801 has no seconds";
         EXPECT_EQ(bench.listing.size(), 1u);
     }
 }
@@ -207,12 +208,12 @@ TEST(SelectionRules, FixOfOtherQualityFiresNoRule)
         gga("100000", "4807.0000"), vtg("000.0", "030.0"),           gga("100100", "4808.0000"),
         vtg("000.0", "060.0"),      gga("100200", "4809.0000", "2"), vtg("090.0", "030.0"),
     };
-    route::RuleSettings distance = onlyRules(true, false, false, false);
+    core::RuleSettings distance = onlyRules(true, false, false, false);
     distance.distanceMetres = 0;
-    route::RuleSettings time = onlyRules(false, true, false, false);
+    core::RuleSettings time = onlyRules(false, true, false, false);
     time.timeSeconds = 120;
-    const route::RuleSettings direction = onlyRules(false, false, true, false);
-    for (const route::RuleSettings& rules : {distance, time, direction}) {
+    const core::RuleSettings direction = onlyRules(false, false, true, false);
+    for (const core::RuleSettings& rules : {distance, time, direction}) {
         RouteBench bench;
         bench.rules = rules;
         EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
@@ -232,13 +233,13 @@ TEST(SelectionRules, WithoutInfoEveryPointIsADash)
 TEST(SelectionRules, PointsInCsvCountTheHeader)
 {
     RouteBench bench;
-    core::selectFormat(bench.options, core::OutputFormat::AutoRoute);
+    bench.options.format = core::OutputFormat::AutoRoute;
     bench.run(fixture("speed-at-limits.nmea"));
     ASSERT_EQ(bench.listing.size(), 5u);
     EXPECT_EQ(bench.listing[4].substr(0, 18), "5 | Time: 12:12:00");
 
     RouteBench csv;
-    core::selectFormat(csv.options, core::OutputFormat::CSV);
+    csv.options.format = core::OutputFormat::CSV;
     csv.run(fixture("speed-at-limits.nmea"));
     ASSERT_EQ(csv.listing.size(), 6u);
     // Distance from the previous point: the stop point, 0.6 arc minutes south.

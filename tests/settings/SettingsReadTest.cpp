@@ -44,15 +44,15 @@ TEST_F(SettingsRead, WithoutAFileEveryKeyHasItsFirstStartValue)
     expected.listingFrameWidth = 398;
     expected.rulesFrameHeight = 223;
     expected.rulesFrameWidth = 843;
-    expected.distanceRule = expected.turnRule = expected.stopRule = true;
-    expected.timeRule = expected.allFixes = false;
-    expected.distanceMetres = 1000;
-    expected.distanceMaxSpeed = 50; // not the 70, 20 and 10 the controls were designed with
-    expected.turnDegrees = 75;
-    expected.turnMinSpeed = 20;
-    expected.stopMinutes = 3;
-    expected.timeSeconds = 30;
-    expected.minimumDistance = 50;
+    expected.rules.distanceRule = expected.rules.turnRule = expected.rules.stopRule = true;
+    expected.rules.timeRule = expected.rules.allFixes = false;
+    expected.rules.distanceMetres = 1000;
+    expected.rules.distanceMaxSpeed = 50; // not the 70, 20 and 10 the controls were designed with
+    expected.rules.turnDegrees = 75;
+    expected.rules.turnMinSpeed = 20;
+    expected.rules.stopMinutes = 3;
+    expected.rules.timeSeconds = 30;
+    expected.rules.minimumDistance = 50;
     expected.stopSpeed = 1;
     expected.startSpeed = 7;
     expected.altitudeCorrection = -48;
@@ -108,8 +108,8 @@ TEST_F(SettingsRead, TheKeyHMeansHeightInSizeButLeftEdgeInPos)
 TEST_F(SettingsRead, SectionAndKeyNamesMatchWithoutRegardToCase)
 {
     const settings::Settings s = readFrom("[SETUP]\ndim=500\nDIK=60\n[pref]\nhkor=7\n");
-    EXPECT_EQ(s.distanceMetres, 500);
-    EXPECT_EQ(s.distanceMaxSpeed, 60);
+    EXPECT_EQ(s.rules.distanceMetres, 500);
+    EXPECT_EQ(s.rules.distanceMaxSpeed, 60);
     EXPECT_EQ(s.altitudeCorrection, 7);
 }
 
@@ -161,10 +161,10 @@ TEST_F(SettingsRead, IntegerSpellings)
 
 TEST_F(SettingsRead, HexAndLettersInASpinField)
 {
-    EXPECT_EQ(readFrom("[Setup]\nDiM=0x1F4\n").distanceMetres, 500);
-    EXPECT_EQ(readFrom("[Setup]\nDiM=$3E8\n").distanceMetres, 1000);
-    EXPECT_EQ(readFrom("[Setup]\nDiM=500\n").distanceMetres, 500);
-    EXPECT_EQ(readFrom("[Setup]\nDiM=abc\n").distanceMetres, 1000);
+    EXPECT_EQ(readFrom("[Setup]\nDiM=0x1F4\n").rules.distanceMetres, 500);
+    EXPECT_EQ(readFrom("[Setup]\nDiM=$3E8\n").rules.distanceMetres, 1000);
+    EXPECT_EQ(readFrom("[Setup]\nDiM=500\n").rules.distanceMetres, 500);
+    EXPECT_EQ(readFrom("[Setup]\nDiM=abc\n").rules.distanceMetres, 1000);
 }
 
 TEST_F(SettingsRead, BooleansAreIntegersWhereAnythingButZeroIsTrue)
@@ -183,7 +183,7 @@ TEST_F(SettingsRead, BooleansAreIntegersWhereAnythingButZeroIsTrue)
         const settings::Settings s =
             readFrom(std::string("[Options]\nShowInfo=") + row.value + "\n[Setup]\nStopC=" + row.value + "\n");
         EXPECT_EQ(s.showInfo, row.showInfo);
-        EXPECT_EQ(s.stopRule, row.stopC);
+        EXPECT_EQ(s.rules.stopRule, row.stopC);
     }
 }
 
@@ -192,33 +192,33 @@ TEST_F(SettingsRead, SpinFieldsClampToTheirControlsRanges)
     struct Row {
         const char* key;
         const char* value;
-        int settings::Settings::*field;
+        int core::RuleSettings::*field;
         int expected;
     };
     const Row rows[] = {
-        {"DiK", "500", &settings::Settings::distanceMaxSpeed, 300},
-        {"DiK", "-1", &settings::Settings::distanceMaxSpeed, 0},
-        {"DiM", "100000", &settings::Settings::distanceMetres, 99000},
-        {"DiM", "-5", &settings::Settings::distanceMetres, 0},
-        {"RwG", "91", &settings::Settings::turnDegrees, 90},
-        {"RwG", "-90", &settings::Settings::turnDegrees, 0},
-        {"RwK", "301", &settings::Settings::turnMinSpeed, 300},
-        {"RwK", "-3", &settings::Settings::turnMinSpeed, 0},
-        {"Stop", "0", &settings::Settings::stopMinutes, 1},
-        {"Stop", "8401", &settings::Settings::stopMinutes, 8400},
-        {"Sek", "0", &settings::Settings::timeSeconds, 1},
-        {"Sek", "100001", &settings::Settings::timeSeconds, 100000},
-        {"MinDist", "20001", &settings::Settings::minimumDistance, 20000},
-        {"MinDist", "-1", &settings::Settings::minimumDistance, 0},
+        {"DiK", "500", &core::RuleSettings::distanceMaxSpeed, 300},
+        {"DiK", "-1", &core::RuleSettings::distanceMaxSpeed, 0},
+        {"DiM", "100000", &core::RuleSettings::distanceMetres, 99000},
+        {"DiM", "-5", &core::RuleSettings::distanceMetres, 0},
+        {"RwG", "91", &core::RuleSettings::turnDegrees, 90},
+        {"RwG", "-90", &core::RuleSettings::turnDegrees, 0},
+        {"RwK", "301", &core::RuleSettings::turnMinSpeed, 300},
+        {"RwK", "-3", &core::RuleSettings::turnMinSpeed, 0},
+        {"Stop", "0", &core::RuleSettings::stopMinutes, 1},
+        {"Stop", "8401", &core::RuleSettings::stopMinutes, 8400},
+        {"Sek", "0", &core::RuleSettings::timeSeconds, 1},
+        {"Sek", "100001", &core::RuleSettings::timeSeconds, 100000},
+        {"MinDist", "20001", &core::RuleSettings::minimumDistance, 20000},
+        {"MinDist", "-1", &core::RuleSettings::minimumDistance, 0},
         // the limits themselves stand
-        {"DiM", "99000", &settings::Settings::distanceMetres, 99000},
-        {"Stop", "1", &settings::Settings::stopMinutes, 1},
-        {"MinDist", "0", &settings::Settings::minimumDistance, 0},
-        {"Sek", "100000", &settings::Settings::timeSeconds, 100000},
+        {"DiM", "99000", &core::RuleSettings::distanceMetres, 99000},
+        {"Stop", "1", &core::RuleSettings::stopMinutes, 1},
+        {"MinDist", "0", &core::RuleSettings::minimumDistance, 0},
+        {"Sek", "100000", &core::RuleSettings::timeSeconds, 100000},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.key) + "=" + row.value);
-        EXPECT_EQ(readFrom(std::string("[Setup]\n") + row.key + "=" + row.value + "\n").*row.field, row.expected);
+        EXPECT_EQ(readFrom(std::string("[Setup]\n") + row.key + "=" + row.value + "\n").rules.*row.field, row.expected);
     }
     // Values without a control are taken as they stand.
     const settings::Settings free = readFrom("[Size]\nW=100000\n[Pref]\nHKor=-5000\nTimeKor=48\n");
@@ -230,22 +230,22 @@ TEST_F(SettingsRead, SpinFieldsClampToTheirControlsRanges)
 TEST_F(SettingsRead, ACheckedAllFixesBoxUnchecksTheRuleBoxes)
 {
     const settings::Settings all = readFrom("[Setup]\nDiC=1\nRwC=1\nStopC=1\nSecC=1\nAGC=1\n");
-    EXPECT_TRUE(all.allFixes);
-    EXPECT_FALSE(all.distanceRule);
-    EXPECT_FALSE(all.turnRule);
-    EXPECT_FALSE(all.stopRule);
-    EXPECT_FALSE(all.timeRule);
+    EXPECT_TRUE(all.rules.allFixes);
+    EXPECT_FALSE(all.rules.distanceRule);
+    EXPECT_FALSE(all.rules.turnRule);
+    EXPECT_FALSE(all.rules.stopRule);
+    EXPECT_FALSE(all.rules.timeRule);
 
     const settings::Settings withDiC = readFrom("[Setup]\nAGC=1\nDiC=1\n"); // the order in the file does not matter
-    EXPECT_TRUE(withDiC.allFixes);
-    EXPECT_FALSE(withDiC.distanceRule);
+    EXPECT_TRUE(withDiC.rules.allFixes);
+    EXPECT_FALSE(withDiC.rules.distanceRule);
 
     const settings::Settings rulesOnly = readFrom("[Setup]\nDiC=0\nRwC=1\nStopC=0\nSecC=1\nAGC=0\n");
-    EXPECT_FALSE(rulesOnly.allFixes);
-    EXPECT_FALSE(rulesOnly.distanceRule);
-    EXPECT_TRUE(rulesOnly.turnRule);
-    EXPECT_FALSE(rulesOnly.stopRule);
-    EXPECT_TRUE(rulesOnly.timeRule);
+    EXPECT_FALSE(rulesOnly.rules.allFixes);
+    EXPECT_FALSE(rulesOnly.rules.distanceRule);
+    EXPECT_TRUE(rulesOnly.rules.turnRule);
+    EXPECT_FALSE(rulesOnly.rules.stopRule);
+    EXPECT_TRUE(rulesOnly.rules.timeRule);
 }
 
 TEST_F(SettingsRead, DecimalNumbersUseTheGivenSeparator)
@@ -296,8 +296,8 @@ TEST_F(SettingsRead, TextsAreCutAfter2047Characters)
 
 TEST_F(SettingsRead, AKeyThatStandsTwiceReadsAsItsFirstValue)
 {
-    EXPECT_EQ(readFrom("[Setup]\nDiM=500\nDiM=700\n").distanceMetres, 500);
-    EXPECT_EQ(readFrom("[Setup]\nDiM=500\n[Setup]\nDiM=700\n").distanceMetres, 500);
+    EXPECT_EQ(readFrom("[Setup]\nDiM=500\nDiM=700\n").rules.distanceMetres, 500);
+    EXPECT_EQ(readFrom("[Setup]\nDiM=500\n[Setup]\nDiM=700\n").rules.distanceMetres, 500);
 }
 
 TEST_F(SettingsRead, DebugSwitches)
@@ -320,7 +320,7 @@ TEST_F(SettingsRead, ASetValueOverridesTheFile)
     file.setValue("Pref", "CSVTrenner", "  |  ");
     file.setValue("Navi", "Sys", "3"); // not in the file
     const settings::Settings s = file.read(',', kProgramDir);
-    EXPECT_EQ(s.distanceMetres, 700);
+    EXPECT_EQ(s.rules.distanceMetres, 700);
     EXPECT_EQ(s.csvSeparator, "|") << "read as the file would hold it";
     EXPECT_EQ(s.formatNumber, 3);
     EXPECT_EQ(file.value("Setup", "DiM"), "700");
@@ -328,7 +328,7 @@ TEST_F(SettingsRead, ASetValueOverridesTheFile)
     EXPECT_EQ(file.value("Setup", "Sek"), std::nullopt);
 
     file.setValue("Setup", "DiK", "900");
-    EXPECT_EQ(file.read(',', kProgramDir).distanceMaxSpeed, 300) << "clamped like a value of the file";
+    EXPECT_EQ(file.read(',', kProgramDir).rules.distanceMaxSpeed, 300) << "clamped like a value of the file";
 }
 
 TEST_F(SettingsRead, AFileThatCannotBeReadIsReported)
@@ -349,42 +349,39 @@ TEST_F(SettingsRead, TheFileChoosesTheOutputFormat)
 {
     core::RunOptions options; // as the window starts: MN|4.2
     settings::applyToOptions(readFrom("[Navi]\nSys=2\n"), options);
-    EXPECT_TRUE(options.formatAutoRoute);
-    EXPECT_FALSE(options.formatMn42);
-    EXPECT_EQ(options.formatLabel, "AutoRoute ");
+    EXPECT_EQ(options.format, core::OutputFormat::AutoRoute);
+    EXPECT_STREQ(core::formatLabel(options.format), "AutoRoute ");
 
     core::RunOptions untouched;
     const settings::Settings four = readFrom("[Navi]\nSys=4\n");
     settings::applyToOptions(four, untouched);
     EXPECT_EQ(four.formatNumber, 4) << "kept, to be written back as it was";
-    EXPECT_TRUE(untouched.formatMn42);
-    EXPECT_EQ(untouched.formatLabel, "MN|4.2 ");
+    EXPECT_EQ(untouched.format, core::OutputFormat::MN42);
+    EXPECT_STREQ(core::formatLabel(untouched.format), "MN|4.2 ");
 }
 
 TEST(SettingsOptions, TheFormatNumberSelectsOneOfThreeFormats)
 {
     struct Row {
         int sys;
-        bool mn42, autoRoute, csv;
+        core::OutputFormat format;
         const char* label;
     };
     // The options start with AutoRoute selected, so that a number that selects nothing shows.
     const Row rows[] = {
-        {1, true, false, false, "MN|4.2 "},    {2, false, true, false, "AutoRoute "},
-        {3, false, false, true, "CSV Datei "}, {0, false, true, false, "AutoRoute "},
-        {4, false, true, false, "AutoRoute "}, {-1, false, true, false, "AutoRoute "},
+        {1, core::OutputFormat::MN42, "MN|4.2 "},      {2, core::OutputFormat::AutoRoute, "AutoRoute "},
+        {3, core::OutputFormat::CSV, "CSV Datei "},    {0, core::OutputFormat::AutoRoute, "AutoRoute "},
+        {4, core::OutputFormat::AutoRoute, "AutoRoute "}, {-1, core::OutputFormat::AutoRoute, "AutoRoute "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.sys);
         core::RunOptions options;
-        core::selectFormat(options, core::OutputFormat::AutoRoute);
+        options.format = core::OutputFormat::AutoRoute;
         settings::Settings settings;
         settings.formatNumber = row.sys;
         settings::applyToOptions(settings, options);
-        EXPECT_EQ(options.formatMn42, row.mn42);
-        EXPECT_EQ(options.formatAutoRoute, row.autoRoute);
-        EXPECT_EQ(options.formatCsv, row.csv);
-        EXPECT_EQ(options.formatLabel, row.label);
+        EXPECT_EQ(options.format, row.format);
+        EXPECT_STREQ(core::formatLabel(options.format), row.label);
     }
 }
 

@@ -38,13 +38,13 @@ settings::Settings distinctValues()
     s.listingFrameWidth = 404;
     s.rulesFrameHeight = 205;
     s.rulesFrameWidth = 806;
-    s.distanceMetres = 2500;
-    s.distanceMaxSpeed = 110;
-    s.turnDegrees = 45;
-    s.turnMinSpeed = 15;
-    s.stopMinutes = 12;
-    s.timeSeconds = 90;
-    s.minimumDistance = 25;
+    s.rules.distanceMetres = 2500;
+    s.rules.distanceMaxSpeed = 110;
+    s.rules.turnDegrees = 45;
+    s.rules.turnMinSpeed = 15;
+    s.rules.stopMinutes = 12;
+    s.rules.timeSeconds = 90;
+    s.rules.minimumDistance = 25;
     s.stopSpeed = 1.5;
     s.startSpeed = 12.25;
     s.altitudeCorrection = -7;
@@ -95,11 +95,11 @@ TEST_F(SettingsWrite, AWrittenFileReadsBackToTheSameValues)
             SCOPED_TRACE(::testing::Message() << "decimal '" << decimalChar << "', AGC " << row.agc);
             settings::Settings settings = distinctValues();
             settings.showInfo = row.showInfo;
-            settings.distanceRule = row.diC;
-            settings.turnRule = row.rwC;
-            settings.stopRule = row.stopC;
-            settings.timeRule = row.secC;
-            settings.allFixes = row.agc;
+            settings.rules.distanceRule = row.diC;
+            settings.rules.turnRule = row.rwC;
+            settings.rules.stopRule = row.stopC;
+            settings.rules.timeRule = row.secC;
+            settings.rules.allFixes = row.agc;
             EXPECT_EQ(writeAndReadBack(settings, decimalChar), settings);
         }
     }
@@ -148,7 +148,7 @@ TEST_F(SettingsWrite, ALineBreakInATextCannotAddLinesToTheFile)
     const settings::Settings back = writeAndReadBack(settings, ',');
     EXPECT_EQ(back.formatNumber, 2);
     EXPECT_FALSE(back.showFindButton);
-    EXPECT_FALSE(back.allFixes);
+    EXPECT_FALSE(back.rules.allFixes);
     EXPECT_EQ(back.logFolder, "/home/a");
     EXPECT_EQ(back.routeFolder, "/home/b");
 }

@@ -200,7 +200,7 @@ void MainWindowTest::activationAppliesFormatNumber()
     for (const char* item : {"MN42Data", "AutoData", "CSVData"})
         QCOMPARE(m_window->action(item)->isChecked(), checkedItem == QLatin1String(item));
     QCOMPARE(m_window->naviCaption(), caption);
-    QCOMPARE(QString::fromLatin1(form.runOptions().formatLabel) + QStringLiteral("Routenpunkte := 0"), caption);
+    QCOMPARE(QString::fromLatin1(form.runOptions().format) + QStringLiteral("Routenpunkte := 0"), caption);
     QCOMPARE(form.confirmedFormat(), 0);
     form.close();
     // An unknown number is written back as it was read.

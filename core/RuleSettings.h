@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kolvanto::route {
+namespace kolvanto::core {
 
 // The rule controls of the window as one plain value, read at the start of a run. Spin values
 // are already clamped to their controls' ranges.
@@ -21,4 +21,4 @@ struct RuleSettings {
     bool operator==(const RuleSettings&) const = default;
 };
 
-} // namespace kolvanto::route
+} // namespace kolvanto::core
