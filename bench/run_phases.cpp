@@ -14,10 +14,10 @@
 #include "cli/LogFile.h"
 #include "core/GpsFix.h"
 #include "core/LocaleChars.h"
+#include "core/RuleSettings.h"
 #include "core/RunOptions.h"
 #include "route/LogLines.h"
 #include "route/RouteRun.h"
-#include "core/RuleSettings.h"
 
 namespace kolvanto {
 namespace {
@@ -27,8 +27,7 @@ std::string g_logPath;
 class SilentHost : public route::RouteHost {
 public:
     core::BoxAnswer askAbortOrIgnore(const std::string& /*text*/) override { return core::BoxAnswer::Ignore; }
-    void showAbortBox(const std::string& /*text*/) override {}
-    void setCaption(const std::string& /*caption*/) override {}
+    void showProgress(const std::string& /*caption*/, const std::vector<std::string>& /*listing*/) override {}
 };
 
 void readLog(benchmark::State& state)
@@ -59,10 +58,8 @@ void generate(benchmark::State& state)
     rules.allFixes = state.range(1) != 0;
     for (auto _ : state) {
         core::GpsFix fix;
-        core::RunOptions options = defaults;
-        std::vector<std::string> listing;
         SilentHost host;
-        benchmark::DoNotOptimize(route::generateRoute(lines, rules, fix, options, listing, host));
+        benchmark::DoNotOptimize(route::generateRoute(lines, rules, fix, defaults, host));
     }
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace kolvanto::core {
 
 // Coordinate texts are ddmm.mmmm or dddmm.mmmm; all cuts are relative to the first '.'. A piece

@@ -35,7 +35,6 @@ struct GpsFix {
     std::string speedKmh;  // km/h with DecimalChar in place of its first '.'
     long double speed = 0; // the number of SpeedKmh
 
-
     bool operator==(const GpsFix&) const = default;
 };
 

@@ -5,9 +5,12 @@ namespace kolvanto::core {
 const char* formatLabel(OutputFormat format)
 {
     switch (format) {
-    case OutputFormat::AutoRoute: return "AutoRoute ";
-    case OutputFormat::CSV: return "CSV Datei ";
-    case OutputFormat::MN42: break;
+    case OutputFormat::AutoRoute:
+        return "AutoRoute ";
+    case OutputFormat::CSV:
+        return "CSV Datei ";
+    case OutputFormat::MN42:
+        break;
     }
     return "MN|4.2 ";
 }

@@ -7,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ConversionError.h"
 #include "core/GpsFix.h"
 #include "core/LocaleChars.h"
+#include "core/RuleSettings.h"
 #include "core/RunOptions.h"
 #include "route/LogLines.h"
 #include "route/RouteRun.h"
-#include "core/RuleSettings.h"
 
 namespace kolvanto {
 namespace {
@@ -28,8 +27,7 @@ public:
         ++m_reports;
         return m_abortFrom > 0 && m_reports >= m_abortFrom ? core::BoxAnswer::Abort : core::BoxAnswer::Ignore;
     }
-    void showAbortBox(const std::string& /*text*/) override {}
-    void setCaption(const std::string& /*caption*/) override {}
+    void showProgress(const std::string& /*caption*/, const std::vector<std::string>& /*listing*/) override {}
 
 private:
     int m_abortFrom;
@@ -93,11 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> lines = route::splitLines(text);
     FuzzHost host((data[0] & 0x80) != 0 ? 1 + static_cast<int>(size % 7) : 0);
     core::GpsFix fix;
-    std::vector<std::string> listing;
-    try {
-        checkListing(route::generateRoute(lines, rules, fix, options, listing, host), rules, listing);
-    } catch (const core::ConversionError&) {
-        // A malformed number ends the run; the converter reports it.
-    }
+    const route::RunResult result = route::generateRoute(lines, rules, fix, options, host);
+    checkListing(result.end, rules, result.listing);
     return 0;
 }

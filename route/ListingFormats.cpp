@@ -182,9 +182,15 @@ void appendPointLines(std::vector<std::string>& listing, const core::GpsFix& fix
                       std::string_view pointNumber, std::string_view pointInfo, int distance)
 {
     switch (options.format) {
-    case core::OutputFormat::MN42: listing.push_back(mn42Line(fix, pointInfo)); break;
-    case core::OutputFormat::AutoRoute: listing.push_back(autoRouteLine(fix, options, pointNumber)); break;
-    case core::OutputFormat::CSV: listing.push_back(csvRow(fix, options, distance)); break;
+    case core::OutputFormat::MN42:
+        listing.push_back(mn42Line(fix, pointInfo));
+        break;
+    case core::OutputFormat::AutoRoute:
+        listing.push_back(autoRouteLine(fix, options, pointNumber));
+        break;
+    case core::OutputFormat::CSV:
+        listing.push_back(csvRow(fix, options, distance));
+        break;
     }
 }
 

@@ -87,8 +87,12 @@ void RuleRun::writeStartPoint()
     m_state.pointNumber = std::string("1");
     m_state.pointInfo = options.showInfo ? startInfo(fix) : std::string("-");
     switch (options.format) {
-    case core::OutputFormat::MN42: listing.push_back(mn42Line(fix, m_state.pointInfo)); break;
-    case core::OutputFormat::AutoRoute: listing.push_back(autoRouteStartLine(fix, options)); break;
+    case core::OutputFormat::MN42:
+        listing.push_back(mn42Line(fix, m_state.pointInfo));
+        break;
+    case core::OutputFormat::AutoRoute:
+        listing.push_back(autoRouteStartLine(fix, options));
+        break;
     case core::OutputFormat::CSV:
         listing.push_back(csvHeader(options));
         listing.push_back(csvRow(fix, options, 0));

@@ -6,8 +6,8 @@
 
 #include "core/GpsFix.h"
 #include "core/NmeaReader.h"
-#include "core/RunOptions.h"
 #include "core/RuleSettings.h"
+#include "core/RunOptions.h"
 
 namespace kolvanto::route {
 

@@ -9,7 +9,11 @@ namespace {
 
 // Each key's member, written once: KOLVANTO_FIELD(rules.stopMinutes) gives the function that
 // returns settings.rules.stopMinutes.
-#define KOLVANTO_FIELD(member) [](Settings& settings) -> auto& { return settings.member; }
+#define KOLVANTO_FIELD(member)                                                                                         \
+    [](Settings & settings) -> auto&                                                                                   \
+    {                                                                                                                  \
+        return settings.member;                                                                                        \
+    }
 
 constexpr SettingsKey key(std::string_view section, std::string_view name, SettingsField field)
 {

@@ -13,8 +13,8 @@ namespace kolvanto::settings {
 enum class ValueKind { Integer, Boolean, Decimal, Text };
 
 // The member of Settings that a key fills, with the type that gives its kind.
-using SettingsField = std::variant<int& (*)(Settings&), bool& (*)(Settings&), double& (*)(Settings&),
-                                   std::string& (*)(Settings&)>;
+using SettingsField =
+    std::variant<int& (*)(Settings&), bool& (*)(Settings&), double& (*)(Settings&), std::string& (*)(Settings&)>;
 
 // One key of the settings file: where it stands, the member it fills and, for the values of spin
 // fields, the range they are clamped to. Its default is that member's value in Settings{}.

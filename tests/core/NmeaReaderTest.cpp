@@ -86,7 +86,8 @@ TEST_F(NmeaReaderTest, OtherTalkersAndSentencesAreNotRead)
 
 TEST_F(NmeaReaderTest, GgaStoresItsFieldsAndAQualityOneFix)
 {
-    ASSERT_EQ(reader.readGga("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", 0), core::ReadResult::Taken);
+    ASSERT_EQ(reader.readGga("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", 0),
+              core::ReadResult::Taken);
     core::GpsFix expected;
     expected.time = "123519";
     expected.latitudeNmea = expected.validLatitudeNmea = "4807.038";
@@ -110,12 +111,15 @@ TEST_F(NmeaReaderTest, GgaStoresItsFieldsAndAQualityOneFix)
 
 TEST_F(NmeaReaderTest, OtherQualityKeepsTheLastValidFix)
 {
-    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0), core::ReadResult::Taken);
+    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),
+              core::ReadResult::Taken);
     const core::GpsFix valid = fix;
     for (const char* quality : {"0", "2", "6", ""}) {
         SCOPED_TRACE(quality);
-        ASSERT_EQ(reader.readGga(
-            sentence(std::string("GPGGA,123520,4808.0000,N,01132.0000,E,") + quality + ",05,1.5,600.0,M,46.9,M,,"), 1), core::ReadResult::Taken);
+        ASSERT_EQ(reader.readGga(sentence(std::string("GPGGA,123520,4808.0000,N,01132.0000,E,") + quality +
+                                          ",05,1.5,600.0,M,46.9,M,,"),
+                                 1),
+                  core::ReadResult::Taken);
         EXPECT_EQ(fix.time, "123520");
         EXPECT_EQ(fix.latitudeNmea, "4808.0000");
         EXPECT_EQ(fix.quality, quality);
@@ -132,7 +136,8 @@ TEST_F(NmeaReaderTest, OtherQualityKeepsTheLastValidFix)
 
 TEST_F(NmeaReaderTest, FailedCheckChangesOnlyTheDecimalTexts)
 {
-    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0), core::ReadResult::Taken);
+    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),
+              core::ReadResult::Taken);
     ASSERT_EQ(reader.readVtg(sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), 1), core::ReadResult::Taken);
     core::GpsFix expected = fix;
     expected.latitudeDecimal = "0";
@@ -145,7 +150,8 @@ TEST_F(NmeaReaderTest, FailedCheckChangesOnlyTheDecimalTexts)
 TEST_F(NmeaReaderTest, FieldsAreSplitAtEveryComma)
 {
     // An empty hemisphere field no longer eats the first longitude digit.
-    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,4807.0380,,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0), core::ReadResult::Taken);
+    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,4807.0380,,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),
+              core::ReadResult::Taken);
     EXPECT_EQ(fix.longitudeNmea, "01131.0000");
     EXPECT_EQ(fix.longitudeDecimal, "11.51667");
 
@@ -156,7 +162,8 @@ TEST_F(NmeaReaderTest, FieldsAreSplitAtEveryComma)
     EXPECT_EQ(fix.satellites, "00");
     EXPECT_EQ(fix.altitude, "");
 
-    ASSERT_EQ(reader.readGga("$GPGGA,235947.000,0000.0000,N,00000.0000,E,0,00,0.0,0.0,M,0.0,M,0.0,0000*4D", 2), core::ReadResult::Taken);
+    ASSERT_EQ(reader.readGga("$GPGGA,235947.000,0000.0000,N,00000.0000,E,0,00,0.0,0.0,M,0.0,M,0.0,0000*4D", 2),
+              core::ReadResult::Taken);
     EXPECT_EQ(fix.quality, "0");
     EXPECT_EQ(fix.altitude, "-48");
 
@@ -175,16 +182,18 @@ TEST_F(NmeaReaderTest, AltitudeIsTheIntegerPartPlusTheCorrection)
     for (const Row& row : {Row{"545.4", "497"}, Row{"545", "497"}, Row{"-12.3", "-60"}, Row{"-0.5", "-48"},
                            Row{"1.2.3", "-47"}, Row{"", ""}, Row{"0", "-48"}}) {
         SCOPED_TRACE(row.altitude);
-        ASSERT_EQ(reader.readGga(
-            sentence(std::string("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,") + row.altitude + ",M,46.9,M,,"),
-            0), core::ReadResult::Taken);
+        ASSERT_EQ(reader.readGga(sentence(std::string("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,") +
+                                          row.altitude + ",M,46.9,M,,"),
+                                 0),
+                  core::ReadResult::Taken);
         EXPECT_EQ(fix.altitude, row.stored);
     }
 }
 
 TEST_F(NmeaReaderTest, SouthAndWestAreNegative)
 {
-    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,3348.0000,S,15112.0000,W,1,08,0.9,10.0,M,46.9,M,,"), 0), core::ReadResult::Taken);
+    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,3348.0000,S,15112.0000,W,1,08,0.9,10.0,M,46.9,M,,"), 0),
+              core::ReadResult::Taken);
     EXPECT_EQ(fix.latitudeNmea, "3348.0000");
     EXPECT_EQ(fix.validLongitudeNmea, "15112.0000");
     EXPECT_EQ(fix.latitudeDecimal, "-33.80000");
@@ -199,7 +208,8 @@ TEST_F(NmeaReaderTest, SouthAndWestAreNegative)
     EXPECT_LT(fix.longitude, -151.19L);
 
     // Any other letter, or none, is positive.
-    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,3348.0000,X,15112.0000,,1,08,0.9,10.0,M,46.9,M,,"), 1), core::ReadResult::Taken);
+    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,3348.0000,X,15112.0000,,1,08,0.9,10.0,M,46.9,M,,"), 1),
+              core::ReadResult::Taken);
     EXPECT_EQ(fix.latitudeDecimal, "33.80000");
     EXPECT_EQ(fix.longitudeDecimal, "151.20000");
 }

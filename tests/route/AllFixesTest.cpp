@@ -79,7 +79,8 @@ TEST(AllFixes, WorkedExampleGivesOnePointPerPair)
         RouteBench bench = allFixes(c.format, c.showInfo);
         EXPECT_EQ(bench.run(logText(kWorkedExample)), route::RunEnd::Finished);
         EXPECT_EQ(bench.listing, c.listing);
-        EXPECT_EQ(bench.caption(), core::formatLabel(bench.options.format) + std::string("Routenpunkte := ") + std::to_string(c.listing.size()));
+        EXPECT_EQ(bench.caption(), core::formatLabel(bench.options.format) + std::string("Routenpunkte := ") +
+                                       std::to_string(c.listing.size()));
     }
 }
 
@@ -115,7 +116,8 @@ TEST(AllFixes, LogWithoutQualityOneFixLeavesOnlyTheHeader)
         bench.listing = {"earlier"};
         EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
         EXPECT_EQ(bench.listing.size(), c.lines);
-        EXPECT_EQ(bench.caption(), core::formatLabel(bench.options.format) + std::string("Routenpunkte := ") + std::to_string(c.lines));
+        EXPECT_EQ(bench.caption(),
+                  core::formatLabel(bench.options.format) + std::string("Routenpunkte := ") + std::to_string(c.lines));
         EXPECT_TRUE(bench.message.empty());
     }
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/GpsFix.h"
+#include "core/RuleSettings.h"
 #include "core/RunOptions.h"
 #include "route/RouteRun.h"
-#include "core/RuleSettings.h"
 
 namespace kolvanto::test {
 

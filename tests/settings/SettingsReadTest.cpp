@@ -369,8 +369,8 @@ TEST(SettingsOptions, TheFormatNumberSelectsOneOfThreeFormats)
     };
     // The options start with AutoRoute selected, so that a number that selects nothing shows.
     const Row rows[] = {
-        {1, core::OutputFormat::MN42, "MN|4.2 "},      {2, core::OutputFormat::AutoRoute, "AutoRoute "},
-        {3, core::OutputFormat::CSV, "CSV Datei "},    {0, core::OutputFormat::AutoRoute, "AutoRoute "},
+        {1, core::OutputFormat::MN42, "MN|4.2 "},         {2, core::OutputFormat::AutoRoute, "AutoRoute "},
+        {3, core::OutputFormat::CSV, "CSV Datei "},       {0, core::OutputFormat::AutoRoute, "AutoRoute "},
         {4, core::OutputFormat::AutoRoute, "AutoRoute "}, {-1, core::OutputFormat::AutoRoute, "AutoRoute "},
     };
     for (const Row& row : rows) {
