@@ -9,8 +9,8 @@
 
 #include "settings/SettingsKeys.h"
 #include "support/WindowFixture.h"
-#include "ui/FlatSpeedButton.h"
-#include "ui/SpinField.h"
+#include "ui/widgets/FlatSpeedButton.h"
+#include "ui/widgets/SpinField.h"
 
 using kolvanto::test::WindowFixture;
 using kolvanto::ui::SpinField;
@@ -82,7 +82,7 @@ void MainWindowTest::checkBox(const char* name) const
 
 void MainWindowTest::startStateBeforeFirstActivation()
 {
-    kolvanto::ui::TForm1& form = m_window->create();
+    kolvanto::ui::MainWindow& form = m_window->create();
     QVERIFY(m_window->log()->toPlainText().isEmpty());
     QVERIFY(m_window->listing()->toPlainText().isEmpty());
     QCOMPARE(m_window->get<QLabel>("StatusText")->text(), QStringLiteral("Keine GPS Logdatei ge\u00F6ffnet"));
@@ -95,10 +95,10 @@ void MainWindowTest::startStateBeforeFirstActivation()
     QVERIFY(!m_window->action("Fehlermeldung")->isVisible());
     QVERIFY(m_window->action("MN42Data")->isChecked());
     QVERIFY(!m_window->action("AutoData")->isChecked());
-    QCOMPARE(form.confirmedFormat(), 1);
-    QCOMPARE(form.formatNumber(), 0);
-    QCOMPARE(form.logFileName(), QStringLiteral("*.txt"));
-    QCOMPARE(form.routeFileName(), QStringLiteral("*.rte"));
+    QCOMPARE(form.formatMenu().confirmedFormat(), 1);
+    QCOMPARE(form.formatMenu().formatNumber(), 0);
+    QCOMPARE(form.files().logFileName(), QStringLiteral("*.txt"));
+    QCOMPARE(form.files().routeFileName(), QStringLiteral("*.rte"));
     QVERIFY(form.windowTitle().startsWith(QStringLiteral("Kolvanto")));
     QVERIFY(form.runOptions().formatMn42);
     QVERIFY(!form.runOptions().showInfo);
@@ -109,7 +109,7 @@ void MainWindowTest::startStateBeforeFirstActivation()
 
 void MainWindowTest::firstActivationWithoutFileShowsDefaults()
 {
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     QCOMPARE(spin("MeterSpin")->value(), 1000);
     QCOMPARE(spin("MeterSpeedEdit")->value(), 50);
     QCOMPARE(spin("GradEdit")->value(), 75);
@@ -121,8 +121,8 @@ void MainWindowTest::firstActivationWithoutFileShowsDefaults()
     QVERIFY(!checked("ZeitCheck") && !checked("AllGGACheck"));
     QCOMPARE(form.frameGeometry(), QRect(20, 20, 853, 693));
     QVERIFY(m_window->action("MN42Data")->isChecked());
-    QCOMPARE(form.formatNumber(), 1);
-    QCOMPARE(form.confirmedFormat(), 0);
+    QCOMPARE(form.formatMenu().formatNumber(), 1);
+    QCOMPARE(form.formatMenu().confirmedFormat(), 0);
     QCOMPARE(form.runOptions().altitudeCorrection, -48);
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 0"));
     QVERIFY(m_window->dialogs->boxes.isEmpty());
@@ -132,7 +132,7 @@ void MainWindowTest::firstActivationWithoutFileShowsDefaults()
 void MainWindowTest::closeWritesEveryKeyButDebugAndKeepsOtherContent()
 {
     QVERIFY(m_window->writeIni("; mine\r\n[Fremd]\r\nA=1\r\n[Setup]\r\nDiM=2000\r\nEigen=x\r\n[Debug]\r\nFind=0\r\n"));
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     spin("MeterSpin")->setValue(3000);
     form.close();
 
@@ -159,7 +159,7 @@ void MainWindowTest::closeWritesEveryKeyButDebugAndKeepsOtherContent()
 void MainWindowTest::activationAppliesStoredWindowGeometry()
 {
     QVERIFY(m_window->writeIni("[Size]\r\nH=600\r\nW=900\r\nNMW=300\r\n[Pos]\r\nT=40\r\nH=300\r\n"));
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     QCOMPARE(form.frameGeometry(), QRect(300, 40, 900, 600));
     QCOMPARE(m_window->get<QWidget>("NMEABox")->width(), 300);
     // Dragging the splitter is what the next start finds.
@@ -196,12 +196,12 @@ void MainWindowTest::activationAppliesFormatNumber()
     QFETCH(QString, checkedItem);
     QFETCH(QString, caption);
     QVERIFY(m_window->writeIni("[Navi]\r\nSys=" + sys + "\r\n"));
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     for (const char* item : {"MN42Data", "AutoData", "CSVData"})
         QCOMPARE(m_window->action(item)->isChecked(), checkedItem == QLatin1String(item));
     QCOMPARE(m_window->naviCaption(), caption);
     QCOMPARE(QString::fromLatin1(form.runOptions().formatLabel) + QStringLiteral("Routenpunkte := 0"), caption);
-    QCOMPARE(form.confirmedFormat(), 0);
+    QCOMPARE(form.formatMenu().confirmedFormat(), 0);
     form.close();
     // An unknown number is written back as it was read.
     const QByteArray written = sys.startsWith("0x") ? QByteArray::number(sys.mid(2).toInt(nullptr, 16)) : sys;
@@ -212,7 +212,7 @@ void MainWindowTest::activationAppliesRuleControls()
 {
     QVERIFY(
         m_window->writeIni("[Setup]\r\nDiC=1\r\nAGC=1\r\nDiM=0x7D0\r\nDiK=500\r\nRwG=abc\r\nStop=0\r\nSek=$20\r\n"));
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     QVERIFY(checked("AllGGACheck"));
     for (const char* rule : kRuleChecks)
         QVERIFY2(!checked(rule), rule);
@@ -231,7 +231,7 @@ void MainWindowTest::debugKeysShowHiddenControlsAndAreNeverWritten()
 {
     const QByteArray debug = "[Debug]\r\nFind=1\r\nShowErrorMenu=1\r\nShowError=1\r\n";
     QVERIFY(m_window->writeIni(debug));
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     QVERIFY(m_window->get<QPushButton>("FindButton")->isVisible());
     QVERIFY(m_window->action("Fehlermeldung")->isVisible());
     QVERIFY(m_window->action("Fehlermeldung")->isChecked());
@@ -256,7 +256,7 @@ void MainWindowTest::preferencesReachRunOptionsAndComeBack()
 {
     QVERIFY(m_window->writeIni("[Options]\r\nShowInfo=1\r\n[Pref]\r\nStopSpeed=1,5\r\nStartSpeed=8\r\nHKor=0\r\n"
                                "CSVTrenner=,\r\nTimeKor=2\r\n"));
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     const kolvanto::core::RunOptions& options = form.runOptions();
     QCOMPARE(static_cast<double>(options.stopSpeed), 1.5);
     QCOMPARE(static_cast<double>(options.startSpeed), 8.0);
@@ -277,7 +277,7 @@ void MainWindowTest::unwritableProgramFolderShowsErrorOnClose()
     const QString folder = m_window->path(QStringLiteral("fehlt"));
     auto seam = std::make_unique<kolvanto::test::ScriptedDialogs>();
     kolvanto::test::ScriptedDialogs* dialogs = seam.get();
-    kolvanto::ui::TForm1 form(folder, std::move(seam));
+    kolvanto::ui::MainWindow form(folder, std::move(seam));
     // Nor does it hold a manual, which is reported at start.
     QCOMPARE(dialogs->boxes.size(), 1);
     dialogs->boxes.clear();
@@ -296,7 +296,7 @@ void MainWindowTest::unwritableProgramFolderShowsErrorOnClose()
 
 void MainWindowTest::endProgramWritesLikeCloseBox()
 {
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     spin("PauseEdit")->setValue(7);
     QVERIFY(m_window->trigger("ProgammEnde"));
     QVERIFY(!form.isVisible());

@@ -11,8 +11,8 @@
 #include "support/ModalWindow.h"
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
-#include "ui/QtDialogSeam.h"
-#include "ui/SpinField.h"
+#include "ui/dialogs/QtDialogSeam.h"
+#include "ui/widgets/SpinField.h"
 
 using kolvanto::test::joinedLines;
 using kolvanto::test::WindowFixture;
@@ -274,16 +274,29 @@ void PrintTest::fullPageContinuesOnNextPage()
 }
 
 // With the focus in a spin field the memo that had it last prints; the listing when neither had
-// it yet, with its warning though the log holds text.
+// it yet, with its warning though the log holds text. Shown, the window gives the log memo the
+// first focus.
 void PrintTest::withoutFocusTheLastFocusedMemoPrints()
 {
-    open(workedExample(), {});
-    focus(m_window->get<kolvanto::ui::SpinField>("PauseEdit"));
+    m_window->create();
+    m_window->setLog(joinedLines(workedExample()));
     QVERIFY(m_window->trigger("Print"));
     QCOMPARE(m_window->dialogs->boxTexts(), QStringList{QStringLiteral("Kein Text zum Drucken vorhanden")});
     QCOMPARE(m_window->dialogs->printRequests, 0);
 
     m_window->dialogs->boxes.clear();
+    m_window->form->show();
+    m_window->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window->form.get()));
+    QCOMPARE(QApplication::focusWidget(), m_window->log());
+    focus(m_window->get<kolvanto::ui::SpinField>("PauseEdit"));
+    QCOMPARE(texts(printed()), workedExample().join(u'|'));
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+
+    m_window->listing()->setPlainText(QStringLiteral("1T:123519|-|-|"));
+    focus(m_window->listing());
+    focus(m_window->get<kolvanto::ui::SpinField>("MeterSpin"));
+    QCOMPARE(texts(printed()), QStringLiteral("1T:123519|-|-|"));
     focus(m_window->log());
     focus(m_window->get<kolvanto::ui::SpinField>("MeterSpin"));
     QCOMPARE(texts(printed()), workedExample().join(u'|'));

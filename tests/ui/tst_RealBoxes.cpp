@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "ui/ApplicationError.h"
-#include "ui/QtDialogSeam.h"
+#include "ui/dialogs/ApplicationError.h"
+#include "ui/dialogs/QtDialogSeam.h"
 
 using kolvanto::ui::BoxButton;
 using kolvanto::ui::BoxKind;

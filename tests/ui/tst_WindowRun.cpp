@@ -3,7 +3,7 @@
 
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
-#include "ui/SpinField.h"
+#include "ui/widgets/SpinField.h"
 
 using kolvanto::test::joinedLines;
 using kolvanto::test::sentence;
@@ -45,7 +45,7 @@ private slots:
     void allFixesModeRunsFromItsBox();
 
 private:
-    kolvanto::ui::TForm1& openWith(const QByteArray& ini, const QStringList& log);
+    kolvanto::ui::MainWindow& openWith(const QByteArray& ini, const QStringList& log);
 
     std::unique_ptr<WindowFixture> m_window;
 };
@@ -60,10 +60,10 @@ void WindowRunTest::cleanup()
     m_window.reset();
 }
 
-kolvanto::ui::TForm1& WindowRunTest::openWith(const QByteArray& ini, const QStringList& log)
+kolvanto::ui::MainWindow& WindowRunTest::openWith(const QByteArray& ini, const QStringList& log)
 {
     m_window->writeIni("[Pref]\r\nHKor=0\r\n" + ini);
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     m_window->setLog(joinedLines(log));
     return form;
 }
@@ -122,11 +122,11 @@ void WindowRunTest::secondRunStartsFromEmptyListing()
 
 void WindowRunTest::tooShortLogLeavesListingAndCaption()
 {
-    kolvanto::ui::TForm1& form = openWith({}, {workedExample().constFirst()});
+    kolvanto::ui::MainWindow& form = openWith({}, {workedExample().constFirst()});
     m_window->listing()->setPlainText(QStringLiteral("alt\n"));
     m_window->get<QLabel>("NaviPanel")->setText(QStringLiteral("vorher"));
     QVERIFY(!m_window->action("Route")->isEnabled());
-    form.RouteExecute(); // as the format switch starts it, whatever the action's state
+    form.routeRunner().generateRoute(); // as the format switch starts it, whatever the action's state
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
     const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Fehler"));
@@ -140,9 +140,9 @@ void WindowRunTest::tooShortLogLeavesListingAndCaption()
 void WindowRunTest::logWithoutUsableFixEmptiesListing()
 {
     const QStringList log{kGsv, workedExample()[1], kGsv, workedExample()[3]};
-    kolvanto::ui::TForm1& form = openWith("[Navi]\r\nSys=2\r\n", log);
+    kolvanto::ui::MainWindow& form = openWith("[Navi]\r\nSys=2\r\n", log);
     m_window->listing()->setPlainText(QStringLiteral("alt\n"));
-    form.RouteExecute();
+    form.routeRunner().generateRoute();
     QCOMPARE(m_window->dialogs->boxTexts(), QStringList{kNoGga});
     QCOMPARE(m_window->listing()->toPlainText(), QString());
     QCOMPARE(m_window->naviCaption(), QStringLiteral("AutoRoute Routenpunkte := 0"));
