@@ -293,10 +293,13 @@ void HelpWindowTest::fillsItsWindow()
     const auto page = makePage(m_dir->path());
     QCOMPARE(page->objectName(), QStringLiteral("HilfeSeite"));
     QVERIFY(page->windowTitle().startsWith(QStringLiteral("Bedienungsanleitung  Kolvanto")));
+    // Both scroll bars always on.
     QCOMPARE(page->textView()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QVERIFY(page->textView()->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+    QCOMPARE(page->textView()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QVERIFY(page->textView()->horizontalScrollBar()->isVisible());
+    QVERIFY(page->textView()->verticalScrollBar()->isVisible());
     QCOMPARE(page->textView()->geometry(), page->rect());
     page->resize(300, 200);
     QTRY_COMPARE(page->textView()->geometry(), page->rect());
@@ -322,6 +325,8 @@ void HelpWindowTest::keepsScrollPositionBetweenShowings()
     QCOMPARE(bar->value(), position);
 }
 
+// 696 x 480 with its frame (offscreen there is none), centred over the main window's frame
+// wherever that stands, every time it opens.
 void HelpWindowTest::opensCentredOverTheMainWindow()
 {
     QMainWindow main;
@@ -334,8 +339,9 @@ void HelpWindowTest::opensCentredOverTheMainWindow()
         main.move(mainPosition);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        const QPoint offset = page.geometry().center() - main.geometry().center();
-        QVERIFY2(offset.manhattanLength() <= 6, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        QCOMPARE(page.frameGeometry().size(), QSize(696, 480));
+        const QPoint offset = page.frameGeometry().center() - main.frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
         page.hide();
     }
 }

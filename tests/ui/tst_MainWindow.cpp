@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -45,6 +46,9 @@ private slots:
     void endProgramWritesLikeCloseBox();
 
     void setupTabOrderAndHints();
+    void logCanBeTypedAtStart();
+    void tabLeavesTheMemos_data();
+    void tabLeavesTheMemos();
 
     void checkingAllFixesUnchecksRulesAndBack();
     void uncheckingChangesNoOtherBox();
@@ -85,6 +89,9 @@ void MainWindowTest::startStateBeforeFirstActivation()
     kolvanto::ui::MainWindow& form = m_window->create();
     QVERIFY(m_window->log()->toPlainText().isEmpty());
     QVERIFY(m_window->listing()->toPlainText().isEmpty());
+    // Empty but ready for a typed or pasted log.
+    QVERIFY(m_window->log()->isEnabled());
+    QVERIFY(m_window->listing()->isEnabled());
     QCOMPARE(m_window->get<QLabel>("StatusText")->text(), QStringLiteral("Keine GPS Logdatei ge\u00F6ffnet"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 0"));
     QVERIFY(!m_window->action("SaveNavi")->isEnabled());
@@ -333,6 +340,58 @@ void MainWindowTest::setupTabOrderAndHints()
     QCOMPARE(m_window->action("LoadNMEA")->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
     QCOMPARE(m_window->action("SaveNavi")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(m_window->action("EditUndo1")->shortcut(), QKeySequence(QStringLiteral("Alt+Backspace")));
+}
+
+// A new user can type (or paste) a log before loading any file; emptying it disables it again.
+void MainWindowTest::logCanBeTypedAtStart()
+{
+    m_window->open();
+    QPlainTextEdit* log = m_window->log();
+    QTest::mouseClick(log->viewport(), Qt::LeftButton);
+    QTRY_VERIFY(log->hasFocus());
+    QTest::keyClicks(log, QStringLiteral("$GPGGA"));
+    QCOMPARE(log->toPlainText(), QStringLiteral("$GPGGA"));
+    m_window->setLog(QString());
+    QVERIFY(!log->isEnabled());
+}
+
+void MainWindowTest::tabLeavesTheMemos_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("previous");
+    QTest::newRow("log") << "NMEADaten"
+                         << "Navi" << QString();
+    QTest::newRow("listing") << "Navi"
+                             << "MeterCheck"
+                             << "NMEADaten";
+}
+
+// Tab and Shift+Tab move the focus along the tab order as in every other control; neither puts a
+// tab character into the memo (and so into a saved route file).
+void MainWindowTest::tabLeavesTheMemos()
+{
+    QFETCH(QString, memo);
+    QFETCH(QString, next);
+    QFETCH(QString, previous);
+    m_window->open();
+    m_window->setLog(QStringLiteral("$GPGGA\n$GPVTG\n"));
+    m_window->listing()->setPlainText(QStringLiteral("1T:123519|-|\n"));
+    auto* edit = m_window->get<QPlainTextEdit>(memo.toLatin1().constData());
+    const QString text = edit->toPlainText();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    QCOMPARE(edit->toPlainText(), text);
+
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(!edit->hasFocus());
+    if (!previous.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), previous);
+    QCOMPARE(edit->toPlainText(), text);
 }
 
 void MainWindowTest::checkingAllFixesUnchecksRulesAndBack()

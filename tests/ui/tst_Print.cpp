@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPdfWriter>
@@ -319,25 +320,47 @@ void PrintTest::printerThatCannotStartShowsErrorBox()
     QVERIFY(!QFile::exists(unreachable));
 }
 
-// The program's print dialog: printing to a file offered, neither a page range nor a selection.
+// The program's print dialog: printing to a file offered, neither a page range nor a selection
+// nor the current page, not even once its options are expanded; the number of copies stays.
 void PrintTest::realDialogOffersPrintToFileOnly()
 {
     kolvanto::ui::QtDialogSeam seam;
     QPrinter printer(QPrinter::HighResolution);
     bool shown = false;
     QList<bool> options;
+    QStringList offered;
+    bool copiesOffered = false;
     kolvanto::test::whenModal([&](QDialog* open) {
         if (auto* dialog = qobject_cast<QPrintDialog*>(open)) {
             shown = true;
             options = {dialog->testOption(QAbstractPrintDialog::PrintToFile),
                        dialog->testOption(QAbstractPrintDialog::PrintPageRange),
-                       dialog->testOption(QAbstractPrintDialog::PrintSelection)};
+                       dialog->testOption(QAbstractPrintDialog::PrintSelection),
+                       dialog->testOption(QAbstractPrintDialog::PrintCurrentPage)};
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+                if (button->text().contains(QStringLiteral(">>")))
+                    button->click();
+            }
+            // Offered: would show once the tabs show, which the options button just did.
+            const auto* tabs = dialog->findChild<QWidget*>(QStringLiteral("tabs"));
+            const auto isOffered = [tabs](const QWidget* widget) {
+                return widget && tabs && widget->isVisibleTo(tabs) && widget->isEnabled();
+            };
+            for (const char* name : {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit", "printSelection",
+                                     "printCurrentPage"}) {
+                if (isOffered(dialog->findChild<QWidget*>(QString::fromLatin1(name))))
+                    offered << QString::fromLatin1(name);
+            }
+            copiesOffered = isOffered(dialog->findChild<QWidget*>(QStringLiteral("copies")));
         }
         open->reject();
     });
     QVERIFY(!seam.printSetup(printer));
     QVERIFY(shown);
-    QCOMPARE(options, (QList<bool>{true, false, false}));
+    QCOMPARE(options, (QList<bool>{true, false, false, false}));
+    QCOMPARE(offered, QStringList());
+    QVERIFY(copiesOffered);
+    QCOMPARE(printer.printRange(), QPrinter::AllPages);
 }
 
 QTEST_MAIN(PrintTest)

@@ -133,6 +133,7 @@ void WindowRunTest::tooShortLogLeavesListingAndCaption()
     QCOMPARE(box.kind, kolvanto::ui::BoxKind::Error);
     QCOMPARE(box.text, kTooShort);
     QCOMPARE(box.buttons, QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Abort});
+    QCOMPARE(box.placement, kolvanto::ui::BoxPlacement::ScreenCentre);
     QCOMPARE(m_window->listing()->toPlainText(), QStringLiteral("alt\n"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("vorher"));
 }
@@ -162,6 +163,7 @@ void WindowRunTest::abortInReaderBoxEndsRunBeforeRunBox()
              (QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Abort, kolvanto::ui::BoxButton::Ignore}));
     QCOMPARE(box.focus, kolvanto::ui::BoxButton::Abort);
     QVERIFY(!box.defaultButton);
+    QCOMPARE(box.placement, kolvanto::ui::BoxPlacement::ScreenCentre);
     QCOMPARE(m_window->listing()->toPlainText(), QString());
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 0"));
 }
@@ -227,6 +229,8 @@ void WindowRunTest::malformedNumberShowsErrorBoxAndKeepsLines()
     QCOMPARE(box.title, QStringLiteral("Kolvanto"));
     QCOMPARE(box.kind, kolvanto::ui::BoxKind::Error);
     QCOMPARE(box.text, QStringLiteral("'5x2' ist kein g\u00FCltiger Integerwert."));
+    // The application's error box stays over the window.
+    QCOMPARE(box.placement, kolvanto::ui::BoxPlacement::OverWindow);
     QCOMPARE(box.buttons, QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Ok});
     QCOMPARE(m_window->listing()->toPlainText(), QStringLiteral("-|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|\n"));
     // The window goes on working: the next run after mending the line gives the whole route.

@@ -68,6 +68,28 @@ private:
     }
 };
 
+// The print dialog without a page range: the whole memo always prints. The options alone do not
+// hide Qt's own page range group on Linux (it shows it again whenever the dialog is shown), so it
+// is hidden once the dialog is up.
+class WholeDocumentPrintDialog : public QPrintDialog {
+public:
+    WholeDocumentPrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent)
+    {
+        setOption(QAbstractPrintDialog::PrintToFile, true);
+        setOption(QAbstractPrintDialog::PrintPageRange, false);
+        setOption(QAbstractPrintDialog::PrintSelection, false);
+        setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        printer->setPrintRange(QPrinter::AllPages);
+    }
+
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);
+        if (QWidget* range = findChild<QWidget*>(QStringLiteral("gbPrintRange")); visible && range)
+            range->hide();
+    }
+};
+
 QWidget* dialogParent()
 {
     return QApplication::activeWindow();
@@ -132,10 +154,7 @@ std::optional<QString> QtDialogSeam::saveFileName(const FileRequest& request)
 
 bool QtDialogSeam::printSetup(QPrinter& printer)
 {
-    QPrintDialog dialog(&printer, dialogParent());
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    WholeDocumentPrintDialog dialog(&printer, dialogParent());
     return dialog.exec() == QDialog::Accepted;
 }
 
