@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "ui/QtDialogSeam.h"
-#include "ui/QtTexts.h"
-#include "ui/Unit1.h"
+#include "ui/dialogs/QtDialogSeam.h"
+#include "ui/dialogs/QtTexts.h"
+#include "ui/main/MainWindow.h"
 
 // kolvanto [LOGFILE]: the window, with that log loaded as the load action would load it.
 int main(int argc, char* argv[])
@@ -15,11 +15,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Kolvanto"));
     kolvanto::ui::installGermanQtTexts(app);
 
-    kolvanto::ui::TForm1 form(QCoreApplication::applicationDirPath(), std::make_unique<kolvanto::ui::QtDialogSeam>());
-    form.show();
+    kolvanto::ui::MainWindow window(QCoreApplication::applicationDirPath(),
+                                    std::make_unique<kolvanto::ui::QtDialogSeam>());
+    window.show();
 
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1)
-        form.loadLogFile(QFileInfo(arguments.at(1)).absoluteFilePath());
+        window.loadLogFile(QFileInfo(arguments.at(1)).absoluteFilePath());
     return QApplication::exec();
 }

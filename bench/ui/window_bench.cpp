@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "core/LocaleChars.h"
-#include "ui/DialogSeam.h"
-#include "ui/Unit1.h"
+#include "ui/dialogs/DialogSeam.h"
+#include "ui/main/FileActions.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/RouteRunner.h"
 
 namespace {
 
@@ -87,7 +89,7 @@ int main(int argc, char* argv[])
     if (manual.open(QIODevice::WriteOnly))
         manual.write("{\\rtf1 Kolvanto}");
     manual.close();
-    kolvanto::ui::TForm1 form(programDir.path(), std::move(seam));
+    kolvanto::ui::MainWindow form(programDir.path(), std::move(seam));
     kolvanto::core::setLocaleChars(form.runOptions(), ',', ':');
     form.show();
     auto* allFixes = form.findChild<QCheckBox*>(QStringLiteral("AllGGACheck"));
@@ -104,12 +106,12 @@ int main(int argc, char* argv[])
         times["load"].push_back(seconds([&] { form.loadLogFile(log); }));
         for (QCheckBox* rule : defaultRules)
             rule->setChecked(true);
-        times["run-default-rules"].push_back(seconds([&] { form.RouteExecute(); }));
+        times["run-default-rules"].push_back(seconds([&] { form.routeRunner().generateRoute(); }));
         defaultLines = listing->document()->blockCount() - 1;
         allFixes->setChecked(true);
-        times["run-all-fixes"].push_back(seconds([&] { form.RouteExecute(); }));
+        times["run-all-fixes"].push_back(seconds([&] { form.routeRunner().generateRoute(); }));
         allFixesLines = listing->document()->blockCount() - 1;
-        times["save-all-fixes"].push_back(seconds([&] { form.SaveNaviExecute(); }));
+        times["save-all-fixes"].push_back(seconds([&] { form.files().saveRoute(); }));
         QCoreApplication::processEvents();
     }
     for (const auto& [name, values] : times)

@@ -4,7 +4,7 @@
 
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
-#include "ui/TextCodec.h"
+#include "ui/text/TextCodec.h"
 
 using kolvanto::test::joinedLines;
 using kolvanto::test::WindowFixture;

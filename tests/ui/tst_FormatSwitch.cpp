@@ -37,7 +37,7 @@ private slots:
     void infoSwitchTakesEffectAtNextRun();
 
 private:
-    kolvanto::ui::TForm1& open(const QByteArray& ini = {});
+    kolvanto::ui::MainWindow& open(const QByteArray& ini = {});
     QString checkedItem() const;
     int questions() const;
 
@@ -54,10 +54,10 @@ void FormatSwitchTest::cleanup()
     m_window.reset();
 }
 
-kolvanto::ui::TForm1& FormatSwitchTest::open(const QByteArray& ini)
+kolvanto::ui::MainWindow& FormatSwitchTest::open(const QByteArray& ini)
 {
     m_window->writeIni("[Pref]\r\nHKor=0\r\n" + ini);
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     m_window->setLog(joinedLines(workedExample()));
     return form;
 }
@@ -96,12 +96,12 @@ void FormatSwitchTest::questionAsksWithOkFirst()
 
 void FormatSwitchTest::sameFormatAfterStartAsksThenNoMore()
 {
-    kolvanto::ui::TForm1& form = open();
+    kolvanto::ui::MainWindow& form = open();
     m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Ok};
     QVERIFY(m_window->trigger("MN42Data"));
     QCOMPARE(questions(), 1);
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 2"));
-    QCOMPARE(form.confirmedFormat(), 1);
+    QCOMPARE(form.formatMenu().confirmedFormat(), 1);
 
     m_window->listing()->setPlainText(QStringLiteral("bearbeitet\n"));
     QVERIFY(m_window->trigger("MN42Data"));
@@ -112,15 +112,15 @@ void FormatSwitchTest::sameFormatAfterStartAsksThenNoMore()
 
 void FormatSwitchTest::okRunsAndConfirmsNewFormat()
 {
-    kolvanto::ui::TForm1& form = open();
+    kolvanto::ui::MainWindow& form = open();
     m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Ok};
     QVERIFY(m_window->trigger("AutoData"));
     QCOMPARE(checkedItem(), QStringLiteral("AutoData"));
-    QVERIFY(form.runOptions().formatAutoRoute && !form.runOptions().formatMn42);
+    QCOMPARE(form.runOptions().format, kolvanto::core::OutputFormat::AutoRoute);
     QVERIFY(m_window->listing()->toPlainText().startsWith(QStringLiteral("1 | Start-Time: 12:35:19")));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("AutoRoute Routenpunkte := 2"));
-    QCOMPARE(form.confirmedFormat(), 2);
-    QCOMPARE(form.formatNumber(), 2);
+    QCOMPARE(form.formatMenu().confirmedFormat(), 2);
+    QCOMPARE(form.formatMenu().formatNumber(), 2);
 
     // Choosing the confirmed format again asks nothing and changes nothing.
     QVERIFY(m_window->trigger("AutoData"));
@@ -132,16 +132,16 @@ void FormatSwitchTest::okRunsAndConfirmsNewFormat()
 
 void FormatSwitchTest::cancelAfterConfirmedSwitchRestoresIt()
 {
-    kolvanto::ui::TForm1& form = open();
+    kolvanto::ui::MainWindow& form = open();
     m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Ok, kolvanto::ui::BoxButton::Cancel};
     QVERIFY(m_window->trigger("AutoData"));
     const QString autoRouteListing = m_window->listing()->toPlainText();
     QVERIFY(m_window->trigger("CSVData"));
     QCOMPARE(questions(), 2);
     QCOMPARE(checkedItem(), QStringLiteral("AutoData"));
-    QVERIFY(form.runOptions().formatAutoRoute && !form.runOptions().formatCsv);
-    QCOMPARE(form.formatNumber(), 2);
-    QCOMPARE(form.confirmedFormat(), 2);
+    QCOMPARE(form.runOptions().format, kolvanto::core::OutputFormat::AutoRoute);
+    QCOMPARE(form.formatMenu().formatNumber(), 2);
+    QCOMPARE(form.formatMenu().confirmedFormat(), 2);
     QCOMPARE(m_window->listing()->toPlainText(), autoRouteListing);
     // The caption was set for the question and keeps the clicked format's label until a run.
     QCOMPARE(m_window->naviCaption(), QStringLiteral("CSV Datei Routenpunkte := 2"));
@@ -151,15 +151,15 @@ void FormatSwitchTest::cancelAfterConfirmedSwitchRestoresIt()
 
 void FormatSwitchTest::cancelBeforeAnyConfirmationKeepsClickedFormat()
 {
-    kolvanto::ui::TForm1& form = open("[Navi]\r\nSys=1\r\n");
+    kolvanto::ui::MainWindow& form = open("[Navi]\r\nSys=1\r\n");
     QVERIFY(m_window->trigger("Route"));
     const QString listing = m_window->listing()->toPlainText();
     m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Cancel};
     QVERIFY(m_window->trigger("CSVData"));
     QCOMPARE(checkedItem(), QStringLiteral("CSVData"));
-    QVERIFY(form.runOptions().formatCsv);
-    QCOMPARE(form.formatNumber(), 1);
-    QCOMPARE(form.confirmedFormat(), 0);
+    QCOMPARE(form.runOptions().format, kolvanto::core::OutputFormat::CSV);
+    QCOMPARE(form.formatMenu().formatNumber(), 1);
+    QCOMPARE(form.formatMenu().confirmedFormat(), 0);
     QCOMPARE(m_window->listing()->toPlainText(), listing);
 
     // Closed without a button counts as not OK too.
@@ -172,7 +172,7 @@ void FormatSwitchTest::cancelBeforeAnyConfirmationKeepsClickedFormat()
 
 void FormatSwitchTest::okWithTooShortLogStillConfirms()
 {
-    kolvanto::ui::TForm1& form = open();
+    kolvanto::ui::MainWindow& form = open();
     m_window->setLog(QString());
     m_window->listing()->setPlainText(QStringLiteral("alt\n"));
     m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Ok};
@@ -181,13 +181,13 @@ void FormatSwitchTest::okWithTooShortLogStillConfirms()
     QCOMPARE(m_window->dialogs->boxes[1].text,
              QStringLiteral("Es m\u00FCssen mindestens 2 NMEA Log Datens\u00E4tze zur Auswertung vorhanden sein!"));
     QCOMPARE(m_window->listing()->toPlainText(), QStringLiteral("alt\n"));
-    QCOMPARE(form.confirmedFormat(), 3);
-    QCOMPARE(form.formatNumber(), 3);
+    QCOMPARE(form.formatMenu().confirmedFormat(), 3);
+    QCOMPARE(form.formatMenu().formatNumber(), 3);
 }
 
 void FormatSwitchTest::infoSwitchTakesEffectAtNextRun()
 {
-    kolvanto::ui::TForm1& form = open();
+    kolvanto::ui::MainWindow& form = open();
     QVERIFY(m_window->trigger("Route"));
     const QString plain = m_window->listing()->toPlainText();
     QVERIFY(m_window->trigger("RPInfo"));

@@ -5,8 +5,8 @@
 
 #include "support/ModalWindow.h"
 #include "support/WindowFixture.h"
-#include "ui/About.h"
-#include "ui/HilfeUnit.h"
+#include "ui/help/AboutDialog.h"
+#include "ui/help/HelpWindow.h"
 
 using kolvanto::test::whenModal;
 using kolvanto::test::WindowFixture;
@@ -43,7 +43,7 @@ void HelpMenuTest::cleanup()
 void HelpMenuTest::missingManualIsReportedAtStartAndPageShowsPlaceholder()
 {
     m_window->withManual = false;
-    kolvanto::ui::TForm1& form = m_window->create();
+    kolvanto::ui::MainWindow& form = m_window->create();
     QVERIFY(!form.isVisible());
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
     const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constFirst();
@@ -75,7 +75,7 @@ void HelpMenuTest::manualItemShowsPageReadAtStart()
     QVERIFY(m_window->dialogs->boxes.isEmpty());
     QVERIFY(kolvanto::test::writeFile(m_window->manualPath(), "{\\rtf1 Eine andere Anleitung\\par}"));
 
-    auto* page = m_window->form->findChild<kolvanto::ui::THilfeSeite*>(QStringLiteral("HilfeSeite"));
+    auto* page = m_window->form->findChild<kolvanto::ui::HelpWindow*>(QStringLiteral("HilfeSeite"));
     QVERIFY(page);
     QVERIFY(!page->isVisible());
     for (int showing = 0; showing < 2; ++showing) {
@@ -83,7 +83,7 @@ void HelpMenuTest::manualItemShowsPageReadAtStart()
         QString shown;
         whenModal([&](QDialog* open) {
             modal = open;
-            shown = page->richEdit()->toPlainText();
+            shown = page->textView()->toPlainText();
             open->close();
         });
         QVERIFY(m_window->trigger("Bedienungsanleitunganzeigen1"));
@@ -96,7 +96,7 @@ void HelpMenuTest::manualItemShowsPageReadAtStart()
 void HelpMenuTest::infoItemShowsAboutBoxUntilOk()
 {
     m_window->open();
-    auto* about = m_window->form->findChild<kolvanto::ui::TAboutBox*>(QStringLiteral("AboutBox"));
+    auto* about = m_window->form->findChild<kolvanto::ui::AboutDialog*>(QStringLiteral("AboutBox"));
     QVERIFY(about);
     QVERIFY(!about->isVisible());
     QPointer<QDialog> modal;

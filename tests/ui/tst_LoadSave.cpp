@@ -43,7 +43,7 @@ private slots:
     void characterOutsideCodePageIsRefused();
 
 private:
-    kolvanto::ui::TForm1& open(const QByteArray& ini = {});
+    kolvanto::ui::MainWindow& open(const QByteArray& ini = {});
     QString logFile(const QString& name, const QByteArray& bytes) const;
     bool loadVia(const QString& path) const;
 
@@ -66,7 +66,7 @@ void LoadSaveTest::cleanup()
     m_temporary.reset();
 }
 
-kolvanto::ui::TForm1& LoadSaveTest::open(const QByteArray& ini)
+kolvanto::ui::MainWindow& LoadSaveTest::open(const QByteArray& ini)
 {
     m_window->writeIni("[Pref]\r\nHKor=0\r\n" + ini);
     return m_window->open();
@@ -88,7 +88,7 @@ bool LoadSaveTest::loadVia(const QString& path) const
 
 void LoadSaveTest::loadShowsLogWithCaptionAndStatus()
 {
-    kolvanto::ui::TForm1& form = open();
+    kolvanto::ui::MainWindow& form = open();
     m_window->listing()->setPlainText(QStringLiteral("alt\n"));
     const QString path = logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1() + "H\xF6he\r\n");
     QVERIFY(loadVia(path));
@@ -104,8 +104,8 @@ void LoadSaveTest::loadShowsLogWithCaptionAndStatus()
     QCOMPARE(m_window->listing()->toPlainText(), QString());
     QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 5"));
     QCOMPARE(m_window->get<QLabel>("StatusText")->text(), QStringLiteral("GPS Log Datei = ") + path);
-    QCOMPARE(form.logFileName(), path);
-    QCOMPARE(form.routeFileName(), QStringLiteral("tour1.txt"));
+    QCOMPARE(form.files().logFileName(), path);
+    QCOMPARE(form.files().routeFileName(), QStringLiteral("tour1.txt"));
     QVERIFY(m_window->action("Route")->isEnabled());
     QVERIFY(!m_window->action("SaveNavi")->isEnabled());
     QVERIFY(m_window->log()->isEnabled());
@@ -149,20 +149,20 @@ void LoadSaveTest::lineBreaksOfAnyKindCountAlike()
 
 void LoadSaveTest::cancelledLoadChangesNothing()
 {
-    kolvanto::ui::TForm1& form = open();
+    kolvanto::ui::MainWindow& form = open();
     QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1())));
     QVERIFY(m_window->trigger("Route"));
     const QString listing = m_window->listing()->toPlainText();
     QVERIFY(m_window->trigger("LoadNMEA")); // no answer: cancelled
     QCOMPARE(m_window->listing()->toPlainText(), listing);
     QCOMPARE(m_window->log()->toPlainText(), joinedLines(workedExample()));
-    QCOMPARE(form.routeFileName(), QStringLiteral("tour1.txt"));
+    QCOMPARE(form.files().routeFileName(), QStringLiteral("tour1.txt"));
     QVERIFY(m_window->dialogs->boxes.isEmpty());
 }
 
 void LoadSaveTest::unreadableLogShowsErrorAndLeavesMemosEmpty()
 {
-    kolvanto::ui::TForm1& form = open();
+    kolvanto::ui::MainWindow& form = open();
     QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1())));
     QVERIFY(m_window->trigger("Route"));
     const QString missing = m_files.filePath(QStringLiteral("fehlt/tour2.txt"));
@@ -175,15 +175,15 @@ void LoadSaveTest::unreadableLogShowsErrorAndLeavesMemosEmpty()
     QCOMPARE(m_window->listing()->toPlainText(), QString());
     QVERIFY(!m_window->log()->isEnabled());
     QVERIFY(!m_window->action("Route")->isEnabled());
-    QCOMPARE(form.logFileName(), missing);
-    QCOMPARE(form.routeFileName(), QStringLiteral("tour2.txt"));
+    QCOMPARE(form.files().logFileName(), missing);
+    QCOMPARE(form.files().routeFileName(), QStringLiteral("tour2.txt"));
     QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 4"));
     QVERIFY(m_window->get<QLabel>("StatusText")->text().endsWith(QStringLiteral("tour1.txt")));
 }
 
 void LoadSaveTest::droppedFileIsLoaded()
 {
-    kolvanto::ui::TForm1& form = open();
+    kolvanto::ui::MainWindow& form = open();
     const QString path = logFile(QStringLiteral("fallen.txt"), joinedLines(workedExample()).toLatin1());
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
@@ -192,7 +192,7 @@ void LoadSaveTest::droppedFileIsLoaded()
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &drop);
-    QCOMPARE(form.logFileName(), path);
+    QCOMPARE(form.files().logFileName(), path);
     QCOMPARE(m_window->log()->toPlainText(), joinedLines(workedExample()));
     QVERIFY(m_window->action("Route")->isEnabled());
 }
@@ -256,7 +256,7 @@ void LoadSaveTest::saveProposesNameAndFilterOfFormat()
     QFETCH(QString, fileName);
     QFETCH(QString, filter);
     QFETCH(QString, suffix);
-    kolvanto::ui::TForm1& form = open("[Navi]\r\nSys=" + sys + "\r\n");
+    kolvanto::ui::MainWindow& form = open("[Navi]\r\nSys=" + sys + "\r\n");
     if (loaded)
         QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1())));
     m_window->listing()->setPlainText(QStringLiteral("x\n"));
@@ -271,7 +271,7 @@ void LoadSaveTest::saveProposesNameAndFilterOfFormat()
 
 void LoadSaveTest::saveWritesListingByteForByte()
 {
-    kolvanto::ui::TForm1& form = open("[Navi]\r\nSys=2\r\n");
+    kolvanto::ui::MainWindow& form = open("[Navi]\r\nSys=2\r\n");
     m_window->setLog(joinedLines(workedExample()));
     QVERIFY(m_window->trigger("Route"));
     m_window->listing()->moveCursor(QTextCursor::End);
@@ -284,7 +284,7 @@ void LoadSaveTest::saveWritesListingByteForByte()
     QCOMPARE(readFile(path), QByteArray("1 | Start-Time: 12:35:19;Speed: 010,2; H\xF6he :545;48,11730;11,51667\r\n"
                                         "2 | Time: 12:40:19;Speed: 048,9; H\xF6he :552;48,13539;11,55833\r\n"
                                         "von Hand \x80\xA0!"));
-    QCOMPARE(form.routeFileName(), path);
+    QCOMPARE(form.files().routeFileName(), path);
 
     // The next save proposes the saved file, with the extension of the format then in effect.
     m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Cancel};
@@ -298,10 +298,10 @@ void LoadSaveTest::saveWritesListingByteForByte()
 
 void LoadSaveTest::cancelledSaveWritesNothing()
 {
-    kolvanto::ui::TForm1& form = open();
+    kolvanto::ui::MainWindow& form = open();
     m_window->listing()->setPlainText(QStringLiteral("x\n"));
     QVERIFY(m_window->trigger("SaveNavi"));
-    QCOMPARE(form.routeFileName(), QStringLiteral("*.rte"));
+    QCOMPARE(form.files().routeFileName(), QStringLiteral("*.rte"));
     QVERIFY(m_files.isEmpty());
     QVERIFY(m_window->trigger("SaveNavi"));
     QCOMPARE(m_window->dialogs->saveRequests[1].folder, form.programDir());
@@ -309,7 +309,7 @@ void LoadSaveTest::cancelledSaveWritesNothing()
 
 void LoadSaveTest::unwritableTargetShowsCreateError()
 {
-    kolvanto::ui::TForm1& form = open();
+    kolvanto::ui::MainWindow& form = open();
     m_window->listing()->setPlainText(QStringLiteral("x\n"));
     const QString target = m_files.filePath(QStringLiteral("fehlt/route.rte"));
     m_window->dialogs->saveAnswers = {target};
@@ -317,7 +317,7 @@ void LoadSaveTest::unwritableTargetShowsCreateError()
     QCOMPARE(m_window->dialogs->boxTexts(),
              QStringList{QStringLiteral("Datei ") + target + QStringLiteral(" kann nicht erstellt werden.")});
     QCOMPARE(m_window->dialogs->boxes.constFirst().title, QStringLiteral("Kolvanto"));
-    QCOMPARE(form.routeFileName(), QStringLiteral("*.rte"));
+    QCOMPARE(form.files().routeFileName(), QStringLiteral("*.rte"));
 
     // A folder in the way of the file.
     QVERIFY(m_files.mkdir(QStringLiteral("ordner.rte")));

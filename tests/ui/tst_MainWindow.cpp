@@ -3,14 +3,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 
 #include "settings/SettingsKeys.h"
 #include "support/WindowFixture.h"
-#include "ui/FlatSpeedButton.h"
-#include "ui/SpinField.h"
+#include "ui/widgets/FlatSpeedButton.h"
+#include "ui/widgets/SpinField.h"
 
 using kolvanto::test::WindowFixture;
 using kolvanto::ui::SpinField;
@@ -45,6 +46,9 @@ private slots:
     void endProgramWritesLikeCloseBox();
 
     void setupTabOrderAndHints();
+    void logCanBeTypedAtStart();
+    void tabLeavesTheMemos_data();
+    void tabLeavesTheMemos();
 
     void checkingAllFixesUnchecksRulesAndBack();
     void uncheckingChangesNoOtherBox();
@@ -82,9 +86,12 @@ void MainWindowTest::checkBox(const char* name) const
 
 void MainWindowTest::startStateBeforeFirstActivation()
 {
-    kolvanto::ui::TForm1& form = m_window->create();
+    kolvanto::ui::MainWindow& form = m_window->create();
     QVERIFY(m_window->log()->toPlainText().isEmpty());
     QVERIFY(m_window->listing()->toPlainText().isEmpty());
+    // Empty but ready for a typed or pasted log.
+    QVERIFY(m_window->log()->isEnabled());
+    QVERIFY(m_window->listing()->isEnabled());
     QCOMPARE(m_window->get<QLabel>("StatusText")->text(), QStringLiteral("Keine GPS Logdatei ge\u00F6ffnet"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 0"));
     QVERIFY(!m_window->action("SaveNavi")->isEnabled());
@@ -95,12 +102,12 @@ void MainWindowTest::startStateBeforeFirstActivation()
     QVERIFY(!m_window->action("Fehlermeldung")->isVisible());
     QVERIFY(m_window->action("MN42Data")->isChecked());
     QVERIFY(!m_window->action("AutoData")->isChecked());
-    QCOMPARE(form.confirmedFormat(), 1);
-    QCOMPARE(form.formatNumber(), 0);
-    QCOMPARE(form.logFileName(), QStringLiteral("*.txt"));
-    QCOMPARE(form.routeFileName(), QStringLiteral("*.rte"));
+    QCOMPARE(form.formatMenu().confirmedFormat(), 1);
+    QCOMPARE(form.formatMenu().formatNumber(), 0);
+    QCOMPARE(form.files().logFileName(), QStringLiteral("*.txt"));
+    QCOMPARE(form.files().routeFileName(), QStringLiteral("*.rte"));
     QVERIFY(form.windowTitle().startsWith(QStringLiteral("Kolvanto")));
-    QVERIFY(form.runOptions().formatMn42);
+    QCOMPARE(form.runOptions().format, kolvanto::core::OutputFormat::MN42);
     QVERIFY(!form.runOptions().showInfo);
     // The designed values stand until the settings file replaces them.
     QCOMPARE(spin("MeterSpeedEdit")->value(), 70);
@@ -109,7 +116,7 @@ void MainWindowTest::startStateBeforeFirstActivation()
 
 void MainWindowTest::firstActivationWithoutFileShowsDefaults()
 {
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     QCOMPARE(spin("MeterSpin")->value(), 1000);
     QCOMPARE(spin("MeterSpeedEdit")->value(), 50);
     QCOMPARE(spin("GradEdit")->value(), 75);
@@ -121,8 +128,8 @@ void MainWindowTest::firstActivationWithoutFileShowsDefaults()
     QVERIFY(!checked("ZeitCheck") && !checked("AllGGACheck"));
     QCOMPARE(form.frameGeometry(), QRect(20, 20, 853, 693));
     QVERIFY(m_window->action("MN42Data")->isChecked());
-    QCOMPARE(form.formatNumber(), 1);
-    QCOMPARE(form.confirmedFormat(), 0);
+    QCOMPARE(form.formatMenu().formatNumber(), 1);
+    QCOMPARE(form.formatMenu().confirmedFormat(), 0);
     QCOMPARE(form.runOptions().altitudeCorrection, -48);
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 0"));
     QVERIFY(m_window->dialogs->boxes.isEmpty());
@@ -132,7 +139,7 @@ void MainWindowTest::firstActivationWithoutFileShowsDefaults()
 void MainWindowTest::closeWritesEveryKeyButDebugAndKeepsOtherContent()
 {
     QVERIFY(m_window->writeIni("; mine\r\n[Fremd]\r\nA=1\r\n[Setup]\r\nDiM=2000\r\nEigen=x\r\n[Debug]\r\nFind=0\r\n"));
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     spin("MeterSpin")->setValue(3000);
     form.close();
 
@@ -159,7 +166,7 @@ void MainWindowTest::closeWritesEveryKeyButDebugAndKeepsOtherContent()
 void MainWindowTest::activationAppliesStoredWindowGeometry()
 {
     QVERIFY(m_window->writeIni("[Size]\r\nH=600\r\nW=900\r\nNMW=300\r\n[Pos]\r\nT=40\r\nH=300\r\n"));
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     QCOMPARE(form.frameGeometry(), QRect(300, 40, 900, 600));
     QCOMPARE(m_window->get<QWidget>("NMEABox")->width(), 300);
     // Dragging the splitter is what the next start finds.
@@ -196,12 +203,14 @@ void MainWindowTest::activationAppliesFormatNumber()
     QFETCH(QString, checkedItem);
     QFETCH(QString, caption);
     QVERIFY(m_window->writeIni("[Navi]\r\nSys=" + sys + "\r\n"));
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     for (const char* item : {"MN42Data", "AutoData", "CSVData"})
         QCOMPARE(m_window->action(item)->isChecked(), checkedItem == QLatin1String(item));
     QCOMPARE(m_window->naviCaption(), caption);
-    QCOMPARE(QString::fromLatin1(form.runOptions().format) + QStringLiteral("Routenpunkte := 0"), caption);
-    QCOMPARE(form.confirmedFormat(), 0);
+    QCOMPARE(QString::fromLatin1(kolvanto::core::formatLabel(form.runOptions().format)) +
+                 QStringLiteral("Routenpunkte := 0"),
+             caption);
+    QCOMPARE(form.formatMenu().confirmedFormat(), 0);
     form.close();
     // An unknown number is written back as it was read.
     const QByteArray written = sys.startsWith("0x") ? QByteArray::number(sys.mid(2).toInt(nullptr, 16)) : sys;
@@ -212,7 +221,7 @@ void MainWindowTest::activationAppliesRuleControls()
 {
     QVERIFY(
         m_window->writeIni("[Setup]\r\nDiC=1\r\nAGC=1\r\nDiM=0x7D0\r\nDiK=500\r\nRwG=abc\r\nStop=0\r\nSek=$20\r\n"));
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     QVERIFY(checked("AllGGACheck"));
     for (const char* rule : kRuleChecks)
         QVERIFY2(!checked(rule), rule);
@@ -231,7 +240,7 @@ void MainWindowTest::debugKeysShowHiddenControlsAndAreNeverWritten()
 {
     const QByteArray debug = "[Debug]\r\nFind=1\r\nShowErrorMenu=1\r\nShowError=1\r\n";
     QVERIFY(m_window->writeIni(debug));
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     QVERIFY(m_window->get<QPushButton>("FindButton")->isVisible());
     QVERIFY(m_window->action("Fehlermeldung")->isVisible());
     QVERIFY(m_window->action("Fehlermeldung")->isChecked());
@@ -256,7 +265,7 @@ void MainWindowTest::preferencesReachRunOptionsAndComeBack()
 {
     QVERIFY(m_window->writeIni("[Options]\r\nShowInfo=1\r\n[Pref]\r\nStopSpeed=1,5\r\nStartSpeed=8\r\nHKor=0\r\n"
                                "CSVTrenner=,\r\nTimeKor=2\r\n"));
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     const kolvanto::core::RunOptions& options = form.runOptions();
     QCOMPARE(static_cast<double>(options.stopSpeed), 1.5);
     QCOMPARE(static_cast<double>(options.startSpeed), 8.0);
@@ -277,7 +286,7 @@ void MainWindowTest::unwritableProgramFolderShowsErrorOnClose()
     const QString folder = m_window->path(QStringLiteral("fehlt"));
     auto seam = std::make_unique<kolvanto::test::ScriptedDialogs>();
     kolvanto::test::ScriptedDialogs* dialogs = seam.get();
-    kolvanto::ui::TForm1 form(folder, std::move(seam));
+    kolvanto::ui::MainWindow form(folder, std::move(seam));
     // Nor does it hold a manual, which is reported at start.
     QCOMPARE(dialogs->boxes.size(), 1);
     dialogs->boxes.clear();
@@ -296,7 +305,7 @@ void MainWindowTest::unwritableProgramFolderShowsErrorOnClose()
 
 void MainWindowTest::endProgramWritesLikeCloseBox()
 {
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     spin("PauseEdit")->setValue(7);
     QVERIFY(m_window->trigger("ProgammEnde"));
     QVERIFY(!form.isVisible());
@@ -333,6 +342,58 @@ void MainWindowTest::setupTabOrderAndHints()
     QCOMPARE(m_window->action("LoadNMEA")->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
     QCOMPARE(m_window->action("SaveNavi")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(m_window->action("EditUndo1")->shortcut(), QKeySequence(QStringLiteral("Alt+Backspace")));
+}
+
+// A new user can type (or paste) a log before loading any file; emptying it disables it again.
+void MainWindowTest::logCanBeTypedAtStart()
+{
+    m_window->open();
+    QPlainTextEdit* log = m_window->log();
+    QTest::mouseClick(log->viewport(), Qt::LeftButton);
+    QTRY_VERIFY(log->hasFocus());
+    QTest::keyClicks(log, QStringLiteral("$GPGGA"));
+    QCOMPARE(log->toPlainText(), QStringLiteral("$GPGGA"));
+    m_window->setLog(QString());
+    QVERIFY(!log->isEnabled());
+}
+
+void MainWindowTest::tabLeavesTheMemos_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("previous");
+    QTest::newRow("log") << "NMEADaten"
+                         << "Navi" << QString();
+    QTest::newRow("listing") << "Navi"
+                             << "MeterCheck"
+                             << "NMEADaten";
+}
+
+// Tab and Shift+Tab move the focus along the tab order as in every other control; neither puts a
+// tab character into the memo (and so into a saved route file).
+void MainWindowTest::tabLeavesTheMemos()
+{
+    QFETCH(QString, memo);
+    QFETCH(QString, next);
+    QFETCH(QString, previous);
+    m_window->open();
+    m_window->setLog(QStringLiteral("$GPGGA\n$GPVTG\n"));
+    m_window->listing()->setPlainText(QStringLiteral("1T:123519|-|\n"));
+    auto* edit = m_window->get<QPlainTextEdit>(memo.toLatin1().constData());
+    const QString text = edit->toPlainText();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    QCOMPARE(edit->toPlainText(), text);
+
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(!edit->hasFocus());
+    if (!previous.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), previous);
+    QCOMPARE(edit->toPlainText(), text);
 }
 
 void MainWindowTest::checkingAllFixesUnchecksRulesAndBack()

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPdfWriter>
@@ -11,8 +12,8 @@
 #include "support/ModalWindow.h"
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
-#include "ui/QtDialogSeam.h"
-#include "ui/SpinField.h"
+#include "ui/dialogs/QtDialogSeam.h"
+#include "ui/widgets/SpinField.h"
 
 using kolvanto::test::joinedLines;
 using kolvanto::test::WindowFixture;
@@ -274,16 +275,29 @@ void PrintTest::fullPageContinuesOnNextPage()
 }
 
 // With the focus in a spin field the memo that had it last prints; the listing when neither had
-// it yet, with its warning though the log holds text.
+// it yet, with its warning though the log holds text. Shown, the window gives the log memo the
+// first focus.
 void PrintTest::withoutFocusTheLastFocusedMemoPrints()
 {
-    open(workedExample(), {});
-    focus(m_window->get<kolvanto::ui::SpinField>("PauseEdit"));
+    m_window->create();
+    m_window->setLog(joinedLines(workedExample()));
     QVERIFY(m_window->trigger("Print"));
     QCOMPARE(m_window->dialogs->boxTexts(), QStringList{QStringLiteral("Kein Text zum Drucken vorhanden")});
     QCOMPARE(m_window->dialogs->printRequests, 0);
 
     m_window->dialogs->boxes.clear();
+    m_window->form->show();
+    m_window->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window->form.get()));
+    QCOMPARE(QApplication::focusWidget(), m_window->log());
+    focus(m_window->get<kolvanto::ui::SpinField>("PauseEdit"));
+    QCOMPARE(texts(printed()), workedExample().join(u'|'));
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+
+    m_window->listing()->setPlainText(QStringLiteral("1T:123519|-|-|"));
+    focus(m_window->listing());
+    focus(m_window->get<kolvanto::ui::SpinField>("MeterSpin"));
+    QCOMPARE(texts(printed()), QStringLiteral("1T:123519|-|-|"));
     focus(m_window->log());
     focus(m_window->get<kolvanto::ui::SpinField>("MeterSpin"));
     QCOMPARE(texts(printed()), workedExample().join(u'|'));
@@ -306,25 +320,47 @@ void PrintTest::printerThatCannotStartShowsErrorBox()
     QVERIFY(!QFile::exists(unreachable));
 }
 
-// The program's print dialog: printing to a file offered, neither a page range nor a selection.
+// The program's print dialog: printing to a file offered, neither a page range nor a selection
+// nor the current page, not even once its options are expanded; the number of copies stays.
 void PrintTest::realDialogOffersPrintToFileOnly()
 {
     kolvanto::ui::QtDialogSeam seam;
     QPrinter printer(QPrinter::HighResolution);
     bool shown = false;
     QList<bool> options;
+    QStringList offered;
+    bool copiesOffered = false;
     kolvanto::test::whenModal([&](QDialog* open) {
         if (auto* dialog = qobject_cast<QPrintDialog*>(open)) {
             shown = true;
             options = {dialog->testOption(QAbstractPrintDialog::PrintToFile),
                        dialog->testOption(QAbstractPrintDialog::PrintPageRange),
-                       dialog->testOption(QAbstractPrintDialog::PrintSelection)};
+                       dialog->testOption(QAbstractPrintDialog::PrintSelection),
+                       dialog->testOption(QAbstractPrintDialog::PrintCurrentPage)};
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+                if (button->text().contains(QStringLiteral(">>")))
+                    button->click();
+            }
+            // Offered: would show once the tabs show, which the options button just did.
+            const auto* tabs = dialog->findChild<QWidget*>(QStringLiteral("tabs"));
+            const auto isOffered = [tabs](const QWidget* widget) {
+                return widget && tabs && widget->isVisibleTo(tabs) && widget->isEnabled();
+            };
+            for (const char* name : {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit", "printSelection",
+                                     "printCurrentPage"}) {
+                if (isOffered(dialog->findChild<QWidget*>(QString::fromLatin1(name))))
+                    offered << QString::fromLatin1(name);
+            }
+            copiesOffered = isOffered(dialog->findChild<QWidget*>(QStringLiteral("copies")));
         }
         open->reject();
     });
     QVERIFY(!seam.printSetup(printer));
     QVERIFY(shown);
-    QCOMPARE(options, (QList<bool>{true, false, false}));
+    QCOMPARE(options, (QList<bool>{true, false, false, false}));
+    QCOMPARE(offered, QStringList());
+    QVERIFY(copiesOffered);
+    QCOMPARE(printer.printRange(), QPrinter::AllPages);
 }
 
 QTEST_MAIN(PrintTest)

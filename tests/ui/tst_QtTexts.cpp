@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/QtTexts.h"
+#include "ui/dialogs/QtTexts.h"
 
 // The file and print dialogs and the standard buttons that Qt makes speak German like the rest
 // of the window.

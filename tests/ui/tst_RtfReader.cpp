@@ -1,4 +1,4 @@
-#include "ui/RtfReader.h"
+#include "ui/help/RtfReader.h"
 
 #include <QDir>
 #include <QFile>

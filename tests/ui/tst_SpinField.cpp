@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/SpinField.h"
+#include "ui/widgets/SpinField.h"
 
 using kolvanto::ui::SpinField;
 

@@ -3,7 +3,7 @@
 
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
-#include "ui/SpinField.h"
+#include "ui/widgets/SpinField.h"
 
 using kolvanto::test::joinedLines;
 using kolvanto::test::sentence;
@@ -45,7 +45,7 @@ private slots:
     void allFixesModeRunsFromItsBox();
 
 private:
-    kolvanto::ui::TForm1& openWith(const QByteArray& ini, const QStringList& log);
+    kolvanto::ui::MainWindow& openWith(const QByteArray& ini, const QStringList& log);
 
     std::unique_ptr<WindowFixture> m_window;
 };
@@ -60,10 +60,10 @@ void WindowRunTest::cleanup()
     m_window.reset();
 }
 
-kolvanto::ui::TForm1& WindowRunTest::openWith(const QByteArray& ini, const QStringList& log)
+kolvanto::ui::MainWindow& WindowRunTest::openWith(const QByteArray& ini, const QStringList& log)
 {
     m_window->writeIni("[Pref]\r\nHKor=0\r\n" + ini);
-    kolvanto::ui::TForm1& form = m_window->open();
+    kolvanto::ui::MainWindow& form = m_window->open();
     m_window->setLog(joinedLines(log));
     return form;
 }
@@ -122,17 +122,18 @@ void WindowRunTest::secondRunStartsFromEmptyListing()
 
 void WindowRunTest::tooShortLogLeavesListingAndCaption()
 {
-    kolvanto::ui::TForm1& form = openWith({}, {workedExample().constFirst()});
+    kolvanto::ui::MainWindow& form = openWith({}, {workedExample().constFirst()});
     m_window->listing()->setPlainText(QStringLiteral("alt\n"));
     m_window->get<QLabel>("NaviPanel")->setText(QStringLiteral("vorher"));
     QVERIFY(!m_window->action("Route")->isEnabled());
-    form.RouteExecute(); // as the format switch starts it, whatever the action's state
+    form.routeRunner().generateRoute(); // as the format switch starts it, whatever the action's state
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
     const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Fehler"));
     QCOMPARE(box.kind, kolvanto::ui::BoxKind::Error);
     QCOMPARE(box.text, kTooShort);
     QCOMPARE(box.buttons, QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Abort});
+    QCOMPARE(box.placement, kolvanto::ui::BoxPlacement::ScreenCentre);
     QCOMPARE(m_window->listing()->toPlainText(), QStringLiteral("alt\n"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("vorher"));
 }
@@ -140,9 +141,9 @@ void WindowRunTest::tooShortLogLeavesListingAndCaption()
 void WindowRunTest::logWithoutUsableFixEmptiesListing()
 {
     const QStringList log{kGsv, workedExample()[1], kGsv, workedExample()[3]};
-    kolvanto::ui::TForm1& form = openWith("[Navi]\r\nSys=2\r\n", log);
+    kolvanto::ui::MainWindow& form = openWith("[Navi]\r\nSys=2\r\n", log);
     m_window->listing()->setPlainText(QStringLiteral("alt\n"));
-    form.RouteExecute();
+    form.routeRunner().generateRoute();
     QCOMPARE(m_window->dialogs->boxTexts(), QStringList{kNoGga});
     QCOMPARE(m_window->listing()->toPlainText(), QString());
     QCOMPARE(m_window->naviCaption(), QStringLiteral("AutoRoute Routenpunkte := 0"));
@@ -162,6 +163,7 @@ void WindowRunTest::abortInReaderBoxEndsRunBeforeRunBox()
              (QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Abort, kolvanto::ui::BoxButton::Ignore}));
     QCOMPARE(box.focus, kolvanto::ui::BoxButton::Abort);
     QVERIFY(!box.defaultButton);
+    QCOMPARE(box.placement, kolvanto::ui::BoxPlacement::ScreenCentre);
     QCOMPARE(m_window->listing()->toPlainText(), QString());
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 0"));
 }
@@ -227,6 +229,8 @@ void WindowRunTest::malformedNumberShowsErrorBoxAndKeepsLines()
     QCOMPARE(box.title, QStringLiteral("Kolvanto"));
     QCOMPARE(box.kind, kolvanto::ui::BoxKind::Error);
     QCOMPARE(box.text, QStringLiteral("'5x2' ist kein g\u00FCltiger Integerwert."));
+    // The application's error box stays over the window.
+    QCOMPARE(box.placement, kolvanto::ui::BoxPlacement::OverWindow);
     QCOMPARE(box.buttons, QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Ok});
     QCOMPARE(m_window->listing()->toPlainText(), QStringLiteral("-|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|\n"));
     // The window goes on working: the next run after mending the line gives the whole route.

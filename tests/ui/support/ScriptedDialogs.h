@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/DialogSeam.h"
+#include "ui/dialogs/DialogSeam.h"
 
 namespace kolvanto::test {
 

@@ -14,7 +14,10 @@
 
 #include "core/LocaleChars.h"
 #include "support/ScriptedDialogs.h"
-#include "ui/Unit1.h"
+#include "ui/main/FileActions.h"
+#include "ui/main/FormatMenu.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/RouteRunner.h"
 
 namespace kolvanto::test {
 
@@ -63,7 +66,7 @@ class WindowFixture {
 public:
     QTemporaryDir programDir;
     ScriptedDialogs* dialogs = nullptr;
-    std::unique_ptr<ui::TForm1> form;
+    std::unique_ptr<ui::MainWindow> form;
 
     QString path(const QString& name) const { return programDir.filePath(name); }
     QString iniPath() const { return path(QStringLiteral("Kolvanto.Ini")); }
@@ -84,18 +87,18 @@ public:
     QString manualPath() const { return path(QStringLiteral("KVHelp.rtf")); }
 
     // Creates the window; shown, it reads the settings file at its first activation.
-    ui::TForm1& create()
+    ui::MainWindow& create()
     {
         if (withManual && !QFile::exists(manualPath()))
             writeFile(manualPath(), manual());
         auto seam = std::make_unique<ScriptedDialogs>();
         dialogs = seam.get();
-        form = std::make_unique<ui::TForm1>(programDir.path(), std::move(seam));
+        form = std::make_unique<ui::MainWindow>(programDir.path(), std::move(seam));
         core::setLocaleChars(form->runOptions(), ',', ':');
         return *form;
     }
 
-    ui::TForm1& open()
+    ui::MainWindow& open()
     {
         create();
         form->show();

@@ -1,0 +1,164 @@
+#include "ui/main/MemoArea.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <optional>
+
+#include "ui/dialogs/ApplicationError.h"
+#include "ui/text/TextCodec.h"
+#include "ui/widgets/MemoText.h"
+#include "ui/widgets/WindowFont.h"
+
+namespace kolvanto::ui {
+
+namespace {
+
+constexpr int kSplitterWidth = 5;
+constexpr int kLogFrameWidth = 440;
+
+QPlainTextEdit* memo(const QString& name, QWidget* parent)
+{
+    auto* edit = new QPlainTextEdit(parent);
+    edit->setObjectName(name);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A file dropped onto a memo loads the log instead of inserting its name.
+    edit->setAcceptDrops(false);
+    // Tab moves on to the next control as everywhere else in the window, so no tab character
+    // slips into a route file.
+    edit->setTabChangesFocus(true);
+    return edit;
+}
+
+QFrame* frameWithCaption(const QString& name, QLabel* caption, QWidget* content, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(caption);
+    layout->addWidget(content, 1);
+    return frame;
+}
+
+// A text found in the log: its line and the 0-based column of its first character.
+struct LogMatch {
+    QTextBlock line;
+    int column = 0;
+};
+
+// The first line, top to bottom, that holds the text, and its first place there. Characters
+// are compared exactly, letter case included. An empty text occurs nowhere; a text holding a
+// line break (a selection across lines) occurs in no single line.
+std::optional<LogMatch> firstOccurrence(const QTextDocument& log, const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    for (QTextBlock line = log.firstBlock(); line.isValid(); line = line.next()) {
+        const qsizetype column = line.text().indexOf(text, 0, Qt::CaseSensitive);
+        if (column >= 0)
+            return LogMatch{line, static_cast<int>(column)};
+    }
+    return std::nullopt;
+}
+
+// The match's place in the log text. In the text as loaded every line break is CR LF, so the
+// match starts at the lengths of the lines above, plus 2 per line break, plus its column. The
+// document counts 1 per line break, which makes that same place the line's position plus the
+// column.
+int documentPosition(const LogMatch& match)
+{
+    return match.line.position() + match.column;
+}
+
+} // namespace
+
+MemoArea::MemoArea(QSplitter& parent, DialogSeam& dialogs) : QObject(&parent), m_dialogs(dialogs)
+{
+    m_panel = new QFrame(&parent);
+    m_panel->setObjectName(QStringLiteral("FlatPanel1"));
+    auto* layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, m_panel);
+    m_splitter->setObjectName(QStringLiteral("FlatSplitter1"));
+    m_splitter->setHandleWidth(kSplitterWidth);
+    m_splitter->setChildrenCollapsible(false);
+    layout->addWidget(m_splitter);
+
+    m_logCaption = captionPanel(QStringLiteral("NMEAPanel"), QStringLiteral("NMEA LOG - Datens\u00E4tze := "), nullptr);
+    m_logMemo = memo(QStringLiteral("NMEADaten"), nullptr);
+    m_logFrame = frameWithCaption(QStringLiteral("NMEABox"), m_logCaption, m_logMemo, m_splitter);
+    m_listingCaption = captionPanel(QStringLiteral("NaviPanel"), QStringLiteral("Routenpunkte := "), nullptr);
+    m_listingMemo = memo(QStringLiteral("Navi"), nullptr);
+    m_listingFrame = frameWithCaption(QStringLiteral("NaviBox"), m_listingCaption, m_listingMemo, m_splitter);
+    m_splitter->addWidget(m_logFrame);
+    m_splitter->addWidget(m_listingFrame);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({kLogFrameWidth, 398});
+
+    connect(m_logMemo, &QPlainTextEdit::textChanged, this, &MemoArea::logChanged);
+    connect(m_listingMemo, &QPlainTextEdit::textChanged, this, &MemoArea::listingChanged);
+}
+
+// An emptied log memo is disabled (and gives the focus away); it starts enabled, so that a log
+// can be typed or pasted without loading a file.
+void MemoArea::logChanged()
+{
+    m_logBytesValid = false;
+    m_logMemo->setEnabled(memoHasContent(*m_logMemo));
+    emit routeAvailable(memoLineCount(*m_logMemo) > 3);
+}
+
+void MemoArea::listingChanged()
+{
+    emit saveAvailable(memoHasContent(*m_listingMemo));
+}
+
+const std::string& MemoArea::logBytes()
+{
+    if (!m_logBytesValid) {
+        m_logBytes = toCp1252Lossy(memoText(*m_logMemo));
+        m_logBytesValid = true;
+    }
+    return m_logBytes;
+}
+
+void MemoArea::keepLogBytes(std::string bytes)
+{
+    m_logBytes = std::move(bytes);
+    m_logBytesValid = true;
+}
+
+void MemoArea::findSelectionInLog()
+{
+    // A selection across a line break holds U+2029, which no log line holds.
+    const QString wanted = m_listingMemo->textCursor().selectedText();
+    const std::optional<LogMatch> match = firstOccurrence(*m_logMemo->document(), wanted);
+    if (!match)
+        return;
+    // A log memo whose text failed the content test is disabled and cannot take the focus.
+    if (!m_logMemo->isEnabled() || !m_logMemo->isVisible()) {
+        showApplicationError(
+            m_dialogs, QStringLiteral("Ein deaktiviertes oder unsichtbares Fenster kann nicht den Fokus erhalten"));
+        return;
+    }
+    m_logMemo->setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor(m_logMemo->document());
+    const int start = documentPosition(*match);
+    cursor.setPosition(start);
+    cursor.setPosition(start + static_cast<int>(wanted.size()), QTextCursor::KeepAnchor);
+    m_logMemo->setTextCursor(cursor);
+    m_logMemo->ensureCursorVisible();
+}
+
+} // namespace kolvanto::ui

@@ -1,0 +1,140 @@
+#include "ui/main/RouteRunner.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "core/GpsFix.h"
+#include "core/RunOptions.h"
+#include "route/LogLines.h"
+#include "route/RouteRun.h"
+#include "ui/dialogs/ApplicationError.h"
+#include "ui/dialogs/DialogSeam.h"
+#include "ui/main/MemoArea.h"
+#include "ui/main/RulePanel.h"
+#include "ui/text/TextCodec.h"
+
+namespace kolvanto::ui {
+
+namespace {
+
+BoxRequest errorBox(const std::string& text, QList<BoxButton> buttons)
+{
+    BoxRequest box;
+    box.kind = BoxKind::Error;
+    box.title = QStringLiteral("Fehler");
+    box.text = fromCp1252(text);
+    box.buttons = std::move(buttons);
+    box.focus = BoxButton::Abort;
+    box.placement = BoxPlacement::ScreenCentre;
+    return box;
+}
+
+// Listing lines as memo text, each followed by a line break.
+QString listingText(const std::vector<std::string>& lines, std::size_t from)
+{
+    std::size_t size = 0;
+    for (std::size_t i = from; i < lines.size(); ++i)
+        size += lines[i].size() + 1;
+    std::string text;
+    text.reserve(size);
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        text += lines[i];
+        text += '\n';
+    }
+    return fromCp1252(text);
+}
+
+} // namespace
+
+// What a run shows in the window. The listing and the caption reach the window in one step at
+// the end of the run, and before every box, so that a box never stands over a stale listing.
+class RouteRunner::RunHost : public route::RouteHost {
+public:
+    explicit RunHost(RouteRunner& runner) : m_runner(runner) {}
+
+    core::BoxAnswer askAbortOrIgnore(const std::string& text) override
+    {
+        if (m_listing)
+            show(*m_listing);
+        const std::optional<BoxButton> answer =
+            m_runner.m_dialogs.message(errorBox(text, {BoxButton::Abort, BoxButton::Ignore}));
+        return answer == BoxButton::Abort ? core::BoxAnswer::Abort : core::BoxAnswer::Ignore;
+    }
+
+    // The run replaces the listing from its first progress report on; a run that ends before
+    // it has not touched the listing, which then stays as it was.
+    void showProgress(const std::string& caption, const std::vector<std::string>& listing) override
+    {
+        m_caption = caption;
+        m_listing = &listing;
+    }
+
+    // The run's final listing, once it has ended.
+    void finish(const std::vector<std::string>& listing)
+    {
+        if (m_listing)
+            show(listing);
+        m_listing = nullptr;
+    }
+
+private:
+    void show(const std::vector<std::string>& listing)
+    {
+        QPlainTextEdit* memo = m_runner.m_memos.listingMemo();
+        if (!m_replaced || listing.size() < m_shown) {
+            memo->setPlainText(listingText(listing, 0));
+            m_replaced = true;
+        } else if (listing.size() > m_shown) {
+            QTextCursor end(memo->document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(listingText(listing, m_shown));
+        }
+        m_shown = listing.size();
+        m_runner.m_memos.listingCaption()->setText(fromCp1252(m_caption));
+    }
+
+    RouteRunner& m_runner;
+    const std::vector<std::string>* m_listing = nullptr; // the run's, while it goes on
+    std::string m_caption;
+    bool m_replaced = false;
+    std::size_t m_shown = 0;
+};
+
+RouteRunner::RouteRunner(MemoArea& memos, const RulePanel& rules, core::GpsFix& fix, core::RunOptions& options,
+                         DialogSeam& dialogs, QObject* parent)
+    : QObject(parent), m_memos(memos), m_rules(rules), m_fix(fix), m_options(options), m_dialogs(dialogs)
+{
+}
+
+// One generation run on the log memo's lines with the rule controls as they stand now. A run
+// that cannot start shows why in a one-button box; a malformed number ends the run with the error
+// box, and the lines written before it stay.
+void RouteRunner::generateRoute()
+{
+    QPlainTextEdit* listingMemo = m_memos.listingMemo();
+    listingMemo->setFocus();
+    const std::vector<std::string_view> lines = route::splitLines(m_memos.logBytes());
+    RunHost host(*this);
+    const route::RunResult result = route::generateRoute(lines, m_rules.rules(), m_fix, m_options, host);
+    host.finish(result.listing);
+    switch (result.end) {
+    case route::RunEnd::Finished:
+        listingMemo->setFocus();
+        listingMemo->moveCursor(QTextCursor::Start);
+        break;
+    case route::RunEnd::NotStarted: {
+        BoxRequest box = errorBox(result.message, {BoxButton::Abort});
+        box.escape = BoxButton::Abort;
+        m_dialogs.message(box);
+        break;
+    }
+    case route::RunEnd::Failed:
+        showApplicationError(m_dialogs, fromCp1252(result.message));
+        break;
+    case route::RunEnd::Aborted:
+        break;
+    }
+}
+
+} // namespace kolvanto::ui

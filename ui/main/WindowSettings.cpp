@@ -1,0 +1,163 @@
+#include "ui/main/WindowSettings.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFrame>
+#include <QPushButton>
+#include <QSplitter>
+#include <QWindow>
+
+#include "settings/Settings.h"
+#include "settings/SettingsError.h"
+#include "settings/SettingsFile.h"
+#include "ui/dialogs/ApplicationError.h"
+#include "ui/main/FileActions.h"
+#include "ui/main/FormatMenu.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/MemoArea.h"
+#include "ui/main/RulePanel.h"
+#include "ui/text/TextCodec.h"
+
+namespace kolvanto::ui {
+
+namespace {
+
+std::filesystem::path fileSystemPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+} // namespace
+
+WindowSettings::WindowSettings(MainWindow& window) : QObject(&window), m_window(window) {}
+
+void WindowSettings::readOnFirstActivation()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    const std::string programDir = toCp1252Lossy(m_window.programDir());
+    const char decimalChar = m_window.runOptions().decimalChar;
+    settings::Settings settings;
+    try {
+        settings = settings::SettingsFile::load(fileSystemPath(m_window.settingsPath())).read(decimalChar, programDir);
+    } catch (const settings::SettingsError& error) {
+        settings = settings::SettingsFile().read(decimalChar, programDir);
+        showApplicationError(m_window.dialogs(), fromCp1252(error.what()));
+    }
+    applySettings(settings);
+}
+
+void WindowSettings::applySettings(const settings::Settings& settings)
+{
+    const WindowActions& actions = m_window.actions();
+    FormatMenu& formatMenu = m_window.formatMenu();
+    core::RunOptions& options = m_window.runOptions();
+    formatMenu.setFormatNumber(settings.formatNumber);
+    actions.pointInfo->setChecked(settings.showInfo);
+    applyWindowGeometry(settings);
+    applyRuleControls(settings);
+    m_window.files().setOpenFolder(fromCp1252(settings.logFolder));
+    m_window.files().setSaveFolder(fromCp1252(settings.routeFolder));
+    m_window.rulePanel().findButton()->setVisible(settings.showFindButton);
+    actions.errorMessages->setVisible(settings.showErrorMenu);
+    actions.errorMessages->setChecked(settings.showErrors);
+
+    settings::applyToOptions(settings, options);
+    formatMenu.selectFormatItem(static_cast<int>(options.format));
+    options.showInfo = actions.pointInfo->isChecked();
+    options.showErrors = actions.errorMessages->isChecked();
+    formatMenu.setConfirmedFormat(0);
+    formatMenu.updateListingCaption();
+}
+
+// Sizes and positions are the window's outer ones; of the frames only the log frame's width
+// shapes the layout, the others follow the splitters.
+void WindowSettings::applyWindowGeometry(const settings::Settings& settings)
+{
+    m_storedOuterGeometry = QRect(settings.windowLeft, settings.windowTop, settings.windowWidth, settings.windowHeight);
+    placeOuterGeometry();
+    // A window manager frames the window only once it is on the screen; until then the frame
+    // counts as nothing, and the stored outer size would become the inner one, growing the window
+    // by its frame at every start. So the window is placed again when it first appears.
+    if (QWindow* handle = m_window.windowHandle())
+        handle->installEventFilter(this);
+    QSplitter* memoSplitter = m_window.memos().splitter();
+    const int total = memoSplitter->width();
+    memoSplitter->setSizes(
+        {settings.logFrameWidth, std::max(0, total - settings.logFrameWidth - memoSplitter->handleWidth())});
+}
+
+// Places the window so that its frame has the stored outer size and position.
+void WindowSettings::placeOuterGeometry()
+{
+    const QRect outer = m_storedOuterGeometry;
+    const QRect inner = m_window.geometry();
+    const QRect frame = m_window.frameGeometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    m_window.setGeometry(outer.marginsRemoved(margins));
+}
+
+bool WindowSettings::eventFilter(QObject* watched, QEvent* event)
+{
+    QWindow* handle = m_window.windowHandle();
+    if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+        handle->removeEventFilter(this);
+        placeOuterGeometry();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// The boxes are set in this order under the exclusion rule, so a checked all-fixes box wins.
+void WindowSettings::applyRuleControls(const settings::Settings& settings)
+{
+    m_window.rulePanel().setRules(settings.rules);
+    m_window.rulePanel().setDecimalSeparator(m_window.runOptions().decimalChar);
+}
+
+settings::Settings WindowSettings::currentSettings() const
+{
+    const MemoArea& memos = m_window.memos();
+    const core::RunOptions& options = m_window.runOptions();
+    settings::Settings settings;
+    settings.formatNumber = m_window.formatMenu().formatNumber();
+    settings.showInfo = m_window.actions().pointInfo->isChecked();
+    const QRect outer = m_window.frameGeometry();
+    settings.windowHeight = outer.height();
+    settings.windowWidth = outer.width();
+    settings.windowTop = outer.top();
+    settings.windowLeft = outer.left();
+    settings.logFrameHeight = memos.logFrame()->height();
+    settings.logFrameWidth = memos.logFrame()->width();
+    settings.listingFrameHeight = memos.listingFrame()->height();
+    settings.listingFrameWidth = memos.listingFrame()->width();
+    settings.rulesFrameHeight = m_window.rulePanel().rulesBox()->height();
+    settings.rulesFrameWidth = m_window.rulePanel().rulesBox()->width();
+    settings.rules = m_window.rulePanel().rules();
+    settings.stopSpeed = static_cast<double>(options.stopSpeed);
+    settings.startSpeed = static_cast<double>(options.startSpeed);
+    settings.altitudeCorrection = options.altitudeCorrection;
+    settings.csvSeparator = options.csvSeparator;
+    settings.timeCorrection = options.timeCorrection;
+    settings.logFolder = toCp1252Lossy(m_window.files().openFolder());
+    settings.routeFolder = toCp1252Lossy(m_window.files().saveFolder());
+    return settings;
+}
+
+void WindowSettings::writeOnClose()
+{
+    if (!m_activated || m_settingsWritten)
+        return;
+    m_settingsWritten = true;
+    try {
+        const std::filesystem::path path = fileSystemPath(m_window.settingsPath());
+        settings::SettingsFile file = settings::SettingsFile::load(path);
+        file.write(currentSettings(), m_window.runOptions().decimalChar);
+        file.save(path);
+    } catch (const settings::SettingsError& error) {
+        showApplicationError(m_window.dialogs(), fromCp1252(error.what()));
+    }
+}
+
+} // namespace kolvanto::ui

@@ -1,0 +1,84 @@
+#include "ui/text/TextCodec.h"
+
+#include "core/Cp1252.h"
+
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+namespace kolvanto::ui {
+
+namespace {
+
+// The Windows-1252 bytes of a text: the byte of each character, or nothing at the first one the
+// code page cannot hold unless a substitute byte is given. A surrogate pair is one character.
+std::optional<std::string> encode(QStringView text, std::optional<char> substitute)
+{
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        const int byte = QChar::isSurrogate(unit) ? -1 : core::byteFor(unit);
+        if (byte >= 0) {
+            bytes.push_back(static_cast<char>(byte));
+            continue;
+        }
+        if (!substitute)
+            return std::nullopt;
+        bytes.push_back(*substitute);
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return bytes;
+}
+
+} // namespace
+
+QString fromCp1252(std::string_view bytes)
+{
+    // Windows-1252 is Latin-1 but for the bytes 0x80 to 0x9F.
+    QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    for (QChar& c : text) {
+        if (c.unicode() >= 0x80 && c.unicode() < 0xA0)
+            c = QChar(static_cast<char16_t>(core::codePoint(static_cast<unsigned char>(c.unicode()))));
+    }
+    return text;
+}
+
+std::string toCp1252Lossy(QStringView text)
+{
+    return *encode(text, kSubstitute);
+}
+
+std::optional<std::string> toCp1252(QStringView text)
+{
+    return encode(text, std::nullopt);
+}
+
+std::string withLineFeeds(std::string_view bytes)
+{
+    std::string joined;
+    joined.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r') {
+            joined.push_back('\n');
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            joined.push_back(c);
+        }
+    }
+    return joined;
+}
+
+QString memoText(const QPlainTextEdit& memo)
+{
+    return memo.document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+QString withCrLf(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+} // namespace kolvanto::ui
