@@ -30,14 +30,15 @@ RunResult generateRoute(const std::vector<std::string_view>& log, const core::Ru
                         const core::RunOptions& options, RouteHost& host)
 {
     if (log.size() < 2)
-        return {RunEnd::NotStarted, "Es m\xFCssen mindestens 2 NMEA Log Datens\xE4tze zur Auswertung vorhanden sein!", {}};
+        return {
+            RunEnd::NotStarted, "Es m\xFCssen mindestens 2 NMEA Log Datens\xE4tze zur Auswertung vorhanden sein!", {}};
     std::vector<std::string> listing;
     RunContext context(log, rules, fix, options, listing, host);
     RunResult result;
     try {
         result = runOver(context, rules);
     } catch (const core::ConversionError& error) {
-        result = {RunEnd::Failed, error.what(), {}};
+        result = {RunEnd::Failed, error.message(), {}};
     }
     result.listing = std::move(listing);
     return result;

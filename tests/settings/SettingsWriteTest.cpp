@@ -279,9 +279,10 @@ TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
         "Schluessel=Wert mit \xFC",
         "; Kommentar im Extra-Teil",
         "Zweiter=2",
-        // a known key is replaced where it stands, new keys go to the end of their section
+        // a known key gets its new value where it stands, spelled as it was; new keys go to the end
+        // of their section
         "[setup]",
-        "DiM=2500",
+        "dim=2500",
         "Unbekannt=x",
         "DiC=1",
         "DiK=110",
