@@ -17,6 +17,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsError.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsIo.h"
 
 namespace kolvanto::cli {
 namespace {
@@ -41,7 +42,8 @@ core::RunOptions localeOptions(const CliOptions& cli)
 }
 
 // The file named by --ini, which must be readable, or Kolvanto.Ini beside the program when it
-// exists; without either, an empty file that gives every default.
+// exists; without either, an empty file that gives every default. The file is read once, so that
+// a stream (--ini <(...), a FIFO) gives its text; one that cannot be read to its end is an error.
 settings::SettingsFile loadSettings(const CliOptions& cli, const ConverterEnvironment& context)
 {
     std::filesystem::path path;
@@ -56,8 +58,11 @@ settings::SettingsFile loadSettings(const CliOptions& cli, const ConverterEnviro
     } else {
         return settings::SettingsFile{};
     }
-    const LogFile readable(path); // throws LogFileError with the German message
-    return settings::SettingsFile::load(path);
+    const std::optional<settings::FileBytes> file = settings::readFileBytes(path);
+    if (!file || !file->exists) {
+        throw cannotOpenError(path);
+    }
+    return settings::SettingsFile::parse(file->bytes);
 }
 
 // Reads the settings with the --set values over them; nothing on failure, its message in err.

@@ -1,22 +1,22 @@
 #include "cli/LogFile.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kolvanto::cli {
 namespace {
 
-// Closes the descriptor when it goes out of scope.
+// Closes the descriptor when it goes out of scope; standard input is left open.
 class Descriptor {
 public:
     explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
     ~Descriptor()
     {
-        if (m_descriptor >= 0) {
+        if (m_descriptor > STDIN_FILENO) {
             ::close(m_descriptor);
         }
     }
@@ -28,59 +28,71 @@ private:
     int m_descriptor;
 };
 
-LogFileError cannotOpen(const std::filesystem::path& path)
+bool isStandardInput(const std::filesystem::path& path)
 {
-    return LogFileError("Datei " + path.string() + " kann nicht geöffnet werden");
+    return path == "-";
+}
+
+// What may be read as a log: a named file must be regular or a FIFO; standard input may also be
+// a socket or the terminal someone types into.
+bool isLogKind(const struct stat& status, bool standardInput)
+{
+    if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode)) {
+        return true;
+    }
+    return standardInput && (S_ISSOCK(status.st_mode) || ::isatty(STDIN_FILENO) == 1);
+}
+
+// Everything up to the end, whatever the file's size said when it was opened: a file cut short
+// meanwhile just gives less, one that grew gives more. The bytes go straight into the text, which
+// starts one byte larger than the expected size so that the end shows without growing it.
+bool readAll(int descriptor, std::string& bytes, std::size_t expectedSize)
+{
+    constexpr std::size_t kBlock = 1 << 16;
+    std::size_t used = 0;
+    bytes.resize(std::max(expectedSize + 1, kBlock));
+    for (;;) {
+        if (used == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t count = ::read(descriptor, bytes.data() + used, bytes.size() - used);
+        if (count == 0) {
+            bytes.resize(used);
+            return true;
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return false;
+        }
+        used += static_cast<std::size_t>(count);
+    }
 }
 
 } // namespace
 
+LogFileError cannotOpenError(const std::filesystem::path& path)
+{
+    return LogFileError("Datei " + path.string() + " kann nicht geöffnet werden");
+}
+
 LogFile::LogFile(const std::filesystem::path& path)
 {
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const bool standardInput = isStandardInput(path);
+    // Looked at before opening, since opening a device may already do something.
     struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode)) {
-        throw cannotOpen(path);
+    if (!standardInput && (::stat(path.c_str(), &status) != 0 || !isLogKind(status, false))) {
+        throw cannotOpenError(path);
     }
-    if (S_ISREG(status.st_mode) && status.st_size > 0) {
-        m_mappedSize = static_cast<std::size_t>(status.st_size);
-        m_mapping = ::mmap(nullptr, m_mappedSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
-        if (m_mapping != MAP_FAILED) {
-            m_text = std::string_view(static_cast<const char*>(m_mapping), m_mappedSize);
-            return;
-        }
-        m_mapping = nullptr;
-        m_mappedSize = 0;
+    const Descriptor file(standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // And again once open, in case the path was replaced in between.
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !isLogKind(status, standardInput)) {
+        throw cannotOpenError(path);
     }
-    try {
-        readStream(file.get());
-    } catch (const LogFileError&) {
-        throw cannotOpen(path);
-    }
-    m_text = m_buffer;
-}
-
-LogFile::~LogFile()
-{
-    if (m_mapping != nullptr) {
-        ::munmap(m_mapping, m_mappedSize);
-    }
-}
-
-void LogFile::readStream(int descriptor)
-{
-    char block[1 << 16];
-    for (;;) {
-        const ssize_t count = ::read(descriptor, block, sizeof block);
-        if (count == 0) {
-            return;
-        }
-        if (count < 0 && errno != EINTR) {
-            throw LogFileError("read");
-        }
-        if (count > 0) {
-            m_buffer.append(block, static_cast<std::size_t>(count));
-        }
+    const std::size_t expectedSize = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    if (!readAll(file.get(), m_text, expectedSize)) {
+        throw cannotOpenError(path);
     }
 }
 

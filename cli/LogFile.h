@@ -7,26 +7,19 @@
 
 namespace kolvanto::cli {
 
-// A log file's bytes, read once and held unchanged for as long as the object lives: a regular
-// file is mapped into memory (the line views of a run point straight into it), anything else
-// (a pipe, a device) is read into a buffer.
+// A log's bytes, read once into memory and held unchanged for as long as the object lives (the
+// line views of a run point straight into them). A file that changes while it is read gives what
+// was read. Logs are regular files, FIFOs (a pipeline's `<(...)`), or standard input for "-";
+// other device files are refused, since one like /dev/zero never ends.
 class LogFile {
 public:
-    // Throws LogFileError when the file cannot be opened or read.
+    // Throws LogFileError when the file cannot be opened or read, or is not a log file.
     explicit LogFile(const std::filesystem::path& path);
-    ~LogFile();
-    LogFile(const LogFile&) = delete;
-    LogFile& operator=(const LogFile&) = delete;
 
     std::string_view text() const { return m_text; }
 
 private:
-    void readStream(int descriptor);
-
-    void* m_mapping = nullptr;
-    std::size_t m_mappedSize = 0;
-    std::string m_buffer;
-    std::string_view m_text;
+    std::string m_text;
 };
 
 // The message is German UTF-8 and names the file: "Datei <path> kann nicht geöffnet werden".
@@ -34,5 +27,8 @@ class LogFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The error for a file that cannot be opened or read, as it names the file.
+LogFileError cannotOpenError(const std::filesystem::path& path);
 
 } // namespace kolvanto::cli

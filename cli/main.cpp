@@ -7,10 +7,13 @@
 
 #include "cli/Converter.h"
 #include "cli/ExitStatus.h"
+#include "core/WholeFileWriter.h"
 
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+    // Ctrl-C, a kill or a reader that went away must not leave a half-written output file.
+    kolvanto::core::removeTemporaryFilesOnSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return kolvanto::cli::run(args, std::cout, std::cerr);

@@ -1,11 +1,16 @@
 #include "core/WholeFileWriter.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace kolvanto::core {
 
@@ -16,23 +21,72 @@ namespace {
 // Writes go to the disk in pieces of this size, so that a long listing costs few system calls.
 constexpr std::size_t kBufferSize = 1 << 16;
 
-// Where the bytes go: the file a symbolic link points to, so that the link survives the rename.
-fs::path resolvedTarget(const fs::path& path)
+// --- Temporary files a signal handler may have to remove ---------------------------------------
+// A handler may only touch lock-free atomics and plain memory, so the paths live in fixed slots;
+// a slot is written while Claimed and read by the handler only once Live.
+
+enum SlotState : int { Free, Claimed, Live };
+
+struct TemporarySlot {
+    std::atomic<int> state{Free};
+    std::array<char, PATH_MAX> path{};
+};
+
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// More writers than this open at once would be odd; one that finds no slot just is not removed
+// on a signal.
+std::array<TemporarySlot, 16> g_temporaries;
+
+int registerTemporary(const std::string& path)
 {
-    std::error_code error;
-    const fs::path real = fs::canonical(path, error);
-    return error ? path : real;
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (std::size_t index = 0; index < g_temporaries.size(); ++index) {
+        TemporarySlot& slot = g_temporaries[index];
+        int expected = Free;
+        if (!slot.state.compare_exchange_strong(expected, Claimed))
+            continue;
+        std::memcpy(slot.path.data(), path.c_str(), path.size() + 1);
+        slot.state.store(Live);
+        return static_cast<int>(index);
+    }
+    return -1;
 }
 
-// An existing file keeps its permission bits; a new one gets what the umask allows.
-mode_t modeFor(const fs::path& target)
+void unregisterTemporary(int index)
 {
-    struct stat status {};
-    if (::stat(target.c_str(), &status) == 0)
-        return status.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+    if (index >= 0)
+        g_temporaries[static_cast<std::size_t>(index)].state.store(Free);
+}
+
+void removeTemporariesAndExit(int signal)
+{
+    for (TemporarySlot& slot : g_temporaries) {
+        if (slot.state.load() == Live)
+            ::unlink(slot.path.data());
+    }
+    ::_exit(128 + signal);
+}
+
+// --- The target --------------------------------------------------------------------------------
+
+// Where the bytes go: the file a chain of symbolic links ends in, so that the links survive the
+// rename; that file need not exist yet. A chain that does not end (a loop) stays a link, which
+// is then refused as not a regular file.
+fs::path resolvedTarget(const fs::path& path)
+{
+    fs::path current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error)))
+            return current;
+        const fs::path link = fs::read_symlink(current, error);
+        if (error)
+            return current;
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    return current;
 }
 
 bool writeAll(int descriptor, std::string_view bytes)
@@ -48,10 +102,34 @@ bool writeAll(int descriptor, std::string_view bytes)
     return true;
 }
 
+// The new file takes over what the old one had: owner and group where the process may give them
+// (a user may pass a file on to a group of their own, only root to another user), then the
+// permission bits, which a change of owner may have cut.
+bool takeOverAttributes(int descriptor, const struct stat* existing)
+{
+    if (existing == nullptr) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return ::fchmod(descriptor, static_cast<mode_t>(0666 & ~mask)) == 0;
+    }
+    if (::fchown(descriptor, existing->st_uid, existing->st_gid) != 0)
+        (void)::fchown(descriptor, static_cast<uid_t>(-1), existing->st_gid);
+    return ::fchmod(descriptor, existing->st_mode & 07777) == 0;
+}
+
 } // namespace
 
-WholeFileWriter::WholeFileWriter(const fs::path& target) : m_target(resolvedTarget(target))
+WholeFileWriter::WholeFileWriter(const fs::path& target, ReadOnlyTarget readOnly)
+    : m_target(resolvedTarget(target)), m_readOnly(readOnly)
 {
+    struct stat status {};
+    const bool exists = ::lstat(m_target.c_str(), &status) == 0;
+    if (exists && !S_ISREG(status.st_mode))
+        return;
+    if (!exists && errno != ENOENT)
+        return;
+    if (!mayReplaceTarget())
+        return;
     // A hidden name in the target's folder, so that the rename stays on one file system.
     fs::path temporary = m_target;
     temporary.replace_filename("." + m_target.filename().string() + ".XXXXXX");
@@ -59,8 +137,9 @@ WholeFileWriter::WholeFileWriter(const fs::path& target) : m_target(resolvedTarg
     m_descriptor = ::mkostemp(name.data(), O_CLOEXEC);
     if (m_descriptor < 0)
         return;
+    m_signalSlot = registerTemporary(name);
     m_temporary = name;
-    if (::fchmod(m_descriptor, modeFor(m_target)) != 0)
+    if (!takeOverAttributes(m_descriptor, exists ? &status : nullptr))
         m_failed = true;
     m_buffer.reserve(kBufferSize);
 }
@@ -88,6 +167,15 @@ bool WholeFileWriter::flush()
     return !m_failed;
 }
 
+// The rename needs only a writable folder; a file the user may not write is kept when asked.
+// Root may write anything, so for root nothing is refused.
+bool WholeFileWriter::mayReplaceTarget() const
+{
+    if (m_readOnly == ReadOnlyTarget::Replace)
+        return true;
+    return ::access(m_target.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
 bool WholeFileWriter::commit()
 {
     if (!isOpen() || m_failed || !flush() || ::fsync(m_descriptor) != 0) {
@@ -97,10 +185,13 @@ bool WholeFileWriter::commit()
     // Closing may be where a full disk shows.
     const int descriptor = m_descriptor;
     m_descriptor = -1;
-    if (::close(descriptor) != 0 || ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (::close(descriptor) != 0 || !mayReplaceTarget() || ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         discard();
         return false;
     }
+    // Only now: a signal before the rename must still find the temporary file.
+    unregisterTemporary(m_signalSlot);
+    m_signalSlot = -1;
     m_temporary.clear();
     return true;
 }
@@ -112,13 +203,27 @@ void WholeFileWriter::discard()
     m_descriptor = -1;
     if (!m_temporary.empty())
         ::unlink(m_temporary.c_str());
+    unregisterTemporary(m_signalSlot);
+    m_signalSlot = -1;
     m_temporary.clear();
 }
 
-bool writeWholeFile(const fs::path& target, std::string_view bytes)
+bool writeWholeFile(const fs::path& target, std::string_view bytes, ReadOnlyTarget readOnly)
 {
-    WholeFileWriter writer(target);
+    WholeFileWriter writer(target, readOnly);
     return writer.write(bytes) && writer.commit();
+}
+
+void removeTemporaryFilesOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = removeTemporariesAndExit;
+    sigemptyset(&action.sa_mask);
+    // One signal's cleanup is not cut short by another's.
+    for (const int signal : {SIGINT, SIGTERM, SIGPIPE})
+        sigaddset(&action.sa_mask, signal);
+    for (const int signal : {SIGINT, SIGTERM, SIGPIPE})
+        ::sigaction(signal, &action, nullptr);
 }
 
 } // namespace kolvanto::core

@@ -6,19 +6,30 @@
 
 namespace kolvanto::core {
 
+// Whether a file the user may not write (no write permission for the process) may be replaced all
+// the same: the rename that puts the new file in its place needs only a writable folder.
+enum class ReadOnlyTarget {
+    Replace, // a route file given on the command line, as cp would
+    Keep,    // the settings file: a user who made it read-only wants it left alone
+};
+
 // Writes a file whole or not at all. The bytes go to a new hidden file beside the target, which
 // replaces the target only when commit() succeeds; until then, and after any failure, the target
-// holds what it held before, and the temporary file is removed when the writer goes. A symbolic
-// link is followed, so it stays a link to the new content; an existing file keeps its permission
-// bits, a new one gets those the umask allows.
+// holds what it held before, and the temporary file is removed when the writer goes (or, after
+// removeTemporaryFilesOnSignals(), when the process is ended by a signal). A symbolic link is
+// followed, so it stays a link to the new content; an existing file keeps its permission bits
+// and, where the process may set them, its owner and group; a new one gets the bits the umask
+// allows. Only a regular file is ever replaced: a device, FIFO, socket or folder at the target
+// leaves the writer closed, and nothing at that path changes.
 class WholeFileWriter {
 public:
-    explicit WholeFileWriter(const std::filesystem::path& target);
+    explicit WholeFileWriter(const std::filesystem::path& target, ReadOnlyTarget readOnly = ReadOnlyTarget::Replace);
     ~WholeFileWriter();
     WholeFileWriter(const WholeFileWriter&) = delete;
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
 
-    // False when the temporary file could not be created: nothing can be written.
+    // False when the target may not be replaced or the temporary file could not be created:
+    // nothing can be written.
     bool isOpen() const { return m_descriptor >= 0; }
 
     // Appends bytes; false once any write has failed.
@@ -30,16 +41,26 @@ public:
 
 private:
     bool flush();
+    bool mayReplaceTarget() const;
     void discard();
 
     std::filesystem::path m_target;    // the file the bytes finally replace, links resolved
     std::filesystem::path m_temporary; // empty once renamed or removed
+    ReadOnlyTarget m_readOnly;
     int m_descriptor = -1;
+    int m_signalSlot = -1; // where the signal handlers find m_temporary; -1: not registered
     std::string m_buffer;
     bool m_failed = false;
 };
 
 // The whole text at once through a WholeFileWriter.
-bool writeWholeFile(const std::filesystem::path& target, std::string_view bytes);
+bool writeWholeFile(const std::filesystem::path& target, std::string_view bytes,
+                    ReadOnlyTarget readOnly = ReadOnlyTarget::Replace);
+
+// Makes SIGINT, SIGTERM and SIGPIPE remove the temporary file of every writer still open and end
+// the process with status 128 + the signal's number, so that an interrupted program leaves no
+// half-written hidden file behind. Meant for a program's main; a library leaves the process's
+// signals to it.
+void removeTemporaryFilesOnSignals();
 
 } // namespace kolvanto::core

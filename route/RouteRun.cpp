@@ -38,7 +38,7 @@ RunResult generateRoute(const std::vector<std::string_view>& log, const core::Ru
     try {
         result = runOver(context, rules);
     } catch (const core::ConversionError& error) {
-        result = {RunEnd::Failed, error.what(), {}};
+        result = {RunEnd::Failed, error.message(), {}};
     }
     result.listing = std::move(listing);
     return result;

@@ -10,9 +10,9 @@ namespace kolvanto::settings {
 
 struct Settings;
 
-// The settings file Kolvanto.Ini held in memory: its known keys and everything else it holds
-// (unknown sections and keys, comments), so that a write keeps what it does not own. Section and
-// key names match without regard to case. Values are Windows-1252 bytes.
+// The settings file Kolvanto.Ini held in memory as the bytes it has (see IniDocument), so that a
+// write changes only the values of our own keys and adds those missing. Section and key names
+// match without regard to case. Values are Windows-1252 bytes; a NUL is a byte like any other.
 class SettingsFile {
 public:
     SettingsFile();
@@ -25,6 +25,9 @@ public:
     // A missing file gives an empty one; a file that exists but cannot be read throws
     // SettingsError("Datei <path> kann nicht ge\xF6" "ffnet werden").
     static SettingsFile load(const std::filesystem::path& path);
+
+    // The file from bytes already read (a stream that can be read only once).
+    static SettingsFile parse(std::string_view bytes);
 
     // One value as text, as if the file held it (the converter's --set); section/key case-insensitive.
     void setValue(std::string_view section, std::string_view key, std::string_view value);
@@ -41,7 +44,8 @@ public:
     // Every key but the [Debug] ones, in table order; unknown sections, keys and comments kept.
     void write(const Settings& settings, char decimalChar);
 
-    // The whole file at once (temporary file and rename, Windows-1252); on failure throws
+    // The whole file at once (temporary file and rename, Windows-1252), keeping its mode; on failure,
+    // and for a file the user may not write, throws
     // SettingsError("nach <full path> kann nicht geschrieben werden") and leaves the old file intact.
     void save(const std::filesystem::path& path) const;
 

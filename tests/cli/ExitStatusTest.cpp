@@ -94,7 +94,8 @@ TEST(ExitStatus, UnwritableOutput)
     const Case cases[] = {
         {{"-o", noFolder + "/route.rte", log}, "Datei " + noFolder + "/route.rte kann nicht erstellt werden\n"},
         {{"-d", noFolder, log}, "Datei " + noFolder + "/example.rte kann nicht erstellt werden\n"},
-        {{"-o", taken, log}, "nach " + taken + " kann nicht geschrieben werden\n"},
+        // a folder is no regular file: it is not replaced, it cannot be created
+        {{"-o", taken, log}, "Datei " + taken + " kann nicht erstellt werden\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -7,7 +7,10 @@
 #include "settings/SettingsFile.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -279,9 +282,10 @@ TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
         "Schluessel=Wert mit \xFC",
         "; Kommentar im Extra-Teil",
         "Zweiter=2",
-        // a known key is replaced where it stands, new keys go to the end of their section
+        // a known key gets its new value where it stands, spelled as it was; new keys go to the end
+        // of their section
         "[setup]",
-        "DiM=2500",
+        "dim=2500",
         "Unbekannt=x",
         "DiC=1",
         "DiK=110",
@@ -409,6 +413,139 @@ TEST_F(SettingsWrite, AReadOnlyFolderLeavesTheOldFileIntact)
     EXPECT_THROW(file.save(m_ini), settings::SettingsError);
     fs::permissions(m_folder.path(), fs::perms::owner_all);
     EXPECT_EQ(readBytes(m_ini), original);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"Kolvanto.Ini"});
+}
+
+// The body, run as a user who is not root: in a child process that gives the folder to "nobody"
+// and becomes it when the test runs as root, who may write anything. True when the body was.
+bool asPlainUser(const fs::path& folder, const std::function<bool()>& body)
+{
+    if (::geteuid() != 0)
+        return body();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        bool given = ::chown(folder.c_str(), kNobody, kNobody) == 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            given = given && ::lchown(entry.path().c_str(), kNobody, kNobody) == 0;
+        const bool became = given && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        ::_exit(became && body() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file the Windows program wrote, with what users add: comments, blank lines, a line without
+// '=', blanks around unknown values, a repeated section with a key that stands twice, a NUL byte
+// in an unknown value, and every one of our keys but ShowInfo and [Pos].
+std::string windowsFile()
+{
+    using namespace std::string_literals;
+    return "; Kolvanto\r\n"
+           "\r\n"
+           "[Navi]\r\n"
+           "Sys=2\r\n"
+           "Farbe = blau \r\n"
+           "\r\n"
+           "[Size]\r\nH=693\r\nW=853\r\nNMH=338\r\nNMW=440\r\nNAH=338\r\nNAW=398\r\nSTH=223\r\nSTW=843\r\n"
+           "\r\n"
+           "[Setup]\r\n"
+           "DiC=1\r\nDiM=1000\r\nDiK=50\r\nRwC=1\r\nRwG=75\r\nRwK=20\r\nStopC=1\r\nStop=3\r\nSecC=0\r\n"
+           "Text ohne Gleichheitszeichen\r\n"
+           "Sek = 30\r\nMinDist=50\r\nAGC=0\r\n"
+           "\r\n"
+           "[Extra]\r\n"
+           "Name=a\0b\r\n"
+           "\r\n"
+           "[Setup]\r\n"
+           "DiM=2000\r\n"
+           "Eigen=  x  \r\n"
+           "\r\n"
+           "[Pref]\r\nStopSpeed=1\r\nStartSpeed=7\r\nHKor=0\r\nCSVTrenner=;\r\nTimeKor=0\r\n"
+           "\r\n"
+           "[Dir]\r\nNMEA=C:\\Logs\\\r\nNavi=C:\\Routen\\\r\n"
+           "; Ende\r\n"s;
+}
+
+// Closing the window writes the settings back: every byte but the values of our own keys comes
+// back as it was, CR LF and NUL bytes included; missing keys go to the end of their section, a
+// missing section to the end of the entries. Values the file read are read, past any NUL.
+TEST_F(SettingsWrite, TheFileComesBackWithOnlyOurValuesChanged)
+{
+    const std::string original = windowsFile();
+    writeBytes(m_ini, original);
+    settings::SettingsFile file = settings::SettingsFile::load(m_ini);
+    settings::Settings settings = file.read(',', kProgramDir);
+    EXPECT_EQ(settings.altitudeCorrection, 0) << "read past the NUL";
+    EXPECT_EQ(settings.rules.distanceMetres, 1000) << "the first of a key that stands twice";
+    EXPECT_EQ(settings.rules.timeSeconds, 30);
+
+    file.write(settings, ',');
+    file.save(m_ini);
+    // [Options] and [Pos] are missing: added in table order after the last entry, before the
+    // closing comment.
+    std::string expected = original;
+    expected.insert(expected.find("; Ende"), "\r\n[Options]\r\nShowInfo=0\r\n\r\n[Pos]\r\nT=20\r\nH=20\r\n");
+    EXPECT_EQ(readBytes(m_ini), expected);
+
+    settings.rules.distanceMetres = 2500;
+    settings.rules.timeSeconds = 45;
+    settings.altitudeCorrection = -7;
+    settings.logFolder = "/home/fahrer";
+    file.write(settings, ',');
+    file.save(m_ini);
+    std::string changed = expected;
+    const auto replace = [&changed](const std::string& from, const std::string& to) {
+        changed.replace(changed.find(from), from.size(), to);
+    };
+    replace("DiM=1000", "DiM=2500");
+    replace("Sek = 30", "Sek = 45");
+    replace("HKor=0", "HKor=-7");
+    replace("NMEA=C:\\Logs\\", "NMEA=/home/fahrer");
+    EXPECT_EQ(readBytes(m_ini), changed);
+}
+
+// A 100,000-byte file with a NUL near its start: the reader used to stop at the NUL, and the
+// write then cut the file there.
+TEST_F(SettingsWrite, ANulByteIsAByteLikeAnyOther)
+{
+    using namespace std::string_literals;
+    const std::string original = "[Extra]\r\nA=\0\r\n"s + std::string(100000, ';') + "\r\n[Pref]\r\nHKor=0\r\n";
+    writeBytes(m_ini, original);
+    settings::SettingsFile file = settings::SettingsFile::load(m_ini);
+    const settings::Settings settings = file.read(',', kProgramDir);
+    EXPECT_EQ(settings.altitudeCorrection, 0);
+    file.write(settings, ',');
+    file.save(m_ini);
+    const std::string written = readBytes(m_ini);
+    EXPECT_EQ(written.substr(0, original.size()), original);
+    EXPECT_EQ(settings::SettingsFile::load(m_ini).read(',', kProgramDir), settings);
+}
+
+// A settings file the user made read-only is not replaced, although the folder would let the
+// rename do it: the save fails with the usual message and the file, its mode included, stays.
+TEST_F(SettingsWrite, AReadOnlyFileIsNotReplaced)
+{
+    const std::string original = "[Navi]\r\nSys=2\r\n";
+    writeBytes(m_ini, original);
+    ASSERT_EQ(::chmod(m_ini.c_str(), 0444), 0);
+    const fs::path ini = m_ini;
+    const bool refused = asPlainUser(m_folder.path(), [&ini] {
+        settings::SettingsFile file = settings::SettingsFile::load(ini);
+        file.write(settings::Settings{}, ',');
+        try {
+            file.save(ini);
+        } catch (const settings::SettingsError& error) {
+            return std::string(error.what()) == "nach " + ini.string() + " kann nicht geschrieben werden";
+        }
+        return false;
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(readBytes(m_ini), original);
+    EXPECT_EQ(fs::status(m_ini).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"Kolvanto.Ini"});
 }
 

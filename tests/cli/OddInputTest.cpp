@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CliTestSupport.h"
+#include "cli/ExitStatus.h"
+#include "cli/LogFile.h"
+
+namespace kolvanto::test {
+
+// A pipe whose read end the converter gets as /dev/fd/N, as the shell's <(...) hands it over:
+// the bytes are in it and its write end is closed, so it can be read to its end exactly once.
+class FilledPipe {
+public:
+    explicit FilledPipe(const std::string& bytes)
+    {
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        m_read = ends[0];
+        EXPECT_LT(bytes.size(), 4096u) << "must fit into the pipe without a reader";
+        EXPECT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(ends[1]);
+    }
+    ~FilledPipe() { ::close(m_read); }
+    FilledPipe(const FilledPipe&) = delete;
+    FilledPipe& operator=(const FilledPipe&) = delete;
+
+    int descriptor() const { return m_read; }
+    std::string path() const { return "/dev/fd/" + std::to_string(m_read); }
+
+private:
+    int m_read = -1;
+};
+
+// Standard input taken from a pipe for as long as the object lives.
+class StandardInputFrom {
+public:
+    explicit StandardInputFrom(const FilledPipe& pipe) : m_saved(::dup(STDIN_FILENO))
+    {
+        EXPECT_EQ(::dup2(pipe.descriptor(), STDIN_FILENO), STDIN_FILENO);
+    }
+    ~StandardInputFrom()
+    {
+        ::dup2(m_saved, STDIN_FILENO);
+        ::close(m_saved);
+    }
+    StandardInputFrom(const StandardInputFrom&) = delete;
+    StandardInputFrom& operator=(const StandardInputFrom&) = delete;
+
+private:
+    int m_saved;
+};
+
+} // namespace kolvanto::test
+
+namespace kolvanto::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CliBench;
+using test::crlfLines;
+using test::exampleLog;
+using test::FilledPipe;
+using test::readBytes;
+using test::sentence;
+using test::writeBytes;
+
+// A log comes from a regular file, a FIFO (a pipeline's <(...)) or standard input for "-", with
+// the same result; another device file is refused with the cannot-open message before it is read,
+// since one like /dev/zero never ends.
+TEST(OddInput, LogsFromPipesAndStandardInputDevicesRefused)
+{
+    CliBench bench;
+    const std::string log = bench.log("example.nmea", exampleLog());
+    const auto fromFile = bench.callGerman({"-f", "csv", log});
+    ASSERT_EQ(fromFile.status, exit_status::kOk);
+
+    const FilledPipe fifo(crlfLines(exampleLog()));
+    const auto fromFifo = bench.callGerman({"-f", "csv", fifo.path()});
+    EXPECT_EQ(fromFifo.status, exit_status::kOk) << fromFifo.err;
+    EXPECT_EQ(fromFifo.out, fromFile.out);
+
+    const FilledPipe input(crlfLines(exampleLog()));
+    {
+        const test::StandardInputFrom redirected(input);
+        const auto fromStdin = bench.callGerman({"-f", "csv", "-"});
+        EXPECT_EQ(fromStdin.status, exit_status::kOk) << fromStdin.err;
+        EXPECT_EQ(fromStdin.out, fromFile.out);
+    }
+
+    std::vector<std::string> devices = {"/dev/null"};
+    if (::geteuid() == 0) {
+        // An endless device of the test's own: if it were read, it would not end.
+        const fs::path zero = bench.folder / "zero";
+        ASSERT_EQ(::mknod(zero.c_str(), S_IFCHR | 0666, makedev(1, 5)), 0);
+        devices.push_back(zero.string());
+    }
+    for (const std::string& device : devices) {
+        SCOPED_TRACE(device);
+        const auto refused = bench.callGerman({device});
+        EXPECT_EQ(refused.status, exit_status::kNoInput);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, "Datei " + device + " kann nicht geöffnet werden\n");
+    }
+}
+
+// A log cut short (or emptied) after it was opened: the text read stays as it was read. A mapped
+// file lost its pages here and the next access ended the converter with a bus error.
+TEST(OddInput, ALogThatShrinksKeepsWhatWasRead)
+{
+    test::TempFolder folder;
+    const fs::path path = folder / "growing.nmea";
+    std::string bytes;
+    while (bytes.size() < (4u << 20))
+        bytes += crlfLines(exampleLog());
+    writeBytes(path, bytes);
+    const LogFile log(path);
+    fs::resize_file(path, 0);
+    EXPECT_EQ(log.text().size(), bytes.size());
+    EXPECT_TRUE(log.text() == bytes);
+}
+
+// The text of a malformed number may hold a NUL byte; the message carries all of it.
+TEST(OddInput, ANulByteInAConversionErrorIsWrittenWithTheRest)
+{
+    CliBench bench;
+    const std::vector<std::string> example = exampleLog();
+    using namespace std::string_literals;
+    const std::string badAltitude = sentence("GPGGA,124519,4809.0000,N,01135.0000,E,1,07,1.1,55\0x.8,M,46.9,M,,"s);
+    const std::string log = bench.log("nul.nmea", {example[0], example[1], badAltitude, example[3]});
+    const auto result = bench.callGerman({log});
+    EXPECT_EQ(result.status, exit_status::kConversion);
+    EXPECT_EQ(result.err, log + ": '55\0x' ist kein gültiger Integerwert\n"s);
+}
+
+// --ini with a stream (<(...), a FIFO) reads the stream, once, to its end; it used to be read
+// twice, the second time finding nothing, and the defaults were used without a word.
+TEST(OddInput, SettingsFromAStream)
+{
+    CliBench bench;
+    const std::string log = bench.log("example.nmea", exampleLog());
+    const FilledPipe settings("[Navi]\r\nSys=3\r\n");
+    const auto result = bench.callGerman({"--ini", settings.path(), log});
+    EXPECT_EQ(result.status, exit_status::kOk) << result.err;
+    EXPECT_EQ(result.out, bench.callGerman({"-f", "csv", log}).out);
+}
+
+// -o replaces only a regular file: a FIFO or a device at the path is refused with the
+// cannot-create message and status 73 and stays as it was; a link, also one to a file that does
+// not exist yet, is followed and stays a link; a replaced file keeps its mode, owner and group.
+TEST(OddInput, OutputTargets)
+{
+    CliBench bench;
+    const std::string log = bench.log("example.nmea", exampleLog());
+    const std::string expected = bench.callGerman({log}).out;
+
+    std::vector<fs::path> refused = {bench.folder / "fifo"};
+    ASSERT_EQ(::mkfifo(refused[0].c_str(), 0644), 0);
+    if (::geteuid() == 0) {
+        refused.push_back(bench.folder / "null");
+        ASSERT_EQ(::mknod(refused[1].c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    for (const fs::path& target : refused) {
+        SCOPED_TRACE(target.string());
+        const fs::file_type type = fs::symlink_status(target).type();
+        const auto result = bench.callGerman({"-o", target.string(), log});
+        EXPECT_EQ(result.status, exit_status::kCantCreate);
+        EXPECT_EQ(result.err, "Datei " + target.string() + " kann nicht erstellt werden\n");
+        EXPECT_EQ(fs::symlink_status(target).type(), type);
+    }
+
+    fs::create_symlink("new.rte", bench.folder / "link.rte");
+    EXPECT_EQ(bench.callGerman({"-o", (bench.folder / "link.rte").string(), log}).status, exit_status::kOk);
+    EXPECT_TRUE(fs::is_symlink(bench.folder / "link.rte"));
+    EXPECT_EQ(readBytes(bench.folder / "new.rte"), expected);
+
+    const fs::path own = bench.folder / "own.rte";
+    writeBytes(own, "earlier");
+    const uid_t owner = ::geteuid() == 0 ? 65534 : ::geteuid();
+    ASSERT_EQ(::chown(own.c_str(), owner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0600), 0);
+    EXPECT_EQ(bench.callGerman({"-o", own.string(), log}).status, exit_status::kOk);
+    struct stat status {};
+    ASSERT_EQ(::stat(own.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, owner);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(readBytes(own), expected);
+}
+
+} // namespace
+} // namespace kolvanto::cli
