@@ -228,6 +228,13 @@ void RealBoxesTest::boxShowsAndAnswers_data()
                                        << "Stream-Write-Fehler." << int(QMessageBox::Critical)
                                        << QStringList{QStringLiteral("OK")} << "OK"
                                        << "OK" << std::optional(BoxButton::Ok);
+    const QString withNul =
+        QStringLiteral("'5") + QChar(u'\0') + QStringLiteral("5' ist kein g\u00FCltiger Integerwert");
+    QTest::newRow("a NUL shows as its control picture, the rest stays")
+        << kolvanto::ui::applicationErrorBox(withNul) << Answer::Return << "Kolvanto"
+        << "'5\u24005' ist kein g\u00FCltiger Integerwert." << int(QMessageBox::Critical)
+        << QStringList{QStringLiteral("OK")} << "OK"
+        << "OK" << std::optional(BoxButton::Ok);
 }
 
 void RealBoxesTest::boxShowsAndAnswers()

@@ -34,6 +34,8 @@ QString displayText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // A NUL from a damaged log would end the text there: it shows as its control picture.
+    text.replace(QChar(u'\0'), QChar(u'\u2400'));
     return text;
 }
 
