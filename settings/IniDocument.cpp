@@ -1,5 +1,7 @@
 #include "settings/IniDocument.h"
 
+#include "settings/SettingsValues.h"
+
 #include <algorithm>
 
 namespace kolvanto::settings {
@@ -16,31 +18,6 @@ struct LineParts {
     std::size_t valueBegin = 0;
     std::size_t valueEnd = 0;
 };
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
 
 LineParts partsOf(std::string_view line)
 {

@@ -1,5 +1,7 @@
 #include "settings/SettingsKeys.h"
 
+#include "settings/SettingsValues.h"
+
 #include <algorithm>
 #include <array>
 
@@ -73,16 +75,6 @@ const std::array kKeys{
 // clang-format on
 
 #undef KOLVANTO_FIELD
-
-char foldCase(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](char x, char y) { return foldCase(x) == foldCase(y); });
-}
 
 } // namespace
 

@@ -8,6 +8,11 @@
 // the value are gone; one pair of double quotes around a whole value is not part of it.
 namespace kolvanto::settings {
 
+// Blanks are spaces and tabs; the file's names are ASCII and match without regard to case.
+bool isBlank(char c);
+std::string_view trimmed(std::string_view text);
+bool sameName(std::string_view a, std::string_view b);
+
 // The value without one pair of enclosing double quotes, cut to the longest text the file holds.
 std::string unquoted(std::string_view fileText);
 
