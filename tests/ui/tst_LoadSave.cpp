@@ -4,8 +4,11 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
+
 #include <QTextBlock>
 #include <QUrl>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
@@ -38,6 +41,7 @@ private slots:
     void saveProposesNameAndFilterOfFormat_data();
     void saveProposesNameAndFilterOfFormat();
     void saveWritesListingByteForByte();
+    void saveKeepsTheFilesModeAndOwner();
     void cancelledSaveWritesNothing();
     void unwritableTargetShowsCreateError();
     void characterOutsideCodePageIsRefused();
@@ -294,6 +298,31 @@ void LoadSaveTest::saveWritesListingByteForByte()
     QCOMPARE(m_window->dialogs->saveRequests[1].folder, m_files.path() + u'/');
     form.close();
     QCOMPARE(m_window->iniValue("Dir", "Navi"), (m_files.path() + u'/').toUtf8());
+}
+
+// Replacing a route file keeps what the user set on it; as root, its owner and group too.
+void LoadSaveTest::saveKeepsTheFilesModeAndOwner()
+{
+    open();
+    m_window->listing()->setPlainText(QStringLiteral("neu\n"));
+    const QString path = m_files.filePath(QStringLiteral("route.rte"));
+    QVERIFY(writeFile(path, "alt\r\n"));
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(::chmod(name.constData(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+    m_window->dialogs->saveAnswers = {path};
+    QVERIFY(m_window->trigger("SaveNavi"));
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+    QCOMPARE(readFile(path), QByteArray("neu\r\n"));
+    struct stat status {};
+    QCOMPARE(::stat(name.constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    if (root) {
+        QCOMPARE(status.st_uid, uid_t(65534));
+        QCOMPARE(status.st_gid, gid_t(65534));
+    }
 }
 
 void LoadSaveTest::cancelledSaveWritesNothing()

@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 
 #include "core/RunOptions.h"
+#include "core/WholeFileWriter.h"
 #include "ui/dialogs/ApplicationError.h"
 #include "ui/dialogs/DialogSeam.h"
 #include "ui/main/MemoArea.h"
@@ -163,18 +163,18 @@ void FileActions::saveRoute()
     writeRouteFile(*chosen, *bytes);
 }
 
-// Whole or not at all: the file is replaced only once every byte is written.
+// Whole or not at all: the file is replaced only once every byte is written, and keeps its mode,
+// owner and group. A link is followed; anything but a regular file the user may write is refused.
 void FileActions::writeRouteFile(const QString& path, const std::string& bytes)
 {
     const QFileInfo target(path);
-    QSaveFile file(path);
-    if ((target.exists() && (!target.isFile() || !target.isWritable())) || !file.open(QIODevice::WriteOnly)) {
+    core::WholeFileWriter file(std::filesystem::path(QFile::encodeName(path).toStdString()),
+                               core::ReadOnlyTarget::Keep);
+    if ((target.exists() && (!target.isFile() || !target.isWritable())) || !file.isOpen()) {
         showApplicationError(m_dialogs, createError(path));
         return;
     }
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size || !file.commit()) {
-        file.cancelWriting();
+    if (!file.write(bytes) || !file.commit()) {
         showApplicationError(m_dialogs, QStringLiteral("Stream-Write-Fehler"));
         return;
     }
