@@ -127,14 +127,19 @@ int convertText(std::string_view text, const std::string& log, const Conversion&
     route::RunResult result = route::generateRoute(lines, conversion.rules, fix, conversion.options, host);
     listing = std::move(result.listing);
     switch (result.end) {
-    case route::RunEnd::Finished: return exit_status::kOk;
+    case route::RunEnd::Finished:
+        return exit_status::kOk;
     case route::RunEnd::NotStarted:
         err << log << ": " << core::cp1252ToUtf8(result.message) << '\n';
+        if (route::suggestsGnssReading(result, lines, conversion.rules, conversion.options)) {
+            err << log << ": Hinweis: mit --gnss ergibt dieses Log eine Route\n";
+        }
         return exit_status::kNotStarted;
     case route::RunEnd::Failed:
         err << log << ": " << core::cp1252ToUtf8(result.message) << '\n';
         return exit_status::kConversion;
-    case route::RunEnd::Aborted: break;
+    case route::RunEnd::Aborted:
+        break;
     }
     err << log << ": Umwandlung abgebrochen\n";
     return exit_status::kAborted;

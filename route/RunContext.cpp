@@ -10,6 +10,9 @@ RunContext::RunContext(const std::vector<std::string_view>& log, const core::Rul
     : m_log(log), m_rules(rules), m_fix(fix), m_options(options), m_listing(listing), m_host(host),
       m_reader(fix, options, host)
 {
+    // Decided once for the whole log: a single good VTG sentence anywhere keeps VTG.
+    if (options.gnssReading)
+        m_reader.setRmcInPlaceOfVtg(!core::holdsCorrectVtg(log));
 }
 
 std::string_view RunContext::line(int index) const
@@ -18,10 +21,14 @@ std::string_view RunContext::line(int index) const
 }
 
 // Without error boxes a line that names neither sentence fails both readers silently, so its
-// checksum need not be computed.
+// checksum need not be computed. The GNSS reading names the sentence framed in the line.
 bool RunContext::passOver(std::string_view text) const
 {
-    return !m_options.showErrors && !core::namesGgaOrVtg(text);
+    if (m_options.showErrors)
+        return false;
+    if (m_options.gnssReading)
+        return !core::namesGnssSentence(core::framedSentence(text));
+    return !core::namesGgaOrVtg(text);
 }
 
 core::ReadResult RunContext::readGga(int index)

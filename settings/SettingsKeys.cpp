@@ -9,7 +9,11 @@ namespace {
 
 // Each key's member, written once: KOLVANTO_FIELD(rules.stopMinutes) gives the function that
 // returns settings.rules.stopMinutes.
-#define KOLVANTO_FIELD(member) [](Settings& settings) -> auto& { return settings.member; }
+#define KOLVANTO_FIELD(member)                                                                                         \
+    [](Settings & settings) -> auto&                                                                                   \
+    {                                                                                                                  \
+        return settings.member;                                                                                        \
+    }
 
 constexpr SettingsKey key(std::string_view section, std::string_view name, SettingsField field)
 {
@@ -60,6 +64,7 @@ const std::array kKeys{
     key("Pref", "HKor", KOLVANTO_FIELD(altitudeCorrection)),
     key("Pref", "CSVTrenner", KOLVANTO_FIELD(csvSeparator)),
     key("Pref", "TimeKor", KOLVANTO_FIELD(timeCorrection)),
+    key("Pref", "GNSS", KOLVANTO_FIELD(gnssReading)),
     key("Dir", "NMEA", KOLVANTO_FIELD(logFolder)),
     key("Dir", "Navi", KOLVANTO_FIELD(routeFolder)),
     debug("Find", KOLVANTO_FIELD(showFindButton)),

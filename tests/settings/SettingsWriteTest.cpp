@@ -50,6 +50,7 @@ settings::Settings distinctValues()
     s.altitudeCorrection = -7;
     s.csvSeparator = ",";
     s.timeCorrection = 2;
+    s.gnssReading = true;
     s.logFolder = "/home/fahrer/Logs/M\xFCnchen";
     s.routeFolder = "/home/fahrer/Routen";
     return s;
@@ -194,6 +195,7 @@ TEST_F(SettingsWrite, AFreshFileHoldsEveryKeyButTheDebugOnesInTableOrder)
         "HKor=-48",
         "CSVTrenner=;",
         "TimeKor=0",
+        "GNSS=0",
         "[Dir]",
         "NMEA=/opt/kolvanto/",
         "Navi=/opt/kolvanto/",
@@ -319,6 +321,7 @@ TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
         "HKor=-7",
         "CSVTrenner=,",
         "TimeKor=2",
+        "GNSS=1",
         "[Dir]",
         "NMEA=/home/fahrer/Logs/M\xFCnchen",
         "Navi=/home/fahrer/Routen",
