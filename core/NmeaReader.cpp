@@ -85,9 +85,15 @@ bool isSentenceKind(std::string_view sentence, std::string_view kind)
     return sentence.starts_with('$') && sentence.size() >= 6 && sentence.substr(3, 3) == kind;
 }
 
-bool namesGnssSentence(std::string_view sentence)
+bool namesGnssSentence(std::string_view line)
 {
-    return isSentenceKind(sentence, "GGA") || isSentenceKind(sentence, "VTG") || isSentenceKind(sentence, "RMC");
+    // The framed sentence starts at the first '$' and, where it is long enough to be named at all,
+    // holds the line's characters there: no search for its '*' is needed.
+    const std::size_t dollar = line.find('$');
+    if (dollar == std::string_view::npos || line.size() - dollar < 6)
+        return false;
+    const std::string_view kind = line.substr(dollar + 3, 3);
+    return kind == "GGA" || kind == "VTG" || kind == "RMC";
 }
 
 bool isFixQuality(std::string_view quality, const RunOptions& options)

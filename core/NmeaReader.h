@@ -83,8 +83,9 @@ std::string_view framedSentence(std::string_view line);
 // "RMC").
 bool isSentenceKind(std::string_view sentence, std::string_view kind);
 
-// The GNSS reading's counterpart of namesGgaOrVtg, on a framed sentence: GGA, VTG or RMC.
-bool namesGnssSentence(std::string_view sentence);
+// The GNSS reading's counterpart of namesGgaOrVtg: whether the sentence framed in the line could
+// be a GGA, VTG or RMC sentence. False only where the readers would refuse the line.
+bool namesGnssSentence(std::string_view line);
 
 // Whether the quality field marks a usable fix: "1" in the classic reading; "1" to "5" (GPS,
 // DGPS, PPS, RTK fixed, RTK float) in the GNSS reading.

@@ -21,13 +21,13 @@ std::string_view RunContext::line(int index) const
 }
 
 // Without error boxes a line that names neither sentence fails both readers silently, so its
-// checksum need not be computed. The GNSS reading names the sentence framed in the line.
+// checksum need not be computed. In the GNSS reading the sentence framed in the line names it.
 bool RunContext::passOver(std::string_view text) const
 {
     if (m_options.showErrors)
         return false;
     if (m_options.gnssReading)
-        return !core::namesGnssSentence(core::framedSentence(text));
+        return !core::namesGnssSentence(text);
     return !core::namesGgaOrVtg(text);
 }
 

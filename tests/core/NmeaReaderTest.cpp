@@ -591,13 +591,42 @@ TEST(NamesGgaOrVtg, LooksAtTheFirstSixCharacters)
     EXPECT_FALSE(core::namesGgaOrVtg("$GPGG"));
     EXPECT_FALSE(core::namesGgaOrVtg("$GNGGA,1"));
     EXPECT_FALSE(core::namesGgaOrVtg(""));
+}
 
-    EXPECT_TRUE(core::namesGnssSentence("$GNGGA,1"));
-    EXPECT_TRUE(core::namesGnssSentence("$GLVTG"));
-    EXPECT_TRUE(core::namesGnssSentence("$GARMC,"));
-    EXPECT_FALSE(core::namesGnssSentence("$GNGSA,1"));
-    EXPECT_FALSE(core::namesGnssSentence("GNGGA,1"));
-    EXPECT_FALSE(core::namesGnssSentence("$GNGG"));
+// A line the GNSS shortcut passes over must be one both readers refuse, whatever its frame.
+TEST(NamesGnssSentence, PassesOverOnlyWhatTheReadersRefuse)
+{
+    struct Row {
+        std::string line;
+        bool names;
+    };
+    const Row rows[] = {
+        {sentence("GNGGA,1"), true},
+        {"NMEA," + sentence("GLVTG,1") + ",169", true},
+        {"junk" + sentence("GARMC,1"), true},
+        {sentence("GNGSA,1"), false},
+        {"GNGGA,1*00", false},
+        {"$GNGG", false},
+        {"$GP*00$GPGGA,1", false}, // the first '$' frames "$GP*00"
+        {"", false},
+    };
+    core::GpsFix fix;
+    core::RunOptions options;
+    options.gnssReading = true;
+    ScriptedReporter reporter;
+    core::NmeaReader reader(fix, options, reporter);
+    reader.setRmcInPlaceOfVtg(false);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(core::namesGnssSentence(row.line), row.names);
+        if (!row.names) {
+            EXPECT_EQ(reader.readGga(row.line, 0), core::ReadResult::Refused);
+            EXPECT_EQ(reader.readVtg(row.line, 0), core::ReadResult::Refused);
+            reader.setRmcInPlaceOfVtg(true);
+            EXPECT_EQ(reader.readVtg(row.line, 0), core::ReadResult::Refused);
+            reader.setRmcInPlaceOfVtg(false);
+        }
+    }
 }
 
 } // namespace
