@@ -85,15 +85,12 @@ bool isSentenceKind(std::string_view sentence, std::string_view kind)
     return sentence.starts_with('$') && sentence.size() >= 6 && sentence.substr(3, 3) == kind;
 }
 
-bool namesGnssSentence(std::string_view line)
+bool namesGnssSentence(std::string_view line, std::string_view kind)
 {
     // The framed sentence starts at the first '$' and, where it is long enough to be named at all,
     // holds the line's characters there: no search for its '*' is needed.
     const std::size_t dollar = line.find('$');
-    if (dollar == std::string_view::npos || line.size() - dollar < 6)
-        return false;
-    const std::string_view kind = line.substr(dollar + 3, 3);
-    return kind == "GGA" || kind == "VTG" || kind == "RMC";
+    return dollar != std::string_view::npos && line.size() - dollar >= 6 && line.substr(dollar + 3, 3) == kind;
 }
 
 bool isFixQuality(std::string_view quality, const RunOptions& options)

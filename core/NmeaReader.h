@@ -44,6 +44,7 @@ public:
     // For a log without any VTG sentence (see holdsCorrectVtg): readVtg reads RMC sentences
     // instead, and its reports keep their VTG texts. Only with the GNSS reading.
     void setRmcInPlaceOfVtg(bool on) { m_rmcInPlaceOfVtg = on; }
+    bool readsRmcInPlaceOfVtg() const { return m_rmcInPlaceOfVtg; }
 
     // $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
     // Taken when the line passed both checks and its fields were stored, whatever the fix quality.
@@ -84,8 +85,9 @@ std::string_view framedSentence(std::string_view line);
 bool isSentenceKind(std::string_view sentence, std::string_view kind);
 
 // The GNSS reading's counterpart of namesGgaOrVtg: whether the sentence framed in the line could
-// be a GGA, VTG or RMC sentence. False only where the readers would refuse the line.
-bool namesGnssSentence(std::string_view line);
+// be a sentence of that kind ("GGA", "VTG", "RMC"). False only where a reader of that kind would
+// refuse the line.
+bool namesGnssSentence(std::string_view line, std::string_view kind);
 
 // Whether the quality field marks a usable fix: "1" in the classic reading; "1" to "5" (GPS,
 // DGPS, PPS, RTK fixed, RTK float) in the GNSS reading.

@@ -6,8 +6,8 @@
 
 #include "core/GpsFix.h"
 #include "core/NmeaReader.h"
-#include "core/RunOptions.h"
 #include "core/RuleSettings.h"
+#include "core/RunOptions.h"
 
 namespace kolvanto::route {
 
@@ -42,7 +42,7 @@ public:
     RouteHost& host() { return m_host; }
 
 private:
-    bool passOver(std::string_view text) const;
+    bool passOver(std::string_view text, std::string_view gnssKind) const;
 
     const std::vector<std::string_view>& m_log;
     const core::RuleSettings& m_rules;

@@ -593,38 +593,40 @@ TEST(NamesGgaOrVtg, LooksAtTheFirstSixCharacters)
     EXPECT_FALSE(core::namesGgaOrVtg(""));
 }
 
-// A line the GNSS shortcut passes over must be one both readers refuse, whatever its frame.
-TEST(NamesGnssSentence, PassesOverOnlyWhatTheReadersRefuse)
+// A line the GNSS shortcut passes over must be one the reader of that kind refuses, whatever
+// its frame.
+TEST(NamesGnssSentence, PassesOverOnlyWhatTheReaderRefuses)
 {
     struct Row {
         std::string line;
-        bool names;
+        const char* kind; // the kind it names, if any
     };
     const Row rows[] = {
-        {sentence("GNGGA,1"), true},
-        {"NMEA," + sentence("GLVTG,1") + ",169", true},
-        {"junk" + sentence("GARMC,1"), true},
-        {sentence("GNGSA,1"), false},
-        {"GNGGA,1*00", false},
-        {"$GNGG", false},
-        {"$GP*00$GPGGA,1", false}, // the first '$' frames "$GP*00"
-        {"", false},
+        {sentence("GNGGA,1"), "GGA"},
+        {"NMEA," + sentence("GLVTG,1") + ",169", "VTG"},
+        {"junk" + sentence("GARMC,1"), "RMC"},
+        {sentence("GNGSA,1"), ""},
+        {"GNGGA,1*00", ""},
+        {"$GNGG", ""},
+        {"$GP*00$GPGGA,1", ""}, // the first '$' frames "$GP*00"
+        {"", ""},
     };
     core::GpsFix fix;
     core::RunOptions options;
     options.gnssReading = true;
     ScriptedReporter reporter;
     core::NmeaReader reader(fix, options, reporter);
-    reader.setRmcInPlaceOfVtg(false);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
-        EXPECT_EQ(core::namesGnssSentence(row.line), row.names);
-        if (!row.names) {
-            EXPECT_EQ(reader.readGga(row.line, 0), core::ReadResult::Refused);
-            EXPECT_EQ(reader.readVtg(row.line, 0), core::ReadResult::Refused);
-            reader.setRmcInPlaceOfVtg(true);
-            EXPECT_EQ(reader.readVtg(row.line, 0), core::ReadResult::Refused);
-            reader.setRmcInPlaceOfVtg(false);
+        for (const char* kind : {"GGA", "VTG", "RMC"}) {
+            const bool names = core::namesGnssSentence(row.line, kind);
+            EXPECT_EQ(names, std::string(kind) == row.kind) << kind;
+            if (names)
+                continue;
+            reader.setRmcInPlaceOfVtg(std::string(kind) == "RMC");
+            const core::ReadResult read =
+                std::string(kind) == "GGA" ? reader.readGga(row.line, 0) : reader.readVtg(row.line, 0);
+            EXPECT_EQ(read, core::ReadResult::Refused) << kind;
         }
     }
 }
