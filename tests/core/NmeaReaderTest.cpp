@@ -438,6 +438,19 @@ TEST_F(GnssReaderTest, ReadsTheSentenceFramedInTheLine)
     EXPECT_EQ(fix.speedKmh, "010,2");
 }
 
+// Cut a phone logger's line after every character: the sentence reads exactly once its
+// checksum is complete, whatever follows it.
+TEST_F(GnssReaderTest, TheFrameEndsTwoCharactersAfterTheStar)
+{
+    const std::string gga = sentence("GNGGA,101112,4807.038,N,01131.5,E,1,12,0.6,545.4,M,46.9,M,,");
+    const std::string line = "NMEA," + gga + ",1690549432000*7";
+    for (std::size_t length = 0; length <= line.size(); ++length) {
+        SCOPED_TRACE(length);
+        const bool complete = length >= 5 + gga.size();
+        EXPECT_EQ(reader.readGga(line.substr(0, length), 0) == core::ReadResult::Taken, complete);
+    }
+}
+
 TEST_F(GnssReaderTest, AnyTalkerNamesTheSentence)
 {
     for (const char* talker : {"GP", "GN", "GL", "GA", "GB", "BD", "QZ", "IN"}) {
