@@ -38,44 +38,14 @@ std::string_view checksumBody(std::string_view line)
     return line.size() > 4 ? line.substr(1, line.size() - 4) : std::string_view{};
 }
 
-// Given: two characters, compared case-sensitively with the upper-case digits of the sum.
-bool sumMatches(std::uint8_t sum, std::string_view given)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const char expected[2] = {kHex[sum >> 4], kHex[sum & 0x0F]};
-    return given == std::string_view(expected, 2);
-}
-
-// The checksum test of a sentence: the sum of its body against its last two characters.
 bool checksumMatches(std::string_view line)
 {
-    return sumMatches(nmeaChecksum(checksumBody(line)), line.size() >= 2 ? line.substr(line.size() - 2) : line);
-}
-
-// A sentence as the readers take it, with the result of its checksum test.
-struct CheckedSentence {
-    std::string_view text;
-    bool checksumMatches = false;
-};
-
-// The GNSS reading's framing and checksum test in one pass: the sum of the body is taken on the
-// way to the '*' that ends the frame. Gives what framedSentence and checksumMatches give.
-CheckedSentence frameAndCheck(std::string_view line)
-{
-    const std::size_t dollar = line.find('$');
-    if (dollar == std::string_view::npos)
-        return {line, checksumMatches(line)};
-    std::uint8_t sum = 0;
-    for (std::size_t i = dollar + 1; i < line.size(); ++i) {
-        if (line[i] == '*') {
-            if (line.size() - i < 3)
-                break;
-            return {line.substr(dollar, i + 3 - dollar), sumMatches(sum, line.substr(i + 1, 2))};
-        }
-        sum ^= static_cast<std::uint8_t>(line[i]);
-    }
-    const std::string_view sentence = line.substr(dollar);
-    return {sentence, checksumMatches(sentence)};
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::uint8_t sum = nmeaChecksum(checksumBody(line));
+    const char expected[2] = {kHex[sum >> 4], kHex[sum & 0x0F]};
+    // Given: the last two characters, compared case-sensitively with the upper-case digits.
+    const std::string_view given = line.size() >= 2 ? line.substr(line.size() - 2) : line;
+    return given == std::string_view(expected, 2);
 }
 
 std::string signedText(bool negative, std::string text)
@@ -101,7 +71,8 @@ bool namesGgaOrVtg(std::string_view line)
 
 std::string_view framedSentence(std::string_view line)
 {
-    const std::size_t dollar = line.find('$');
+    // Most lines start with their sentence; a search finds the others.
+    const std::size_t dollar = !line.empty() && line[0] == '$' ? 0 : line.find('$');
     if (dollar == std::string_view::npos)
         return line;
     const std::size_t star = line.find('*', dollar);
@@ -119,7 +90,7 @@ bool namesGnssSentence(std::string_view line, std::string_view kind)
 {
     // The framed sentence starts at the first '$' and, where it is long enough to be named at all,
     // holds the line's characters there: no search for its '*' is needed.
-    const std::size_t dollar = line.find('$');
+    const std::size_t dollar = !line.empty() && line[0] == '$' ? 0 : line.find('$');
     return dollar != std::string_view::npos && line.size() - dollar >= 6 && line.substr(dollar + 3, 3) == kind;
 }
 
@@ -145,14 +116,10 @@ NmeaReader::NmeaReader(GpsFix& fix, const RunOptions& options, ErrorReporter& re
 {
 }
 
-namespace {
-
-CheckedSentence checkedSentence(std::string_view line, const RunOptions& options)
+std::string_view NmeaReader::sentenceOf(std::string_view line) const
 {
-    return options.gnssReading ? frameAndCheck(line) : CheckedSentence{line, checksumMatches(line)};
+    return m_options.gnssReading ? framedSentence(line) : line;
 }
-
-} // namespace
 
 bool NmeaReader::isKind(std::string_view sentence, std::string_view kind) const
 {
@@ -165,8 +132,8 @@ ReadResult NmeaReader::readGga(std::string_view line, int index)
 {
     m_fix.latitudeDecimal = "0";
     m_fix.longitudeDecimal = "0";
-    const auto [sentence, checksumOk] = checkedSentence(line, m_options);
-    if (!checksumOk)
+    const std::string_view sentence = sentenceOf(line);
+    if (!checksumMatches(sentence))
         return report("Pr\xFC"
                       "fsummenfehler im GGA Datensatz an Position ",
                       line, index);
@@ -215,8 +182,8 @@ void NmeaReader::storePosition(bool south, bool west)
 
 ReadResult NmeaReader::readVtg(std::string_view line, int index)
 {
-    const auto [sentence, checksumOk] = checkedSentence(line, m_options);
-    if (!checksumOk)
+    const std::string_view sentence = sentenceOf(line);
+    if (!checksumMatches(sentence))
         return report("Pr\xFC"
                       "fsummenfehler im VTG Datensatz an Position ",
                       line, index);
