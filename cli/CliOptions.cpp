@@ -69,10 +69,9 @@ void addSettingsOptions(CLI::App& app, RawArguments& raw)
         ->type_name("ABSCHNITT.SCHLÜSSEL=WERT")
         ->take_all()
         ->allow_extra_args(false);
-    app.add_flag(
-        "--gnss", raw.gnss,
-        describe({"Logs von GNSS-Empfängern von heute lesen (alle Talker, Fix-",
-                  "Qualität 1 bis 5, RMC statt VTG, Sätze mitten in der Zeile);", "dasselbe wie --set Pref.GNSS=1"}));
+    app.add_flag("--gnss", raw.gnss,
+                 describe({"Logs heutiger GNSS-Empfänger lesen (alle Talker, Fix-Qualität",
+                           "1 bis 5, RMC statt VTG, Sätze mitten in der Zeile);", "dasselbe wie --set Pref.GNSS=1"}));
     app.add_option("--decimal-separator", raw.decimalSeparator,
                    describe({"Dezimaltrennzeichen; Vorgabe: das des Gebietsschemas"}))
         ->type_name("ZEICHEN");
