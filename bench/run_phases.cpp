@@ -1,6 +1,6 @@
 // Where the converter's time goes, phase by phase, on the benchmark's day-long log: reading the
-// file, splitting it into lines, and the generation run in each format. bench/run prints it after
-// the end-to-end measurement.
+// file, splitting it into lines, and the generation run in each format, in the classic and in the
+// GNSS reading. bench/run prints it after the end-to-end measurement.
 //
 //     run_phases LOGFILE [Google Benchmark options]
 
@@ -54,19 +54,24 @@ void generate(benchmark::State& state)
     core::RunOptions defaults;
     core::setLocaleChars(defaults, ',', ':');
     defaults.format = static_cast<core::OutputFormat>(state.range(0));
+    defaults.gnssReading = state.range(2) != 0;
     core::RuleSettings rules;
     rules.allFixes = state.range(1) != 0;
     for (auto _ : state) {
         core::GpsFix fix;
         SilentHost host;
-        benchmark::DoNotOptimize(route::generateRoute(lines, rules, fix, defaults, host));
+        benchmark::DoNotOptimize(route::generateRoute(lines, rules, fix, defaults, host).listing.size());
     }
 }
 
 BENCHMARK(readLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(splitLog)->Unit(benchmark::kMillisecond);
-// Format 1 MN|4.2, 2 AutoRoute, 3 CSV; then the rules (0) or every fix (1).
-BENCHMARK(generate)->ArgsProduct({{1, 2, 3}, {0, 1}})->ArgNames({"format", "allFixes"})->Unit(benchmark::kMillisecond);
+// Format 1 MN|4.2, 2 AutoRoute, 3 CSV; then the rules (0) or every fix (1); then the classic (0)
+// or the GNSS reading (1), which on this log of $GP sentences must cost no measurable time.
+BENCHMARK(generate)
+    ->ArgsProduct({{1, 2, 3}, {0, 1}, {0, 1}})
+    ->ArgNames({"format", "allFixes", "gnss"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kolvanto

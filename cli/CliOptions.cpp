@@ -29,6 +29,7 @@ struct RawArguments {
     std::vector<std::string> logs;
     std::string format, output, outputDir, ini, decimalSeparator, timeSeparator, onError = "ignore";
     std::vector<std::string> sets;
+    bool gnss = false;
 };
 
 // Lines of an option's description; CLI11 indents the later ones to the description column.
@@ -68,6 +69,9 @@ void addSettingsOptions(CLI::App& app, RawArguments& raw)
         ->type_name("ABSCHNITT.SCHLÜSSEL=WERT")
         ->take_all()
         ->allow_extra_args(false);
+    app.add_flag("--gnss", raw.gnss,
+                 describe({"Logs heutiger GNSS-Empfänger lesen (alle Talker, Fix-Qualität",
+                           "1 bis 5, RMC statt VTG, Sätze mitten in der Zeile);", "dasselbe wie --set Pref.GNSS=1"}));
     app.add_option("--decimal-separator", raw.decimalSeparator,
                    describe({"Dezimaltrennzeichen; Vorgabe: das des Gebietsschemas"}))
         ->type_name("ZEICHEN");
@@ -211,6 +215,10 @@ CliOptions checked(const RawArguments& raw, const CLI::App& app)
     options.onError = answerNamed(raw.onError);
     for (const std::string& assignment : raw.sets) {
         options.overrides.push_back(overrideOf(assignment));
+    }
+    if (raw.gnss) {
+        // After the --set values, so that the switch is on whatever they say.
+        options.overrides.push_back({"Pref", "GNSS", "1"});
     }
     checkOutputChoice(options);
     return options;

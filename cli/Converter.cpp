@@ -136,6 +136,9 @@ int convertText(std::string_view text, const std::string& log, const Conversion&
         return exit_status::kOk;
     case route::RunEnd::NotStarted:
         err << log << ": " << core::cp1252ToUtf8(result.message) << '\n';
+        if (route::suggestsGnssReading(result, lines, conversion.rules, conversion.options)) {
+            err << log << ": Hinweis: mit --gnss ergibt dieses Log eine Route\n";
+        }
         return exit_status::kNotStarted;
     case route::RunEnd::Failed:
         err << log << ": " << core::cp1252ToUtf8(result.message) << '\n';

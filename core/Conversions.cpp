@@ -18,6 +18,18 @@ struct CoordinatePieces {
     std::string_view fraction; // at most 4 characters from p+1
 };
 
+constexpr std::size_t kFractionDigits = 4;
+
+// The fraction of the minutes as four digits: receivers that write 4807.038 mean 4807.0380, so a
+// shorter fraction is padded on the right with zeros.
+std::string paddedFraction(std::string_view fraction)
+{
+    std::string digits(fraction);
+    if (digits.size() < kFractionDigits)
+        digits.append(kFractionDigits - digits.size(), '0');
+    return digits;
+}
+
 CoordinatePieces cutCoordinate(std::string_view text)
 {
     CoordinatePieces pieces;
@@ -92,6 +104,9 @@ DecimalDegrees decimalDegrees(std::string_view coordinate, char decimalChar)
     const int degrees = parseInteger(pieces.degrees);
     std::string joined(pieces.minutes);
     joined += pieces.fraction;
+    // Checked as logged, so that an error names the text the user finds in the log.
+    parseDecimal(joined, decimalChar);
+    joined = std::string(pieces.minutes) + paddedFraction(pieces.fraction);
     const long double k = parseDecimal(joined, decimalChar);
     const long double value = static_cast<long double>(degrees) + (k / 10000.0L) / 60.0L;
 
@@ -112,7 +127,10 @@ std::string degreesMinutesSeconds(std::string_view coordinate, char decimalChar)
 {
     const CoordinatePieces pieces = cutCoordinate(coordinate);
     parseInteger(pieces.degrees); // must be a number, its value is not used
-    const int j = parseInteger(pieces.fraction);
+    // An empty fraction (4807.) is all padding; any other is checked as logged.
+    if (!pieces.fraction.empty())
+        parseInteger(pieces.fraction);
+    const int j = parseInteger(paddedFraction(pieces.fraction));
     // Seconds = j * 60 / 10000; in units of 0.0001 s this is j * 60, rounded to hundredths.
     const std::int64_t tenThousandths = static_cast<std::int64_t>(j) * 60;
     const bool negative = tenThousandths < 0;
@@ -125,6 +143,57 @@ std::string degreesMinutesSeconds(std::string_view coordinate, char decimalChar)
     text += fixedText(negative, hundredths, 2, decimalChar, pieces.p - 3);
     text += '"';
     return text;
+}
+
+std::string kmhFromKnots(std::string_view knots)
+{
+    parseDecimal(knots, '.'); // the float conversion error for anything but a number
+    // The digits of the magnitude, most significant first, and how many of them are decimals.
+    std::string digits;
+    std::size_t decimals = 0;
+    bool fraction = false;
+    for (char c : knots) {
+        if (c == '.') {
+            fraction = true;
+        } else if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+            decimals += fraction ? 1 : 0;
+        }
+    }
+    const bool negative = knots.starts_with('-');
+
+    // digits * 1852, least significant digit first: the km/h with decimals + 3 decimals. Long
+    // texts stay exact, as no binary number is involved.
+    std::string product;
+    unsigned carry = 0;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        const unsigned value = static_cast<unsigned>(*it - '0') * 1852 + carry;
+        product.push_back(static_cast<char>('0' + value % 10));
+        carry = value / 10;
+    }
+    for (; carry > 0; carry /= 10)
+        product.push_back(static_cast<char>('0' + carry % 10));
+
+    // Cut to tenths; the first digit cut off decides: 5 or more rounds the magnitude up.
+    const std::size_t cut = decimals + 2; // digits below the tenths
+    std::string tenths = product.size() > cut ? product.substr(cut) : std::string();
+    if (product.size() >= cut && product[cut - 1] >= '5') {
+        std::size_t i = 0;
+        for (; i < tenths.size() && tenths[i] == '9'; ++i)
+            tenths[i] = '0';
+        if (i == tenths.size())
+            tenths.push_back('1');
+        else
+            ++tenths[i];
+    }
+    while (tenths.size() < 2)
+        tenths.push_back('0');
+    while (tenths.size() > 2 && tenths.back() == '0')
+        tenths.pop_back();
+    std::reverse(tenths.begin(), tenths.end());
+    tenths.insert(tenths.size() - 1, 1, '.');
+    const bool zero = tenths.find_first_not_of("0.") == std::string::npos;
+    return negative && !zero ? "-" + tenths : tenths;
 }
 
 namespace {

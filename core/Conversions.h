@@ -5,8 +5,10 @@
 
 namespace kolvanto::core {
 
-// Coordinate texts are ddmm.mmmm or dddmm.mmmm; all cuts are relative to the first '.'. A piece
-// that is not a number raises ConversionError.
+// Coordinate texts are ddmm.mmmm or dddmm.mmmm; all cuts are relative to the first '.'. The
+// fraction of the minutes (at most four characters after the '.') counts as padded on the right
+// with zeros to four digits, so 4807.038 reads as 4807.0380. A piece that is not a number raises
+// ConversionError naming the piece as it stands in the text.
 
 // A coordinate in decimal degrees: the text as the listings write it and its value.
 struct DecimalDegrees {
@@ -20,6 +22,11 @@ DecimalDegrees decimalDegrees(std::string_view coordinate, char decimalChar);
 
 // Degrees, minutes and seconds: 4807.0380 -> 48°07´2,28" (Windows-1252), seconds with decimalChar.
 std::string degreesMinutesSeconds(std::string_view coordinate, char decimalChar);
+
+// A speed in knots as km/h: knots * 1.852 computed exactly in decimal, rounded half up (away from
+// zero) to one decimal and written with '.' ("12.5" -> "23.2", "0.27" -> "0.5"). A text that is
+// not a number with '.' raises the float conversion error naming it.
+std::string kmhFromKnots(std::string_view knots);
 
 // The text with its first '.' replaced by decimalChar.
 std::string withDecimalChar(std::string_view text, char decimalChar);

@@ -69,23 +69,78 @@ bool namesGgaOrVtg(std::string_view line)
     return name == "$GPGGA" || name == "$GPVTG";
 }
 
+std::string_view framedSentence(std::string_view line)
+{
+    // Most lines start with their sentence; a search finds the others.
+    const std::size_t dollar = !line.empty() && line[0] == '$' ? 0 : line.find('$');
+    if (dollar == std::string_view::npos)
+        return line;
+    const std::size_t star = line.find('*', dollar);
+    if (star == std::string_view::npos || line.size() - star < 3)
+        return line.substr(dollar);
+    return line.substr(dollar, star + 3 - dollar);
+}
+
+bool isSentenceKind(std::string_view sentence, std::string_view kind)
+{
+    return sentence.starts_with('$') && sentence.size() >= 6 && sentence.substr(3, 3) == kind;
+}
+
+bool namesGnssSentence(std::string_view line, std::string_view kind)
+{
+    // The framed sentence starts at the first '$' and, where it is long enough to be named at all,
+    // holds the line's characters there: no search for its '*' is needed.
+    const std::size_t dollar = !line.empty() && line[0] == '$' ? 0 : line.find('$');
+    return dollar != std::string_view::npos && line.size() - dollar >= 6 && line.substr(dollar + 3, 3) == kind;
+}
+
+bool isFixQuality(std::string_view quality, const RunOptions& options)
+{
+    if (!options.gnssReading)
+        return quality == "1";
+    return quality.size() == 1 && quality[0] >= '1' && quality[0] <= '5';
+}
+
+bool holdsCorrectVtg(const std::vector<std::string_view>& lines)
+{
+    for (std::string_view line : lines) {
+        const std::string_view sentence = framedSentence(line);
+        if (isSentenceKind(sentence, "VTG") && checksumMatches(sentence))
+            return true;
+    }
+    return false;
+}
+
 NmeaReader::NmeaReader(GpsFix& fix, const RunOptions& options, ErrorReporter& reporter)
     : m_fix(fix), m_options(options), m_reporter(reporter)
 {
+}
+
+std::string_view NmeaReader::sentenceOf(std::string_view line) const
+{
+    return m_options.gnssReading ? framedSentence(line) : line;
+}
+
+bool NmeaReader::isKind(std::string_view sentence, std::string_view kind) const
+{
+    if (m_options.gnssReading)
+        return isSentenceKind(sentence, kind);
+    return sentence.starts_with("$GP") && sentence.substr(3).starts_with(kind);
 }
 
 ReadResult NmeaReader::readGga(std::string_view line, int index)
 {
     m_fix.latitudeDecimal = "0";
     m_fix.longitudeDecimal = "0";
-    if (!checksumMatches(line))
+    const std::string_view sentence = sentenceOf(line);
+    if (!checksumMatches(sentence))
         return report("Pr\xFC"
                       "fsummenfehler im GGA Datensatz an Position ",
                       line, index);
-    if (!line.starts_with("$GPGGA"))
+    if (!isKind(sentence, "GGA"))
         return report("Keinen GGA Datensatz an Position ", line, index);
 
-    const Fields fields(checksumBody(line));
+    const Fields fields(checksumBody(sentence));
     m_fix.time = fields[1];
     m_fix.latitudeNmea = fields[2];
     m_fix.longitudeNmea = fields[4];
@@ -93,7 +148,7 @@ ReadResult NmeaReader::readGga(std::string_view line, int index)
     m_fix.satellites = fields[7];
     m_fix.hdop = fields[8];
     storeAltitude(fields[9]);
-    if (m_fix.quality == "1")
+    if (isFixQuality(m_fix.quality, m_options))
         storePosition(fields[3] == "S", fields[5] == "W");
     return ReadResult::Taken;
 }
@@ -109,7 +164,7 @@ void NmeaReader::storeAltitude(std::string_view altitude)
     m_fix.altitude = std::to_string(metres);
 }
 
-// A quality-1 fix becomes the last valid position; south and west count negative.
+// A fix of usable quality becomes the last valid position; south and west count negative.
 void NmeaReader::storePosition(bool south, bool west)
 {
     const char decimal = m_options.decimalChar;
@@ -127,16 +182,22 @@ void NmeaReader::storePosition(bool south, bool west)
 
 ReadResult NmeaReader::readVtg(std::string_view line, int index)
 {
-    if (!checksumMatches(line))
+    const std::string_view sentence = sentenceOf(line);
+    if (!checksumMatches(sentence))
         return report("Pr\xFC"
                       "fsummenfehler im VTG Datensatz an Position ",
                       line, index);
-    if (!line.starts_with("$GPVTG"))
+    if (!isKind(sentence, m_rmcInPlaceOfVtg ? "RMC" : "VTG"))
         return report("Keinen g\xFCltigen VTG Datensatz an Position ", line, index);
 
-    const Fields fields(checksumBody(line));
-    m_fix.course = fields[1].empty() ? std::string_view("0.00") : fields[1];
-    const std::string_view speed = fields[7].empty() ? std::string_view("0.00") : fields[7];
+    const Fields fields(checksumBody(sentence));
+    const std::string_view course = fields[m_rmcInPlaceOfVtg ? 8 : 1];
+    m_fix.course = course.empty() ? std::string_view("0.00") : course;
+    std::string speed(fields[7]); // VTG: km/h; RMC: knots
+    if (speed.empty())
+        speed = "0.00";
+    else if (m_rmcInPlaceOfVtg)
+        speed = kmhFromKnots(speed);
     m_fix.speedKmh = withDecimalChar(speed, m_options.decimalChar);
     m_fix.speed = parseDecimal(m_fix.speedKmh, m_options.decimalChar);
     return ReadResult::Taken;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/GpsFix.h"
 #include "core/RunOptions.h"
@@ -32,9 +33,18 @@ std::uint8_t nmeaChecksum(std::string_view body);
 // Reads GGA and VTG sentences into the current fix. A line that fails the checksum or kind test
 // is reported (with ShowError) and changes nothing but the decimal texts; a malformed number raises
 // ConversionError, leaving the fields written before it.
+//
+// The classic reading takes a line as one sentence, only the $GP talker and only fix quality "1".
+// With options.gnssReading the sentence is framed inside the line (framedSentence), any talker
+// names it and qualities 1 to 5 are fixes; reports still show the whole line.
 class NmeaReader {
 public:
     NmeaReader(GpsFix& fix, const RunOptions& options, ErrorReporter& reporter);
+
+    // For a log without any VTG sentence (see holdsCorrectVtg): readVtg reads RMC sentences
+    // instead, and its reports keep their VTG texts. Only with the GNSS reading.
+    void setRmcInPlaceOfVtg(bool on) { m_rmcInPlaceOfVtg = on; }
+    bool readsRmcInPlaceOfVtg() const { return m_rmcInPlaceOfVtg; }
 
     // $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
     // Taken when the line passed both checks and its fields were stored, whatever the fix quality.
@@ -42,9 +52,15 @@ public:
     ReadResult readGga(std::string_view line, int index);
 
     // $GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48
+    // In place of VTG:
+    // $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A
+    // course from field 8, speed from the knots of field 7 (kmhFromKnots).
     ReadResult readVtg(std::string_view line, int index);
 
 private:
+    // The sentence the checks and fields are taken from: the line, or the sentence framed in it.
+    std::string_view sentenceOf(std::string_view line) const;
+    bool isKind(std::string_view sentence, std::string_view kind) const;
     ReadResult report(std::string_view prefix, std::string_view line, int index);
     void storeAltitude(std::string_view altitude);
     void storePosition(bool south, bool west);
@@ -52,9 +68,33 @@ private:
     GpsFix& m_fix;
     const RunOptions& m_options;
     ErrorReporter& m_reporter;
+    bool m_rmcInPlaceOfVtg = false;
 };
 
 // Whether the line could be a GGA or VTG sentence at all: its first six characters name one.
 bool namesGgaOrVtg(std::string_view line);
+
+// The GNSS reading's sentence of a line: from the first '$' up to and including the two
+// characters after the first '*' behind it; with no such '*' or fewer than two characters after
+// it, up to the end of the line. A line without '$' is its own sentence.
+// "NMEA,$GPGGA,...*5C,1690549432000" -> "$GPGGA,...*5C".
+std::string_view framedSentence(std::string_view line);
+
+// The GNSS reading's kind test: '$', two talker letters of any kind, then kind ("GGA", "VTG",
+// "RMC").
+bool isSentenceKind(std::string_view sentence, std::string_view kind);
+
+// The GNSS reading's counterpart of namesGgaOrVtg: whether the sentence framed in the line could
+// be a sentence of that kind ("GGA", "VTG", "RMC"). False only where a reader of that kind would
+// refuse the line.
+bool namesGnssSentence(std::string_view line, std::string_view kind);
+
+// Whether the quality field marks a usable fix: "1" in the classic reading; "1" to "5" (GPS,
+// DGPS, PPS, RTK fixed, RTK float) in the GNSS reading.
+bool isFixQuality(std::string_view quality, const RunOptions& options);
+
+// Whether any line of the log holds a VTG sentence of any talker with a correct checksum, read
+// as the GNSS reading frames it. A log without one gives its course and speed by RMC sentences.
+bool holdsCorrectVtg(const std::vector<std::string_view>& lines);
 
 } // namespace kolvanto::core

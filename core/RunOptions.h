@@ -15,6 +15,9 @@ struct RunOptions {
     std::string csvSeparator = ";"; // [Pref] CSVTrenner
     bool showInfo = false;          // write the route point info text into the listing lines
     bool showErrors = false;        // show reading error boxes
+    // [Pref] GNSS: read the logs of today's receivers as well (see NmeaReader.h): sentences framed
+    // inside a line, any talker, fix qualities 1 to 5, RMC in place of VTG in a log without VTG.
+    bool gnssReading = false;
 
     // The user's locale, taken once at start (see LocaleChars.h).
     char decimalChar = ',';

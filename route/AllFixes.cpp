@@ -28,7 +28,7 @@ RunEnd AllFixes::run()
         const core::ReadResult vtg = findVtg();
         if (vtg != core::ReadResult::Taken)
             return vtg == core::ReadResult::Aborted ? RunEnd::Aborted : RunEnd::Finished;
-        if (m_context.fix().quality == "1")
+        if (core::isFixQuality(m_context.fix().quality, options))
             writePoint();
         else if (options.showErrors &&
                  m_context.reportLine("Sat - Fehler beim Lesen des GGA Datensatz an Position ", ggaIndex))

@@ -7,7 +7,7 @@ namespace kolvanto::route {
 
 class RunContext;
 
-// One route point for every GGA sentence of fix quality "1" that a VTG sentence follows: no start
+// One route point for every GGA sentence of a usable fix quality that a VTG sentence follows: no start
 // point, no rules, no minimum distance.
 class AllFixes {
 public:

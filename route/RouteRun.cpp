@@ -24,6 +24,13 @@ RunResult runOver(RunContext& context, const core::RuleSettings& rules)
     return result;
 }
 
+// A host for a run nobody watches: no progress, and every box answered Ignore.
+class SilentHost : public RouteHost {
+public:
+    core::BoxAnswer askAbortOrIgnore(const std::string&) override { return core::BoxAnswer::Ignore; }
+    void showProgress(const std::string&, const std::vector<std::string>&) override {}
+};
+
 } // namespace
 
 RunResult generateRoute(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
@@ -42,6 +49,38 @@ RunResult generateRoute(const std::vector<std::string_view>& log, const core::Ru
     }
     result.listing = std::move(listing);
     return result;
+}
+
+} // namespace kolvanto::route
+
+namespace kolvanto::route {
+
+bool gnssReadingWouldStart(const std::vector<std::string_view>& log, const core::RuleSettings& rules,
+                           const core::RunOptions& options)
+{
+    if (log.size() < 2)
+        return false;
+    core::RunOptions gnss = options;
+    gnss.gnssReading = true;
+    // Ignoring every report reads the log as a run without reports does.
+    gnss.showErrors = false;
+    core::GpsFix fix;
+    std::vector<std::string> listing;
+    SilentHost host;
+    RunContext context(log, rules, fix, gnss, listing, host);
+    try {
+        return RuleRun(context).start().end == RunEnd::Finished;
+    } catch (const core::ConversionError&) {
+        return false;
+    }
+}
+
+bool suggestsGnssReading(const RunResult& result, const std::vector<std::string_view>& log,
+                         const core::RuleSettings& rules, const core::RunOptions& options)
+{
+    return !options.gnssReading && result.end == RunEnd::NotStarted &&
+           (result.message == kNoValidGgaMessage || result.message == kNoValidVtgMessage) &&
+           gnssReadingWouldStart(log, rules, options);
 }
 
 } // namespace kolvanto::route

@@ -29,6 +29,10 @@ enum class RunEnd {
     Failed,     // a malformed number in the log; the listing keeps what was written before it
 };
 
+// The messages of a rule run that finds no usable first pair.
+inline constexpr std::string_view kNoValidGgaMessage = "Keinen g\xFCltigen GGA Datensatz in der Datei gefunden";
+inline constexpr std::string_view kNoValidVtgMessage = "Keinen g\xFCltigen VTG Datensatz in der Datei gefunden";
+
 // How a run ended and what it wrote.
 struct RunResult {
     RunEnd end = RunEnd::Finished;
@@ -43,5 +47,16 @@ struct RunResult {
 // few lines) has not touched whatever listing the caller shows.
 RunResult generateRoute(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
                         const core::RunOptions& options, RouteHost& host);
+
+// Whether the log, read with the GNSS reading on and otherwise the options given, reaches the
+// start point of a rule run: a first pair is found and the start point written without a
+// conversion error. Shows no box and touches no fix or listing of the caller.
+bool gnssReadingWouldStart(const std::vector<std::string_view>& log, const core::RuleSettings& rules,
+                           const core::RunOptions& options);
+
+// Whether to suggest the GNSS reading after a run: it was off, the run found no valid GGA or VTG
+// sentence, and the same log read with it on would reach its start point.
+bool suggestsGnssReading(const RunResult& result, const std::vector<std::string_view>& log,
+                         const core::RuleSettings& rules, const core::RunOptions& options);
 
 } // namespace kolvanto::route

@@ -10,12 +10,8 @@ RuleRun::RuleRun(RunContext& context) : m_context(context) {}
 
 RunResult RuleRun::execute()
 {
-    m_state.lineIndex = 0;
-    if (RunResult found = findFirstGga(); found.end != RunEnd::Finished)
-        return found;
-    if (RunResult found = findFirstVtg(); found.end != RunEnd::Finished)
-        return found;
-    writeStartPoint();
+    if (RunResult started = start(); started.end != RunEnd::Finished)
+        return started;
     // The scan starts over at the start pair's VTG line, which the GGA reader examines once more.
     --m_state.lineIndex;
     SelectionRules rules(m_context, m_state);
@@ -31,8 +27,19 @@ RunResult RuleRun::execute()
     return {};
 }
 
-// The first GGA sentence of fix quality "1". A line that is no GGA sentence is judged by the
-// quality the fix still holds from the sentence before it.
+RunResult RuleRun::start()
+{
+    m_state.lineIndex = 0;
+    if (RunResult found = findFirstGga(); found.end != RunEnd::Finished)
+        return found;
+    if (RunResult found = findFirstVtg(); found.end != RunEnd::Finished)
+        return found;
+    writeStartPoint();
+    return {};
+}
+
+// The first GGA sentence of a usable fix quality ("1"; 1 to 5 in the GNSS reading). A line that
+// is no GGA sentence is judged by the quality the fix still holds from the sentence before it.
 RunResult RuleRun::findFirstGga()
 {
     const core::GpsFix& fix = m_context.fix();
@@ -42,10 +49,10 @@ RunResult RuleRun::findFirstGga()
         if (read == core::ReadResult::Aborted)
             return {RunEnd::Aborted, {}, {}};
         if (index >= m_context.lineCount())
-            return {RunEnd::NotStarted, "Keinen g\xFCltigen GGA Datensatz in der Datei gefunden", {}};
+            return {RunEnd::NotStarted, std::string(kNoValidGgaMessage), {}};
         ++m_state.lineIndex;
         bool accepted = read == core::ReadResult::Taken;
-        if (fix.quality != "1") {
+        if (!core::isFixQuality(fix.quality, m_context.options())) {
             accepted = false;
             if (m_context.options().showErrors &&
                 m_context.reportLine("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ", index))
@@ -66,7 +73,7 @@ RunResult RuleRun::findFirstVtg()
         if (read == core::ReadResult::Aborted)
             return {RunEnd::Aborted, {}, {}};
         if (index >= m_context.lineCount())
-            return {RunEnd::NotStarted, "Keinen g\xFCltigen VTG Datensatz in der Datei gefunden", {}};
+            return {RunEnd::NotStarted, std::string(kNoValidVtgMessage), {}};
         ++m_state.lineIndex;
         if (read == core::ReadResult::Taken) {
             m_state.refTime = fix.time;

@@ -18,6 +18,10 @@ public:
     // the context's; the result carries none.
     RunResult execute();
 
+    // Only the start: finds the first pair and writes the start point from it. Finished once the
+    // start point is written, else as execute ends.
+    RunResult start();
+
 private:
     // Finished when the sentence was found, else how the run ends.
     RunResult findFirstGga();

@@ -10,6 +10,9 @@ RunContext::RunContext(const std::vector<std::string_view>& log, const core::Rul
     : m_log(log), m_rules(rules), m_fix(fix), m_options(options), m_listing(listing), m_host(host),
       m_reader(fix, options, host)
 {
+    // Decided once for the whole log: a single good VTG sentence anywhere keeps VTG.
+    if (options.gnssReading)
+        m_reader.setRmcInPlaceOfVtg(!core::holdsCorrectVtg(log));
 }
 
 std::string_view RunContext::line(int index) const
@@ -18,16 +21,21 @@ std::string_view RunContext::line(int index) const
 }
 
 // Without error boxes a line that names neither sentence fails both readers silently, so its
-// checksum need not be computed.
-bool RunContext::passOver(std::string_view text) const
+// checksum need not be computed. In the GNSS reading the sentence framed in the line must name
+// the kind that the reader asks for.
+bool RunContext::passOver(std::string_view text, std::string_view gnssKind) const
 {
-    return !m_options.showErrors && !core::namesGgaOrVtg(text);
+    if (m_options.showErrors)
+        return false;
+    if (m_options.gnssReading)
+        return !core::namesGnssSentence(text, gnssKind);
+    return !core::namesGgaOrVtg(text);
 }
 
 core::ReadResult RunContext::readGga(int index)
 {
     const std::string_view text = line(index);
-    if (passOver(text)) {
+    if (passOver(text, "GGA")) {
         // What the GGA reader leaves behind on a line it refuses.
         m_fix.latitudeDecimal.assign(1, '0');
         m_fix.longitudeDecimal.assign(1, '0');
@@ -39,7 +47,7 @@ core::ReadResult RunContext::readGga(int index)
 core::ReadResult RunContext::readVtg(int index)
 {
     const std::string_view text = line(index);
-    if (passOver(text))
+    if (passOver(text, m_reader.readsRmcInPlaceOfVtg() ? "RMC" : "VTG"))
         return core::ReadResult::Refused;
     return m_reader.readVtg(text, index);
 }

@@ -42,7 +42,7 @@ public:
     RouteHost& host() { return m_host; }
 
 private:
-    bool passOver(std::string_view text) const;
+    bool passOver(std::string_view text, std::string_view gnssKind) const;
 
     const std::vector<std::string_view>& m_log;
     const core::RuleSettings& m_rules;

@@ -1,6 +1,7 @@
 #include "route/SelectionRules.h"
 
 #include "core/Arithmetic.h"
+#include "core/NmeaReader.h"
 #include "route/ListingFormats.h"
 #include "route/RouteRunState.h"
 #include "route/RunContext.h"
@@ -54,9 +55,9 @@ void SelectionRules::step()
         writeStopPoint();
 }
 
-bool SelectionRules::qualityOne() const
+bool SelectionRules::validFix() const
 {
-    return m_context.fix().quality == "1";
+    return core::isFixQuality(m_context.fix().quality, m_context.options());
 }
 
 int SelectionRules::distanceFromLastPoint() const
@@ -70,7 +71,7 @@ void SelectionRules::decideDistance()
     const core::GpsFix& fix = m_context.fix();
     m_state.distanceFromRef =
         core::greatCircleMetres(m_state.distanceRefLatitude, m_state.distanceRefLongitude, fix.latitude, fix.longitude);
-    m_state.distanceDue = m_state.distanceFromRef >= m_context.rules().distanceMetres && qualityOne();
+    m_state.distanceDue = m_state.distanceFromRef >= m_context.rules().distanceMetres && validFix();
 }
 
 void SelectionRules::decideTime()
@@ -81,7 +82,7 @@ void SelectionRules::decideTime()
         return;
     }
     const int elapsed = elapsedOverMidnight(core::secondsBetween(m_state.refTime, m_state.currentTime));
-    m_state.timeDue = elapsed >= m_context.rules().timeSeconds && qualityOne();
+    m_state.timeDue = elapsed >= m_context.rules().timeSeconds && validFix();
 }
 
 void SelectionRules::decideTurn()
@@ -94,7 +95,7 @@ void SelectionRules::decideTurn()
     const core::HeadingChange turn =
         core::headingChange(m_state.refCourse, m_state.currentCourse, m_context.rules().turnDegrees);
     m_state.turnSize = turn.degrees;
-    m_state.turnDue = turn.exceedsLimit && qualityOne();
+    m_state.turnDue = turn.exceedsLimit && validFix();
 }
 
 void SelectionRules::decideStop()

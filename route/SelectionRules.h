@@ -27,7 +27,8 @@ private:
     void writeTurnPoint();
     void writeStopPoint();
 
-    bool qualityOne() const;
+    // The rules that need a fix ask for a usable fix quality (see core::isFixQuality).
+    bool validFix() const;
     int distanceFromLastPoint() const;
     // Appends the point lines with the info made by the rule and moves the last point here.
     template <typename MakeInfo> void writePoint(int distance, MakeInfo makeInfo);

@@ -26,6 +26,7 @@ void applyToOptions(const Settings& settings, core::RunOptions& options)
     options.altitudeCorrection = settings.altitudeCorrection;
     options.csvSeparator = settings.csvSeparator;
     options.timeCorrection = settings.timeCorrection;
+    options.gnssReading = settings.gnssReading;
 }
 
 } // namespace kolvanto::settings

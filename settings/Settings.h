@@ -24,6 +24,7 @@ struct Settings {
     int altitudeCorrection = core::RunOptions{}.altitudeCorrection; // HKor
     std::string csvSeparator = core::RunOptions{}.csvSeparator;     // CSVTrenner
     int timeCorrection = core::RunOptions{}.timeCorrection;         // TimeKor
+    bool gnssReading = core::RunOptions{}.gnssReading;              // GNSS
     // [Dir] NMEA Navi: start folders of the file dialogs, Windows-1252 paths; empty: the program folder
     std::string logFolder, routeFolder;
     // [Debug] Find ShowErrorMenu ShowError, read but never written
@@ -34,7 +35,7 @@ struct Settings {
 
 // Hands the settings that steer a run to the run options. Sys 1..3 selects that format; any other
 // number leaves the options' format as it is. Also ShowInfo, ShowError, StopSpeed, StartSpeed,
-// HKor, CsvSeparator (CSVTrenner) and TimeKor.
+// HKor, CsvSeparator (CSVTrenner), TimeKor and GNSS.
 void applyToOptions(const Settings& settings, core::RunOptions& options);
 
 } // namespace kolvanto::settings

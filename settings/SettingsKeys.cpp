@@ -66,6 +66,7 @@ const std::array kKeys{
     key("Pref", "HKor", KOLVANTO_FIELD(altitudeCorrection)),
     key("Pref", "CSVTrenner", KOLVANTO_FIELD(csvSeparator)),
     key("Pref", "TimeKor", KOLVANTO_FIELD(timeCorrection)),
+    key("Pref", "GNSS", KOLVANTO_FIELD(gnssReading)),
     key("Dir", "NMEA", KOLVANTO_FIELD(logFolder)),
     key("Dir", "Navi", KOLVANTO_FIELD(routeFolder)),
     debug("Find", KOLVANTO_FIELD(showFindButton)),

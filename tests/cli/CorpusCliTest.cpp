@@ -38,6 +38,8 @@ TEST(ConverterCorpus, EveryRealLogConverts)
         {},
         {"--set", "Setup.SecC=1", "--set", "Setup.Sek=5", "--set", "Setup.MinDist=0", "--set", "Options.ShowInfo=1"},
         {"--set", "Setup.AGC=1", "--set", "Options.ShowInfo=1"},
+        {"--gnss", "--set", "Setup.SecC=1", "--set", "Setup.Sek=5", "--set", "Options.ShowInfo=1"},
+        {"--gnss", "--set", "Setup.AGC=1"},
     };
     CliBench bench;
     for (const auto& log : logs) {

@@ -68,14 +68,35 @@ TEST(DecimalDegrees, RoundsTheExactHalfUpInEveryPosition)
     }
 }
 
-TEST(DecimalDegrees, OtherFractionWidthsUseTheSameCuts)
+TEST(DecimalDegrees, ShortFractionsArePaddedToFourDigits)
 {
-    EXPECT_EQ(core::decimalDegrees("4807.038", ',').text, "48.01173");
-    EXPECT_EQ(core::degreesMinutesSeconds("4807.038", ','), grad("48", "07", "0,23"));
-    EXPECT_EQ(core::decimalDegrees("4807.03805", ',').text, "48.11730");
-    EXPECT_EQ(core::degreesMinutesSeconds("4807.03805", ','), grad("48", "07", "2,28"));
-    // Ending right after the '.': decimalDegrees reads the minute digits alone.
-    EXPECT_EQ(core::decimalDegrees("4807.", ',').text, "48.00001");
+    // Receivers that write three decimals or fewer mean the same minutes as with four: read
+    // unpadded, 4807.038 lands 12 km off at 48.01173.
+    struct Row {
+        const char* coordinate;
+        const char* dez;
+        long double value;
+        const char* seconds;
+        const char* degreeText;
+        const char* minuteText;
+    };
+    const Row rows[] = {
+        {"4807.038", "48.11730", 48.1173L, "2,28", "48", "07"},
+        {"4807.0380", "48.11730", 48.1173L, "2,28", "48", "07"},
+        {"01131.5", "11.52500", 11.525L, "30,00", "011", "31"},
+        {"01131.000", "11.51667", 11.0L + 31.0L / 60.0L, "0,00", "011", "31"},
+        {"4807.", "48.11667", 48.0L + 7.0L / 60.0L, "0,00", "48", "07"},
+        {"3352.12", "33.86867", 33.0L + 52.12L / 60.0L, "7,20", "33", "52"},
+        // Four or more digits: only the first four count, as before.
+        {"4807.03805", "48.11730", 48.1173L, "2,28", "48", "07"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.coordinate);
+        const core::DecimalDegrees degrees = core::decimalDegrees(row.coordinate, ',');
+        EXPECT_EQ(degrees.text, row.dez);
+        EXPECT_NEAR(static_cast<double>(degrees.value), static_cast<double>(row.value), 1e-12);
+        EXPECT_EQ(core::degreesMinutesSeconds(row.coordinate, ','), grad(row.degreeText, row.minuteText, row.seconds));
+    }
 }
 
 TEST(DecimalDegrees, SeparatorOfTheLocale)
@@ -106,13 +127,56 @@ TEST(DecimalDegrees, MalformedPiecesRaiseTheConversionError)
         {"4x07.0380", false, "'4x' ist kein g\xFCltiger Integerwert"},
         {"4807.03a0", false, "'0703a0' ist kein g\xFCltiger Gleitkommawert"},
         {"", false, "'' ist kein g\xFCltiger Integerwert"},
-        {"4807.", true, "'' ist kein g\xFCltiger Integerwert"},
         {"4807.03a0", true, "'03a0' ist kein g\xFCltiger Integerwert"},
+        // A short fraction is named as logged, not with its padding.
+        {"4807.3a", false, "'073a' ist kein g\xFCltiger Gleitkommawert"},
+        {"4807.3a", true, "'3a' ist kein g\xFCltiger Integerwert"},
+        {"4807.-", true, "'-' ist kein g\xFCltiger Integerwert"},
         {"4x07.0380", true, "'4x' ist kein g\xFCltiger Integerwert"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.coordinate);
         EXPECT_EQ(errorOf(row.coordinate, row.grad), row.message);
+    }
+}
+
+TEST(KmhFromKnots, ExactDecimalRoundedHalfUp)
+{
+    struct Row {
+        const char* knots;
+        const char* kmh;
+    };
+    const Row rows[] = {
+        {"12.5", "23.2"}, // 23.15 exactly; in binary floating point it lies below the half
+        {"0.27", "0.5"},
+        {"0.000", "0.0"},
+        {"1", "1.9"},
+        {"100", "185.2"},
+        {"0.05", "0.1"},
+        {"5.4", "10.0"},
+        {"53.995680345572354", "100.0"},
+        {"022.4", "41.5"},
+        {".5", "0.9"},
+        {"5.", "9.3"},
+        {"-12.5", "-23.2"},
+        {"-0.01", "0.0"}, // no sign on a speed that rounds to zero
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.knots);
+        EXPECT_EQ(core::kmhFromKnots(row.knots), row.kmh);
+    }
+}
+
+TEST(KmhFromKnots, NotANumberRaisesTheFloatErrorWithTheText)
+{
+    for (const char* knots : {"abc", "1,5", "1.2.3", "", "-", "1e3"}) {
+        SCOPED_TRACE(knots);
+        try {
+            core::kmhFromKnots(knots);
+            ADD_FAILURE() << "no error";
+        } catch (const core::ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + std::string(knots) + "' ist kein g\xFCltiger Gleitkommawert");
+        }
     }
 }
 

@@ -96,16 +96,17 @@ TEST_F(NmeaReaderTest, GgaStoresItsFieldsAndAQualityOneFix)
     expected.satellites = "08";
     expected.hdop = "0.9";
     expected.altitude = "497";
-    expected.latitudeDecimal = "48.01173";
-    expected.longitudeDecimal = "11.05167";
+    // Three fraction digits count as four: 4807.038 is 4807.0380.
+    expected.latitudeDecimal = "48.11730";
+    expected.longitudeDecimal = "11.51667";
     expected.latitudeDms = "48\xB0"
                            "07\xB4"
-                           "0,23\"";
+                           "2,28\"";
     expected.longitudeDms = "011\xB0"
                             "31\xB4"
                             "0,00\"";
-    expected.latitude = 48.0L + (7038.0L / 10000.0L) / 60.0L;
-    expected.longitude = 11.0L + (31000.0L / 10000.0L) / 60.0L;
+    expected.latitude = 48.0L + (70380.0L / 10000.0L) / 60.0L;
+    expected.longitude = 11.0L + (310000.0L / 10000.0L) / 60.0L;
     EXPECT_EQ(fix, expected);
 }
 
@@ -212,6 +213,63 @@ TEST_F(NmeaReaderTest, SouthAndWestAreNegative)
               core::ReadResult::Taken);
     EXPECT_EQ(fix.latitudeDecimal, "33.80000");
     EXPECT_EQ(fix.longitudeDecimal, "151.20000");
+}
+
+TEST_F(NmeaReaderTest, ShortFractionsInEveryHemisphere)
+{
+    struct Row {
+        const char* latitude;
+        const char* ns;
+        const char* longitude;
+        const char* ew;
+        const char* latitudeDecimal;
+        const char* longitudeDecimal;
+        const char* latitudeDms;
+        const char* longitudeDms;
+    };
+    const Row rows[] = {
+        {"4807.038", "N", "01131.5", "E", "48.11730", "11.52500",
+         "48\xB0"
+         "07\xB4"
+         "2,28\"",
+         "011\xB0"
+         "31\xB4"
+         "30,00\""},
+        {"4807.038", "S", "01131.5", "W", "-48.11730", "-11.52500",
+         "-48\xB0"
+         "07\xB4"
+         "2,28\"",
+         "-011\xB0"
+         "31\xB4"
+         "30,00\""},
+        {"4807.", "S", "01131.", "E", "-48.11667", "11.51667",
+         "-48\xB0"
+         "07\xB4"
+         "0,00\"",
+         "011\xB0"
+         "31\xB4"
+         "0,00\""},
+        {"3352.12", "N", "15112.7", "W", "33.86867", "-151.21167",
+         "33\xB0"
+         "52\xB4"
+         "7,20\"",
+         "-151\xB0"
+         "12\xB4"
+         "42,00\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.latitude) + row.ns + " " + row.longitude + row.ew);
+        ASSERT_EQ(reader.readGga(sentence(std::string("GPGGA,123519,") + row.latitude + "," + row.ns + "," +
+                                          row.longitude + "," + row.ew + ",1,08,0.9,545.4,M,46.9,M,,"),
+                                 0),
+                  core::ReadResult::Taken);
+        EXPECT_EQ(fix.latitudeDecimal, row.latitudeDecimal);
+        EXPECT_EQ(fix.longitudeDecimal, row.longitudeDecimal);
+        EXPECT_EQ(fix.latitudeDms, row.latitudeDms);
+        EXPECT_EQ(fix.longitudeDms, row.longitudeDms);
+        EXPECT_NEAR(static_cast<double>(fix.latitude), std::stod(row.latitudeDecimal), 5e-6);
+        EXPECT_NEAR(static_cast<double>(fix.longitude), std::stod(row.longitudeDecimal), 5e-6);
+    }
 }
 
 TEST_F(NmeaReaderTest, MalformedNumbersRaiseAfterTheEarlierFields)
@@ -323,6 +381,222 @@ TEST_F(NmeaReaderTest, ReportTextsAndAnswers)
     }
 }
 
+TEST(FramedSentence, FromTheFirstDollarToTwoCharactersAfterTheStar)
+{
+    struct Row {
+        const char* line;
+        const char* sentence;
+    };
+    const Row rows[] = {
+        {"NMEA,$GPGGA,1,2*5C,1690549432000", "$GPGGA,1,2*5C"}, // phone logger
+        {"$GPGGA,1,2*5C junk", "$GPGGA,1,2*5C"},               // junk after the checksum
+        {"$GPGGA,1,2*5C\r", "$GPGGA,1,2*5C"},                  // a CR left over
+        {"$GPGGA,1*11$GPVTG,2*22", "$GPGGA,1*11"},             // two sentences: the first
+        {"xx$GPGGA,1*1", "$GPGGA,1*1"},                        // one character after '*'
+        {"$GPGGA,1*", "$GPGGA,1*"},                            // '*' at the end
+        {"$GPGGA,1,2", "$GPGGA,1,2"},                          // no '*'
+        {"GPGGA,1*5C", "GPGGA,1*5C"},                          // no '$': the whole line
+        {"a*b$GPGGA,1*5Cz", "$GPGGA,1*5C"},                    // a '*' before the '$' does not count
+        {"$$GPGGA*00", "$$GPGGA*00"},
+        {"", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(core::framedSentence(row.line), row.sentence);
+    }
+}
+
+// The reader with the GNSS reading on.
+class GnssReaderTest : public NmeaReaderTest {
+protected:
+    GnssReaderTest() { options.gnssReading = true; }
+};
+
+TEST_F(GnssReaderTest, ReadsTheSentenceFramedInTheLine)
+{
+    const std::string gga = sentence("GNGGA,101112,4807.038,N,01131.5,E,4,12,0.6,545.4,M,46.9,M,,");
+    const std::string vtg = sentence("GNVTG,054.7,T,034.4,M,005.5,N,010.2,K");
+    struct Row {
+        std::string line;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"NMEA," + gga + ",1690549432000", true}, {gga + " junk", true}, {gga + vtg, true}, {"garbage " + gga, true},
+        {gga.substr(0, gga.size() - 1), false}, // one checksum character
+        {gga.substr(0, gga.size() - 3), false}, // no checksum
+        {"NMEA," + gga.substr(1), false},       // no '$'
+        {"NMEA,$GPGSA,A,3*00," + gga, false},   // the first sentence is another one
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        fix = core::GpsFix{};
+        EXPECT_EQ(reader.readGga(row.line, 0) == core::ReadResult::Taken, row.taken);
+        EXPECT_EQ(fix.latitudeDecimal, row.taken ? "48.11730" : "0");
+    }
+    ASSERT_EQ(reader.readVtg("NMEA," + vtg + ",1690549432000", 1), core::ReadResult::Taken);
+    EXPECT_EQ(fix.course, "054.7");
+    EXPECT_EQ(fix.speedKmh, "010,2");
+}
+
+// Cut a phone logger's line after every character: the sentence reads exactly once its
+// checksum is complete, whatever follows it.
+TEST_F(GnssReaderTest, TheFrameEndsTwoCharactersAfterTheStar)
+{
+    const std::string gga = sentence("GNGGA,101112,4807.038,N,01131.5,E,1,12,0.6,545.4,M,46.9,M,,");
+    const std::string line = "NMEA," + gga + ",1690549432000*7";
+    for (std::size_t length = 0; length <= line.size(); ++length) {
+        SCOPED_TRACE(length);
+        const bool complete = length >= 5 + gga.size();
+        EXPECT_EQ(reader.readGga(line.substr(0, length), 0) == core::ReadResult::Taken, complete);
+    }
+}
+
+TEST_F(GnssReaderTest, AnyTalkerNamesTheSentence)
+{
+    for (const char* talker : {"GP", "GN", "GL", "GA", "GB", "BD", "QZ", "IN"}) {
+        SCOPED_TRACE(talker);
+        EXPECT_EQ(
+            reader.readGga(sentence(std::string(talker) + "GGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,5,M,,M,,"), 0),
+            core::ReadResult::Taken);
+        EXPECT_EQ(reader.readVtg(sentence(std::string(talker) + "VTG,054.7,T,,M,5,N,10.2,K"), 0),
+                  core::ReadResult::Taken);
+    }
+    for (const std::string& line :
+         {sentence("GPGSA,A,3,04,05"), sentence("GNGG,1"), sentence("GGA,1,2,3,4,5"), sentence("GNGGAX,1"),
+          sentence("GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,,,")}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(reader.readVtg(line, 0), core::ReadResult::Refused);
+    }
+    // Only characters 4 to 6 matter, as "$GPGGA" is a prefix in the classic reading.
+    EXPECT_EQ(reader.readGga(sentence("GNGGAX,1"), 0), core::ReadResult::Taken);
+}
+
+TEST(FixQuality, OneInTheClassicReadingOneToFiveInTheGnssReading)
+{
+    core::RunOptions classic;
+    core::RunOptions gnss;
+    gnss.gnssReading = true;
+    struct Row {
+        const char* quality;
+        bool classicValid;
+        bool gnssValid;
+    };
+    const Row rows[] = {
+        {"1", true, true},    {"2", false, true},   {"3", false, true},   {"4", false, true},  {"5", false, true},
+        {"0", false, false},  {"6", false, false},  {"7", false, false},  {"8", false, false}, {"", false, false},
+        {"01", false, false}, {"1 ", false, false}, {"12", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.quality);
+        EXPECT_EQ(core::isFixQuality(row.quality, classic), row.classicValid);
+        EXPECT_EQ(core::isFixQuality(row.quality, gnss), row.gnssValid);
+    }
+}
+
+TEST_F(GnssReaderTest, QualitiesOneToFiveGiveThePosition)
+{
+    for (const char* quality : {"1", "2", "3", "4", "5", "0", "6", ""}) {
+        SCOPED_TRACE(quality);
+        fix = core::GpsFix{};
+        ASSERT_EQ(reader.readGga(sentence(std::string("GNGGA,123520,4808.0000,N,01132.0000,E,") + quality +
+                                          ",05,1.5,600.0,M,46.9,M,,"),
+                                 0),
+                  core::ReadResult::Taken);
+        const bool valid = std::string(quality) >= "1" && std::string(quality) <= "5";
+        EXPECT_EQ(fix.latitudeDecimal, valid ? "48.13333" : "0");
+        EXPECT_EQ(fix.validLatitudeNmea, valid ? "4808.0000" : "");
+    }
+}
+
+TEST_F(GnssReaderTest, RmcInPlaceOfVtgGivesCourseAndSpeed)
+{
+    reader.setRmcInPlaceOfVtg(true);
+    struct Row {
+        const char* body;
+        const char* course;
+        const char* speed;
+        long double value;
+    };
+    const Row rows[] = {
+        {"GNRMC,123519,A,4807.038,N,01131.000,E,12.5,084.4,230394,003.1,W", "084.4", "23,2", 23.2L},
+        {"GPRMC,123519,A,4807.038,N,01131.000,E,0.27,359.9,230394,,", "359.9", "0,5", 0.5L},
+        {"GPRMC,123519,A,4807.038,N,01131.000,E,0.000,,230394,,", "0.00", "0,0", 0.0L},
+        {"GPRMC,123519,A,4807.038,N,01131.000,E,,12.0,230394,,", "12.0", "0,00", 0.0L},
+        {"GPRMC,123519,V,,,,,,,,,", "0.00", "0,00", 0.0L},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        ASSERT_EQ(reader.readVtg(sentence(row.body), 0), core::ReadResult::Taken);
+        EXPECT_EQ(fix.course, row.course);
+        EXPECT_EQ(fix.speedKmh, row.speed);
+        EXPECT_EQ(fix.speed, row.value);
+    }
+    // A VTG sentence is now the wrong kind.
+    EXPECT_EQ(reader.readVtg(sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), 1), core::ReadResult::Refused);
+
+    options.decimalChar = '.';
+    ASSERT_EQ(reader.readVtg(sentence("GPRMC,123519,A,4807.038,N,01131.000,E,12.5,084.4,230394,,"), 2),
+              core::ReadResult::Taken);
+    EXPECT_EQ(fix.speedKmh, "23.2");
+}
+
+TEST_F(GnssReaderTest, RmcKnotsThatAreNoNumberRaiseAfterTheCourse)
+{
+    reader.setRmcInPlaceOfVtg(true);
+    try {
+        reader.readVtg(sentence("GPRMC,123519,A,4807.038,N,01131.000,E,1x.5,084.4,230394,,"), 0);
+        ADD_FAILURE() << "no error";
+    } catch (const core::ConversionError& e) {
+        EXPECT_STREQ(e.what(), "'1x.5' ist kein g\xFCltiger Gleitkommawert");
+    }
+    EXPECT_EQ(fix.course, "084.4");
+}
+
+TEST_F(GnssReaderTest, RmcReportsKeepTheirVtgTexts)
+{
+    reader.setRmcInPlaceOfVtg(true);
+    options.showErrors = true;
+    const std::string vtg = sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K");
+    const std::string line = "NMEA,$GPRMC,1*00,99";
+    EXPECT_EQ(reader.readVtg(vtg, 4), core::ReadResult::Refused);
+    EXPECT_EQ(reader.readVtg(line, 5), core::ReadResult::Refused);
+    ASSERT_EQ(reporter.shown.size(), 2u);
+    EXPECT_EQ(reporter.shown[0], "Keinen g\xFCltigen VTG Datensatz an Position 4 erkannt\r" + vtg);
+    // The report shows the whole line, not only the framed sentence.
+    EXPECT_EQ(reporter.shown[1], "Pr\xFC"
+                                 "fsummenfehler im VTG Datensatz an Position 5 erkannt\r" +
+                                     line);
+}
+
+TEST(HoldsCorrectVtg, AnyTalkerFramedWithACorrectChecksum)
+{
+    using Lines = std::vector<std::string>;
+    const std::string gga = sentence("GNGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,5,M,,M,,");
+    const std::string rmc = sentence("GNRMC,123519,A,4807.038,N,01131.000,E,1.0,084.4,230394,,");
+    const std::string vtg = sentence("GNVTG,054.7,T,034.4,M,005.5,N,010.2,K");
+    std::string badVtg = vtg;
+    badVtg.back() = badVtg.back() == '0' ? '1' : '0';
+    struct Row {
+        const char* what;
+        Lines lines;
+        bool holds;
+    };
+    const Row rows[] = {
+        {"no VTG", {gga, rmc, gga, rmc}, false},
+        {"only a VTG with a wrong checksum", {gga, badVtg, rmc}, false},
+        {"a VTG without checksum", {gga, "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K", rmc}, false},
+        {"one good VTG at the very end", {gga, rmc, gga, rmc, vtg}, true},
+        {"a VTG inside a phone logger's line", {gga, "NMEA," + vtg + ",1690549432000"}, true},
+        {"a VTG behind another sentence on the line", {gga + vtg, rmc}, false},
+        {"an empty log", {}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<std::string_view> views(row.lines.begin(), row.lines.end());
+        EXPECT_EQ(core::holdsCorrectVtg(views), row.holds);
+    }
+}
+
 TEST(NamesGgaOrVtg, LooksAtTheFirstSixCharacters)
 {
     EXPECT_TRUE(core::namesGgaOrVtg("$GPGGA,anything"));
@@ -330,6 +604,44 @@ TEST(NamesGgaOrVtg, LooksAtTheFirstSixCharacters)
     EXPECT_FALSE(core::namesGgaOrVtg("$GPGG"));
     EXPECT_FALSE(core::namesGgaOrVtg("$GNGGA,1"));
     EXPECT_FALSE(core::namesGgaOrVtg(""));
+}
+
+// A line the GNSS shortcut passes over must be one the reader of that kind refuses, whatever
+// its frame.
+TEST(NamesGnssSentence, PassesOverOnlyWhatTheReaderRefuses)
+{
+    struct Row {
+        std::string line;
+        const char* kind; // the kind it names, if any
+    };
+    const Row rows[] = {
+        {sentence("GNGGA,1"), "GGA"},
+        {"NMEA," + sentence("GLVTG,1") + ",169", "VTG"},
+        {"junk" + sentence("GARMC,1"), "RMC"},
+        {sentence("GNGSA,1"), ""},
+        {"GNGGA,1*00", ""},
+        {"$GNGG", ""},
+        {"$GP*00$GPGGA,1", ""}, // the first '$' frames "$GP*00"
+        {"", ""},
+    };
+    core::GpsFix fix;
+    core::RunOptions options;
+    options.gnssReading = true;
+    ScriptedReporter reporter;
+    core::NmeaReader reader(fix, options, reporter);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        for (const char* kind : {"GGA", "VTG", "RMC"}) {
+            const bool names = core::namesGnssSentence(row.line, kind);
+            EXPECT_EQ(names, std::string(kind) == row.kind) << kind;
+            if (names)
+                continue;
+            reader.setRmcInPlaceOfVtg(std::string(kind) == "RMC");
+            const core::ReadResult read =
+                std::string(kind) == "GGA" ? reader.readGga(row.line, 0) : reader.readVtg(row.line, 0);
+            EXPECT_EQ(read, core::ReadResult::Refused) << kind;
+        }
+    }
 }
 
 } // namespace

@@ -47,11 +47,12 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome runOnce(const std::string& text, core::OutputFormat format, bool allFixes, bool showError,
+Outcome runOnce(const std::string& text, core::OutputFormat format, bool allFixes, bool gnss, bool showError,
                 std::size_t& questions)
 {
     RouteBench bench; // a fresh fix, as the first run after the program starts
     bench.options.format = format;
+    bench.options.gnssReading = gnss;
     bench.options.showInfo = true;
     bench.options.showErrors = showError;
     bench.rules.timeRule = true;
@@ -65,9 +66,10 @@ Outcome runOnce(const std::string& text, core::OutputFormat format, bool allFixe
     return outcome;
 }
 
-// Every real log in every format, by the rules and in the all-fixes mode, with error reports off
-// and on (answered with Ignore): no crash, no conversion error, no box without error reports, and
-// the same listing either way.
+// Every real log in every format, by the rules and in the all-fixes mode, in both readings, with
+// error reports off and on (answered with Ignore): no crash, no conversion error, no box without
+// error reports, and the same listing either way (lines passed over unread are lines the readers
+// would refuse).
 TEST(Corpus, RealLogsConvertInEveryFormat)
 {
     const std::vector<fs::path> logs = corpusLogs();
@@ -78,18 +80,42 @@ TEST(Corpus, RealLogsConvertInEveryFormat)
         for (const core::OutputFormat format :
              {core::OutputFormat::MN42, core::OutputFormat::AutoRoute, core::OutputFormat::CSV}) {
             for (const bool allFixes : {false, true}) {
-                SCOPED_TRACE(log.filename().string() + " format " + std::to_string(static_cast<int>(format)) +
-                             (allFixes ? " all fixes" : " rules"));
-                std::size_t quietQuestions = 0;
-                std::size_t loudQuestions = 0;
-                const Outcome quiet = runOnce(text, format, allFixes, false, quietQuestions);
-                const Outcome loud = runOnce(text, format, allFixes, true, loudQuestions);
-                EXPECT_EQ(quietQuestions, 0u);
-                EXPECT_TRUE(quiet.end == "0" || quiet.end == "2") << quiet.end;
-                EXPECT_EQ(loud, quiet);
+                for (const bool gnss : {false, true}) {
+                    SCOPED_TRACE(log.filename().string() + " format " + std::to_string(static_cast<int>(format)) +
+                                 (allFixes ? " all fixes" : " rules") + (gnss ? " gnss" : " classic"));
+                    std::size_t quietQuestions = 0;
+                    std::size_t loudQuestions = 0;
+                    const Outcome quiet = runOnce(text, format, allFixes, gnss, false, quietQuestions);
+                    const Outcome loud = runOnce(text, format, allFixes, gnss, true, loudQuestions);
+                    EXPECT_EQ(quietQuestions, 0u);
+                    EXPECT_TRUE(quiet.end == "0" || quiet.end == "2") << quiet.end;
+                    EXPECT_EQ(loud, quiet);
+                }
             }
         }
     }
+}
+
+// With the GNSS reading at least 45 of the 55 real logs give a route; the others have no fix at
+// all, no checksums, or only a simulator's fixes.
+TEST(Corpus, MostRealLogsGiveARouteWithTheGnssReading)
+{
+    const std::vector<fs::path> logs = corpusLogs();
+    if (logs.empty())
+        GTEST_SKIP() << "no real logs in " << KOLVANTO_CORPUS_DIR;
+    std::size_t classicRoutes = 0;
+    std::size_t gnssRoutes = 0;
+    for (const fs::path& log : logs) {
+        const std::string text = readBytes(log);
+        std::size_t questions = 0;
+        const bool classic = runOnce(text, core::OutputFormat::MN42, false, false, false, questions).end == "0";
+        const bool gnss = runOnce(text, core::OutputFormat::MN42, false, true, false, questions).end == "0";
+        EXPECT_TRUE(gnss || !classic) << log.filename() << " gives a route only in the classic reading";
+        classicRoutes += classic ? 1 : 0;
+        gnssRoutes += gnss ? 1 : 0;
+    }
+    EXPECT_EQ(classicRoutes, 14u);
+    EXPECT_GE(gnssRoutes, 45u);
 }
 
 } // namespace

@@ -58,6 +58,7 @@ TEST_F(SettingsRead, WithoutAFileEveryKeyHasItsFirstStartValue)
     expected.altitudeCorrection = -48;
     expected.csvSeparator = ";";
     expected.timeCorrection = 0;
+    expected.gnssReading = false;
     expected.logFolder = expected.routeFolder = std::string(kProgramDir);
     expected.showFindButton = expected.showErrorMenu = expected.showErrors = false;
 
@@ -312,6 +313,14 @@ TEST_F(SettingsRead, DebugSwitches)
     EXPECT_TRUE(some.showErrors);
 }
 
+TEST_F(SettingsRead, TheGnssReadingIsASwitchInPref)
+{
+    EXPECT_TRUE(readFrom("[Pref]\nGNSS=1\n").gnssReading);
+    EXPECT_TRUE(readFrom("[pref]\ngnss=1\n").gnssReading);
+    EXPECT_FALSE(readFrom("[Pref]\nGNSS=0\n").gnssReading);
+    EXPECT_FALSE(readFrom("[Options]\nGNSS=1\n").gnssReading) << "only in its own section";
+}
+
 TEST_F(SettingsRead, ASetValueOverridesTheFile)
 {
     test::writeBytes(m_ini, "[Setup]\nDiM=500\n[Pref]\nCSVTrenner=,\n");
@@ -395,6 +404,7 @@ TEST(SettingsOptions, RunOptionsComeFromTheSettings)
     settings.altitudeCorrection = 12;
     settings.csvSeparator = ",";
     settings.timeCorrection = 2;
+    settings.gnssReading = true;
     core::RunOptions options;
     options.decimalChar = '.';
     settings::applyToOptions(settings, options);
@@ -405,6 +415,7 @@ TEST(SettingsOptions, RunOptionsComeFromTheSettings)
     EXPECT_EQ(options.altitudeCorrection, 12);
     EXPECT_EQ(options.csvSeparator, ",");
     EXPECT_EQ(options.timeCorrection, 2);
+    EXPECT_TRUE(options.gnssReading);
     EXPECT_EQ(options.decimalChar, '.') << "the locale is not the settings file's";
 }
 

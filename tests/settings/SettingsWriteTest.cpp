@@ -53,6 +53,7 @@ settings::Settings distinctValues()
     s.altitudeCorrection = -7;
     s.csvSeparator = ",";
     s.timeCorrection = 2;
+    s.gnssReading = true;
     s.logFolder = "/home/fahrer/Logs/M\xFCnchen";
     s.routeFolder = "/home/fahrer/Routen";
     return s;
@@ -197,6 +198,7 @@ TEST_F(SettingsWrite, AFreshFileHoldsEveryKeyButTheDebugOnesInTableOrder)
         "HKor=-48",
         "CSVTrenner=;",
         "TimeKor=0",
+        "GNSS=0",
         "[Dir]",
         "NMEA=/opt/kolvanto/",
         "Navi=/opt/kolvanto/",
@@ -323,6 +325,7 @@ TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
         "HKor=-7",
         "CSVTrenner=,",
         "TimeKor=2",
+        "GNSS=1",
         "[Dir]",
         "NMEA=/home/fahrer/Logs/M\xFCnchen",
         "Navi=/home/fahrer/Routen",
@@ -485,8 +488,9 @@ TEST_F(SettingsWrite, TheFileComesBackWithOnlyOurValuesChanged)
     file.write(settings, ',');
     file.save(m_ini);
     // [Options] and [Pos] are missing: added in table order after the last entry, before the
-    // closing comment.
+    // closing comment. GNSS is missing from [Pref]: added after its last key.
     std::string expected = original;
+    expected.insert(expected.find("TimeKor=0\r\n") + 11, "GNSS=0\r\n");
     expected.insert(expected.find("; Ende"), "\r\n[Options]\r\nShowInfo=0\r\n\r\n[Pos]\r\nT=20\r\nH=20\r\n");
     EXPECT_EQ(readBytes(m_ini), expected);
 
