@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/RtfReader.h"
+#include "ui/help/RtfReader.h"
 
 // The system's font configuration keeps what it looked up without freeing it; that is not ours.
 extern "C" const char* __lsan_default_suppressions()
