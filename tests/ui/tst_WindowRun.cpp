@@ -43,6 +43,8 @@ private slots:
     void malformedNumberShowsErrorBoxAndKeepsLines();
     void ruleControlsAreReadAtRunStart();
     void allFixesModeRunsFromItsBox();
+    void todaysReceiverLogOffersTheGnssReading_data();
+    void todaysReceiverLogOffersTheGnssReading();
 
 private:
     kolvanto::ui::MainWindow& openWith(const QByteArray& ini, const QStringList& log);
@@ -258,6 +260,49 @@ void WindowRunTest::allFixesModeRunsFromItsBox()
         m_window->listing()->toPlainText().section(u'\n', 0, 0),
         QStringLiteral("1-T:12:35:19 N:4807.0380 O:01131.0000 K:010,2|-|-|-|-|-|-|-|-|-|-|11.51667|48.11730|-|-|"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 2"));
+}
+
+// A log of a multi-constellation receiver ($GN) gives no route in the classic reading; the window
+// says so, then offers the GNSS reading. Ja switches it on (and keeps it in the settings file)
+// and runs again; Nein leaves everything as it is.
+void WindowRunTest::todaysReceiverLogOffersTheGnssReading_data()
+{
+    QTest::addColumn<kolvanto::ui::BoxButton>("answer");
+    QTest::newRow("Ja") << kolvanto::ui::BoxButton::Yes;
+    QTest::newRow("Nein") << kolvanto::ui::BoxButton::No;
+}
+
+void WindowRunTest::todaysReceiverLogOffersTheGnssReading()
+{
+    using kolvanto::ui::BoxButton;
+    QFETCH(BoxButton, answer);
+    const QStringList log{QStringLiteral("$GNGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*59"),
+                          QStringLiteral("$GNVTG,054.7,T,034.4,M,005.5,N,010.2,K*56"),
+                          QStringLiteral("$GNGGA,124019,4808.1234,N,01133.5000,E,1,07,1.1,552.8,M,46.9,M,,*50"),
+                          QStringLiteral("$GNVTG,091.3,T,088.1,M,026.4,N,048.9,K*5F")};
+    kolvanto::ui::MainWindow& form = openWith({}, log);
+    QAction* gnss = m_window->action("GnssData");
+    QVERIFY(gnss->isCheckable() && !gnss->isChecked());
+    m_window->dialogs->boxAnswers = {BoxButton::Abort, answer};
+    QVERIFY(m_window->trigger("Route"));
+
+    QCOMPARE(m_window->dialogs->boxes.size(), 2);
+    QCOMPARE(m_window->dialogs->boxes[0].text, kNoGga);
+    const kolvanto::ui::BoxRequest& question = m_window->dialogs->boxes[1];
+    QCOMPARE(question.kind, kolvanto::ui::BoxKind::Confirmation);
+    QCOMPARE(question.title, QStringLiteral("Best\u00E4tigung"));
+    QCOMPARE(question.text, QStringLiteral("Dieses Log stammt von einem GNSS-Empf\u00E4nger von heute.\r"
+                                           "GNSS-Lesart einschalten und die Routendaten neu erzeugen?"));
+    QCOMPARE(question.buttons, (QList<BoxButton>{BoxButton::Yes, BoxButton::No}));
+    QCOMPARE(question.focus, BoxButton::Yes);
+
+    const bool yes = answer == BoxButton::Yes;
+    QCOMPARE(gnss->isChecked(), yes);
+    QCOMPARE(form.runOptions().gnssReading, yes);
+    QCOMPARE(m_window->naviCaption(),
+             yes ? QStringLiteral("MN|4.2 Routenpunkte := 2") : QStringLiteral("MN|4.2 Routenpunkte := 0"));
+    form.close();
+    QCOMPARE(m_window->iniValue("Pref", "GNSS"), std::optional<QByteArray>(yes ? "1" : "0"));
 }
 
 QTEST_MAIN(WindowRunTest)

@@ -47,6 +47,8 @@ FormatMenu::FormatMenu(const WindowActions& actions, core::RunOptions& options, 
             [this] { m_options.showInfo = m_actions.pointInfo->isChecked(); });
     connect(m_actions.errorMessages, &QAction::toggled, this,
             [this] { m_options.showErrors = m_actions.errorMessages->isChecked(); });
+    connect(m_actions.gnssReading, &QAction::toggled, this,
+            [this] { m_options.gnssReading = m_actions.gnssReading->isChecked(); });
 }
 
 // Checks the item of the format and sets its flag and label; other numbers change nothing.

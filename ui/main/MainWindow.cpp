@@ -161,6 +161,10 @@ void MainWindow::connectParts()
     connect(m_memos, &MemoArea::routeAvailable, m_actions.generateRoute, &QAction::setEnabled);
     connect(m_memos, &MemoArea::saveAvailable, m_actions.saveRoute, &QAction::setEnabled);
     connect(m_formatMenu, &FormatMenu::regenerateRequested, m_routeRunner, &RouteRunner::generateRoute);
+    connect(m_routeRunner, &RouteRunner::gnssReadingChosen, this, [this] {
+        m_actions.gnssReading->setChecked(true);
+        m_routeRunner->generateRoute();
+    });
 }
 
 // Both memos start empty, the log memo ready to take a typed or pasted log; the output format is

@@ -127,6 +127,7 @@ void RouteRunner::generateRoute()
         BoxRequest box = errorBox(result.message, {BoxButton::Abort});
         box.escape = BoxButton::Abort;
         m_dialogs.message(box);
+        offerGnssReading(result, lines);
         break;
     }
     case route::RunEnd::Failed:
@@ -135,6 +136,22 @@ void RouteRunner::generateRoute()
     case route::RunEnd::Aborted:
         break;
     }
+}
+
+void RouteRunner::offerGnssReading(const route::RunResult& result, const std::vector<std::string_view>& lines)
+{
+    if (!route::suggestsGnssReading(result, lines, m_rules.rules(), m_options))
+        return;
+    BoxRequest box;
+    box.kind = BoxKind::Confirmation;
+    box.title = QStringLiteral("Best\u00E4tigung");
+    box.text = QStringLiteral("Dieses Log stammt von einem GNSS-Empf\u00E4nger von heute.\r"
+                              "GNSS-Lesart einschalten und die Routendaten neu erzeugen?");
+    box.buttons = {BoxButton::Yes, BoxButton::No};
+    box.focus = BoxButton::Yes;
+    box.escape = BoxButton::No;
+    if (m_dialogs.message(box) == BoxButton::Yes)
+        emit gnssReadingChosen();
 }
 
 } // namespace kolvanto::ui

@@ -2,6 +2,13 @@
 
 #include <QObject>
 
+#include <string_view>
+#include <vector>
+
+namespace kolvanto::route {
+struct RunResult;
+} // namespace kolvanto::route
+
 namespace kolvanto::core {
 struct GpsFix;
 struct RunOptions;
@@ -24,8 +31,16 @@ public:
 
     void generateRoute();
 
+signals:
+    // The user agreed to read the log as today's receivers write it and to run again.
+    void gnssReadingChosen();
+
 private:
     class RunHost;
+
+    // After a run that found no valid GGA or VTG sentence where the GNSS reading would: asks
+    // whether to switch it on.
+    void offerGnssReading(const route::RunResult& result, const std::vector<std::string_view>& lines);
 
     MemoArea& m_memos;
     const RulePanel& m_rules;

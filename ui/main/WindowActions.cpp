@@ -101,6 +101,9 @@ void createMenus(QMainWindow& window, WindowActions& actions)
     actions.errorMessages->setObjectName(QStringLiteral("Fehlermeldung"));
     actions.errorMessages->setCheckable(true);
     actions.errorMessages->setVisible(false);
+    actions.gnssReading = options->addAction(QStringLiteral("GNSS-Empf\u00E4nger von heute"));
+    actions.gnssReading->setObjectName(QStringLiteral("GnssData"));
+    actions.gnssReading->setCheckable(true);
 
     QMenu* help = menuBar->addMenu(QStringLiteral("Hilfe"));
     help->setObjectName(QStringLiteral("Hilfe1"));

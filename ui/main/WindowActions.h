@@ -39,6 +39,7 @@ struct WindowActions {
     QAction* formatCsv = nullptr;
     QAction* pointInfo = nullptr;
     QAction* errorMessages = nullptr;
+    QAction* gnssReading = nullptr; // the reading for today's receivers
     // "Hilfe"
     QAction* showManual = nullptr;
     QAction* showAbout = nullptr;

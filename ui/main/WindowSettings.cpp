@@ -62,11 +62,13 @@ void WindowSettings::applySettings(const settings::Settings& settings)
     m_window.rulePanel().findButton()->setVisible(settings.showFindButton);
     actions.errorMessages->setVisible(settings.showErrorMenu);
     actions.errorMessages->setChecked(settings.showErrors);
+    actions.gnssReading->setChecked(settings.gnssReading);
 
     settings::applyToOptions(settings, options);
     formatMenu.selectFormatItem(static_cast<int>(options.format));
     options.showInfo = actions.pointInfo->isChecked();
     options.showErrors = actions.errorMessages->isChecked();
+    options.gnssReading = actions.gnssReading->isChecked();
     formatMenu.setConfirmedFormat(0);
     formatMenu.updateListingCaption();
 }
@@ -123,6 +125,7 @@ settings::Settings WindowSettings::currentSettings() const
     settings::Settings settings;
     settings.formatNumber = m_window.formatMenu().formatNumber();
     settings.showInfo = m_window.actions().pointInfo->isChecked();
+    settings.gnssReading = m_window.actions().gnssReading->isChecked();
     const QRect outer = m_window.frameGeometry();
     settings.windowHeight = outer.height();
     settings.windowWidth = outer.width();
