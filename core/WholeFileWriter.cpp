@@ -132,7 +132,10 @@ WholeFileWriter::WholeFileWriter(const fs::path& target, ReadOnlyTarget readOnly
         return;
     // A hidden name in the target's folder, so that the rename stays on one file system.
     fs::path temporary = m_target;
-    temporary.replace_filename("." + m_target.filename().string() + ".XXXXXX");
+    std::string hidden(".");
+    hidden += m_target.filename().string();
+    hidden += ".XXXXXX";
+    temporary.replace_filename(hidden);
     std::string name = temporary.string();
     m_descriptor = ::mkostemp(name.data(), O_CLOEXEC);
     if (m_descriptor < 0)
