@@ -45,15 +45,15 @@ std::string describe(std::initializer_list<std::string_view> lines)
 void addOutputOptions(CLI::App& app, RawArguments& raw)
 {
     app.add_option("-f,--format", raw.format,
-                   describe({"Ausgabeformat: mn42, autoroute oder csv;",
-                             "Vorgabe: [Navi] Sys der Einstellungen (1, 2, 3; sonst mn42)"}))
+                   describe({"Ausgabeformat: mn42, autoroute, csv oder gpx;",
+                             "Vorgabe: [Navi] Sys der Einstellungen (1, 2, 3, 4; sonst mn42)"}))
         ->type_name("FORMAT");
     app.add_option("-o,--output", raw.output,
                    describe({"die Routendaten in DATEI schreiben;", "Vorgabe: die Standardausgabe (nur ein Log)"}))
         ->type_name("DATEI");
     app.add_option("-d,--output-dir", raw.outputDir,
-                   describe({"für jedes Log ORDNER/<Logname mit der Endung .rte (mn42)",
-                             "oder .csv (autoroute, csv)> schreiben; ein oder mehrere Logs"}))
+                   describe({"für jedes Log ORDNER/<Logname mit der Endung .rte (mn42),",
+                             ".csv (autoroute, csv) oder .gpx (gpx)> schreiben; ein oder", "mehrere Logs"}))
         ->type_name("ORDNER");
 }
 
@@ -133,7 +133,10 @@ std::optional<core::OutputFormat> formatNamed(const std::string& name)
     if (name == "csv") {
         return core::OutputFormat::CSV;
     }
-    throw UsageError("unbekanntes Ausgabeformat '" + name + "' (mn42, autoroute oder csv)");
+    if (name == "gpx") {
+        return core::OutputFormat::GPX;
+    }
+    throw UsageError("unbekanntes Ausgabeformat '" + name + "' (mn42, autoroute, csv oder gpx)");
 }
 
 // One printable ASCII character, as the run puts it into numbers and times.
@@ -235,8 +238,9 @@ int usageFailure(std::ostream& err, const std::string& message)
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    CLI::App app("Wandelt NMEA-Logs in Routendaten um: Navigon MN|4.2 (.rte), Microsoft AutoRoute (.csv)\n"
-                 "oder eine CSV-Tabelle (.csv), mit den Regeln und Vorgaben der Einstellungsdatei.",
+    CLI::App app("Wandelt NMEA-Logs in Routendaten um: Navigon MN|4.2 (.rte), Microsoft AutoRoute (.csv),\n"
+                 "eine CSV-Tabelle (.csv) oder GPX 1.1 (.gpx, UTF-8), mit den Regeln und Vorgaben der\n"
+                 "Einstellungsdatei.",
                  "kolvanto-cli");
     RawArguments raw;
     configure(app, raw);

@@ -129,7 +129,8 @@ int convertText(std::string_view text, const std::string& log, const Conversion&
     const std::vector<std::string_view> lines = route::splitLines(text);
     core::GpsFix fix;
     ConsoleHost host(err, conversion.onError);
-    route::RunResult result = route::generateRoute(lines, conversion.rules, fix, conversion.options, host);
+    const std::string logName = log == "-" ? std::string() : std::filesystem::path(log).filename().string();
+    route::RunResult result = route::generateRoute(lines, conversion.rules, fix, conversion.options, host, logName);
     listing = std::move(result.listing);
     switch (result.end) {
     case route::RunEnd::Finished:

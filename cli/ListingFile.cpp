@@ -44,7 +44,11 @@ std::optional<std::string> writeListingFile(const std::filesystem::path& path, c
 
 std::string routeFileName(std::string_view logFileName, core::OutputFormat format)
 {
-    const std::string_view extension = format == core::OutputFormat::MN42 ? ".rte" : ".csv";
+    std::string_view extension = ".csv";
+    if (format == core::OutputFormat::MN42)
+        extension = ".rte";
+    else if (format == core::OutputFormat::GPX)
+        extension = ".gpx";
     const std::size_t dot = logFileName.rfind('.');
     return std::string(logFileName.substr(0, dot)) + std::string(extension);
 }

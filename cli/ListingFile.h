@@ -11,7 +11,8 @@
 
 namespace kolvanto::cli {
 
-// The listing as a route file holds it: every line followed by CR LF, bytes unchanged.
+// The listing as a route file holds it: every line followed by CR LF, bytes unchanged (Windows-1252,
+// or UTF-8 without a byte-order mark for GPX).
 void writeListing(std::ostream& out, const std::vector<std::string>& listing);
 
 // Writes the listing to the file whole or not at all: into a temporary file beside it that is
@@ -21,7 +22,7 @@ void writeListing(std::ostream& out, const std::vector<std::string>& listing);
 std::optional<std::string> writeListingFile(const std::filesystem::path& path, const std::vector<std::string>& listing);
 
 // The file name of a log with its extension, from its last '.', replaced by the format's (.rte for
-// MN|4.2, .csv for the others), or with the extension appended when it has none: tour1.txt ->
+// MN|4.2, .gpx for GPX, .csv for the others), or with the extension appended when it has none: tour1.txt ->
 // tour1.rte.
 std::string routeFileName(std::string_view logFileName, core::OutputFormat format);
 

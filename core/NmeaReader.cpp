@@ -1,6 +1,7 @@
 #include "core/NmeaReader.h"
 
 #include <array>
+#include <chrono>
 
 #include "core/Conversions.h"
 #include "core/Parsing.h"
@@ -109,6 +110,26 @@ bool holdsCorrectVtg(const std::vector<std::string_view>& lines)
             return true;
     }
     return false;
+}
+
+std::optional<RmcStamp> rmcStamp(std::string_view line, const RunOptions& options)
+{
+    const std::string_view sentence = options.gnssReading ? framedSentence(line) : line;
+    const bool isRmc = options.gnssReading ? isSentenceKind(sentence, "RMC") : sentence.starts_with("$GPRMC");
+    if (!isRmc || !checksumMatches(sentence))
+        return std::nullopt;
+    const Fields fields(checksumBody(sentence));
+    const std::string_view date = fields[9];
+    if (date.size() != 6 || date.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const auto twoDigits = [date](std::size_t at) { return (date[at] - '0') * 10 + (date[at + 1] - '0'); };
+    const int yy = twoDigits(4);
+    RmcStamp stamp{yy >= 80 ? 1900 + yy : 2000 + yy, twoDigits(2), twoDigits(0), std::string(fields[1])};
+    const std::chrono::year_month_day day{std::chrono::year(stamp.year), std::chrono::month(stamp.month),
+                                          std::chrono::day(stamp.day)};
+    if (!day.ok())
+        return std::nullopt;
+    return stamp;
 }
 
 NmeaReader::NmeaReader(GpsFix& fix, const RunOptions& options, ErrorReporter& reporter)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,20 @@ bool namesGnssSentence(std::string_view line, std::string_view kind);
 // Whether the quality field marks a usable fix: "1" in the classic reading; "1" to "5" (GPS,
 // DGPS, PPS, RTK fixed, RTK float) in the GNSS reading.
 bool isFixQuality(std::string_view quality, const RunOptions& options);
+
+// The UTC date and time of an RMC sentence: $GPRMC,123519,A,...,230394,... gives 1994-03-23 and
+// "123519". Years 80 to 99 are 19xx, the others 20xx.
+struct RmcStamp {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    std::string time; // field 1 as logged
+};
+
+// The stamp of an RMC sentence with a correct checksum and a real date in field 9 (ddmmyy), read
+// as the readers read the line: the line itself with the $GP talker, or with options.gnssReading
+// the sentence framed in it with any talker. Nothing for every other line.
+std::optional<RmcStamp> rmcStamp(std::string_view line, const RunOptions& options);
 
 // Whether any line of the log holds a VTG sentence of any talker with a correct checksum, read
 // as the GNSS reading frames it. A log without one gives its course and speed by RMC sentences.

@@ -9,6 +9,8 @@ const char* formatLabel(OutputFormat format)
         return "AutoRoute ";
     case OutputFormat::CSV:
         return "CSV Datei ";
+    case OutputFormat::GPX:
+        return "GPX ";
     case OutputFormat::MN42:
         break;
     }

@@ -5,7 +5,7 @@
 namespace kolvanto::core {
 
 // The listing formats, numbered as the settings file stores them.
-enum class OutputFormat { MN42 = 1, AutoRoute = 2, CSV = 3 };
+enum class OutputFormat { MN42 = 1, AutoRoute = 2, CSV = 3, GPX = 4 };
 
 // Switches and preferences that steer reading and route generation. One instance lives as long
 // as the program.

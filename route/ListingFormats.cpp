@@ -191,6 +191,9 @@ void appendPointLines(std::vector<std::string>& listing, const core::GpsFix& fix
     case core::OutputFormat::CSV:
         listing.push_back(csvRow(fix, options, distance));
         break;
+    case core::OutputFormat::GPX:
+        // Points of a GPX document are collected by the run (RunContext::writePoint).
+        break;
     }
 }
 

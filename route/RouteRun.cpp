@@ -34,19 +34,20 @@ public:
 } // namespace
 
 RunResult generateRoute(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
-                        const core::RunOptions& options, RouteHost& host)
+                        const core::RunOptions& options, RouteHost& host, std::string_view logName)
 {
     if (log.size() < 2)
         return {
             RunEnd::NotStarted, "Es m\xFCssen mindestens 2 NMEA Log Datens\xE4tze zur Auswertung vorhanden sein!", {}};
     std::vector<std::string> listing;
-    RunContext context(log, rules, fix, options, listing, host);
+    RunContext context(log, rules, fix, options, listing, host, logName);
     RunResult result;
     try {
         result = runOver(context, rules);
     } catch (const core::ConversionError& error) {
         result = {RunEnd::Failed, error.message(), {}};
     }
+    context.finishListing();
     result.listing = std::move(listing);
     return result;
 }

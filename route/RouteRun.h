@@ -44,9 +44,11 @@ struct RunResult {
 
 // One generation run over the log lines with the rules and options given. The fix lives on
 // between runs, as the window keeps it. A run that ends before its first progress report (too
-// few lines) has not touched whatever listing the caller shows.
+// few lines) has not touched whatever listing the caller shows. logName (UTF-8) names the GPX
+// document; empty for a log not loaded from a file. A GPX listing holds UTF-8, the others
+// Windows-1252.
 RunResult generateRoute(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
-                        const core::RunOptions& options, RouteHost& host);
+                        const core::RunOptions& options, RouteHost& host, std::string_view logName = {});
 
 // Whether the log, read with the GNSS reading on and otherwise the options given, reaches the
 // start point of a rule run: a first pair is found and the start point written without a

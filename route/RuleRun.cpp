@@ -104,6 +104,9 @@ void RuleRun::writeStartPoint()
         listing.push_back(csvHeader(options));
         listing.push_back(csvRow(fix, options, 0));
         break;
+    case core::OutputFormat::GPX:
+        m_context.writePoint(m_state.pointNumber, m_state.pointInfo, 0);
+        break;
     }
     m_state.lastPointLatitude = m_state.distanceRefLatitude = fix.latitude;
     m_state.lastPointLongitude = m_state.distanceRefLongitude = fix.longitude;

@@ -1,15 +1,25 @@
 #include "route/RunContext.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "route/ListingFormats.h"
 #include "route/LogLines.h"
 #include "route/RouteRun.h"
 
 namespace kolvanto::route {
 
 RunContext::RunContext(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
-                       const core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host)
+                       const core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host,
+                       std::string_view logName)
     : m_log(log), m_rules(rules), m_fix(fix), m_options(options), m_listing(listing), m_host(host),
-      m_reader(fix, options, host)
+      m_reader(fix, options, host), m_gpx(logName, rules.allFixes)
 {
+    if (options.format == core::OutputFormat::GPX) {
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (std::optional<core::RmcStamp> stamp = core::rmcStamp(log[i], options))
+                m_rmcStamps.emplace_back(static_cast<int>(i), std::move(*stamp));
+    }
     // Decided once for the whole log: a single good VTG sentence anywhere keeps VTG.
     if (options.gnssReading)
         m_reader.setRmcInPlaceOfVtg(!core::holdsCorrectVtg(log));
@@ -41,7 +51,10 @@ core::ReadResult RunContext::readGga(int index)
         m_fix.longitudeDecimal.assign(1, '0');
         return core::ReadResult::Refused;
     }
-    return m_reader.readGga(text, index);
+    const core::ReadResult read = m_reader.readGga(text, index);
+    if (read == core::ReadResult::Taken)
+        m_ggaIndex = index;
+    return read;
 }
 
 core::ReadResult RunContext::readVtg(int index)
@@ -64,13 +77,48 @@ bool RunContext::reportLine(std::string_view prefix, int index)
 void RunContext::showLineCount()
 {
     // Setting the caption it already shows changes nothing, so a long scan skips those calls.
-    if (m_captionSet && m_captionCount == m_listing.size())
+    const std::size_t count = m_options.format == core::OutputFormat::GPX ? m_gpx.pointCount() : m_listing.size();
+    if (m_captionSet && m_captionCount == count)
         return;
     m_captionSet = true;
-    m_captionCount = m_listing.size();
+    m_captionCount = count;
     m_host.showProgress(core::formatLabel(m_options.format) + std::string("Routenpunkte := ") +
                             std::to_string(m_captionCount),
                         m_listing);
+}
+
+void RunContext::writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, const GpxStop* stop)
+{
+    if (m_options.format != core::OutputFormat::GPX) {
+        appendPointLines(m_listing, m_fix, m_options, pointNumber, pointInfo, distance);
+        return;
+    }
+    GpxPoint point;
+    point.latitude = m_fix.latitude;
+    point.longitude = m_fix.longitude;
+    point.altitude = m_fix.altitude;
+    // The date is that of the latest dated RMC sentence before the point's GGA line.
+    const auto after =
+        std::ranges::lower_bound(m_rmcStamps, m_ggaIndex, {}, [](const auto& entry) { return entry.first; });
+    if (after != m_rmcStamps.begin())
+        point.time = gpxTime(std::prev(after)->second, m_fix.time);
+    point.number = pointNumber;
+    if (m_options.showInfo)
+        point.info = pointInfo;
+    point.satellites = m_fix.satellites;
+    point.hdop = m_fix.hdop;
+    if (stop)
+        point.stop = *stop;
+    m_listing.push_back(m_gpx.add(std::move(point)));
+}
+
+void RunContext::finishListing()
+{
+    if (m_options.format != core::OutputFormat::GPX)
+        return;
+    m_listing = m_gpx.lines();
+    m_captionSet = false;
+    showLineCount();
 }
 
 } // namespace kolvanto::route

@@ -2,12 +2,14 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/GpsFix.h"
 #include "core/NmeaReader.h"
 #include "core/RuleSettings.h"
 #include "core/RunOptions.h"
+#include "route/GpxDocument.h"
 
 namespace kolvanto::route {
 
@@ -18,7 +20,8 @@ class RouteHost;
 class RunContext {
 public:
     RunContext(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
-               const core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host);
+               const core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host,
+               std::string_view logName = {});
 
     int lineCount() const { return static_cast<int>(m_log.size()); }
 
@@ -32,8 +35,19 @@ public:
     // Shows an Abort/Ignore box: prefix, index, " erkannt", CR, the line's text. True on Abort.
     bool reportLine(std::string_view prefix, int index);
 
-    // Reports the caption "<format label>Routenpunkte := <listing line count>" with the listing.
+    // Reports the caption "<format label>Routenpunkte := <count>" with the listing: the count is
+    // the listing's line count, in GPX the number of points.
     void showLineCount();
+
+    // Writes a route point from the current fix in the options' format. In GPX the point is
+    // collected for the document and the listing gets its element line until finishListing;
+    // stop is the stop that a stop point ends.
+    void writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance,
+                    const GpxStop* stop = nullptr);
+
+    // In GPX: the listing becomes the whole document of the points written, and is shown. Nothing
+    // in the other formats.
+    void finishListing();
 
     const core::RuleSettings& rules() const { return m_rules; }
     core::GpsFix& fix() { return m_fix; }
@@ -51,6 +65,10 @@ private:
     std::vector<std::string>& m_listing;
     RouteHost& m_host;
     core::NmeaReader m_reader;
+    // GPX only: the point document, and the dated RMC sentences of the log by line index.
+    GpxDocument m_gpx;
+    std::vector<std::pair<int, core::RmcStamp>> m_rmcStamps;
+    int m_ggaIndex = -1; // the line of the last GGA sentence taken
     std::size_t m_captionCount = 0;
     bool m_captionSet = false;
 };

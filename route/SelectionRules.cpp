@@ -126,13 +126,13 @@ void SelectionRules::decideStop()
     m_state.stopDue = m_state.stopLength >= m_context.rules().stopMinutes;
 }
 
-template <typename MakeInfo> void SelectionRules::writePoint(int distance, MakeInfo makeInfo)
+template <typename MakeInfo> void SelectionRules::writePoint(int distance, MakeInfo makeInfo, const GpxStop* stop)
 {
     core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
     m_state.pointNumber = nextPointNumber(m_context.listing());
     m_state.pointInfo = options.showInfo ? makeInfo() : std::string("-");
-    appendPointLines(m_context.listing(), fix, options, m_state.pointNumber, m_state.pointInfo, distance);
+    m_context.writePoint(m_state.pointNumber, m_state.pointInfo, distance, stop);
     m_state.lastPointLatitude = fix.latitude;
     m_state.lastPointLongitude = fix.longitude;
 }
@@ -174,9 +174,11 @@ void SelectionRules::writeStopPoint()
     dropFraction(m_state.stopEndTime);
     // A stop point is written wherever the stop ended, whatever the speed or distance.
     const int distance = distanceFromLastPoint();
-    writePoint(distance, [&] {
-        return stopInfo(m_state.pointNumber, m_state.stopStartTime, m_state.stopEndTime, m_state.stopLength);
-    });
+    const GpxStop stop{m_state.stopStartTime, m_state.stopEndTime, m_state.stopLength};
+    writePoint(
+        distance,
+        [&] { return stopInfo(m_state.pointNumber, m_state.stopStartTime, m_state.stopEndTime, m_state.stopLength); },
+        &stop);
     m_state.stopLength = 0;
     m_state.stopDue = false;
 }

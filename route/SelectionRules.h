@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "route/GpxDocument.h"
+
 namespace kolvanto::route {
 
 class RunContext;
@@ -31,7 +33,8 @@ private:
     bool validFix() const;
     int distanceFromLastPoint() const;
     // Appends the point lines with the info made by the rule and moves the last point here.
-    template <typename MakeInfo> void writePoint(int distance, MakeInfo makeInfo);
+    // stop: the stop that a stop point ends, for the GPX waypoint.
+    template <typename MakeInfo> void writePoint(int distance, MakeInfo makeInfo, const GpxStop* stop = nullptr);
 
     RunContext& m_context;
     RouteRunState& m_state;

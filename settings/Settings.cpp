@@ -6,11 +6,11 @@ namespace kolvanto::settings {
 
 namespace {
 
-// Format numbers 1 to 3 select that format; the file may hold any other number, which leaves the
+// Format numbers 1 to 4 select that format; the file may hold any other number, which leaves the
 // format as it is (and is written back unchanged).
 void applyFormatNumber(int sys, core::RunOptions& options)
 {
-    if (sys >= static_cast<int>(core::OutputFormat::MN42) && sys <= static_cast<int>(core::OutputFormat::CSV))
+    if (sys >= static_cast<int>(core::OutputFormat::MN42) && sys <= static_cast<int>(core::OutputFormat::GPX))
         options.format = static_cast<core::OutputFormat>(sys);
 }
 

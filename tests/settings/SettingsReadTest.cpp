@@ -362,14 +362,14 @@ TEST_F(SettingsRead, TheFileChoosesTheOutputFormat)
     EXPECT_STREQ(core::formatLabel(options.format), "AutoRoute ");
 
     core::RunOptions untouched;
-    const settings::Settings four = readFrom("[Navi]\nSys=4\n");
-    settings::applyToOptions(four, untouched);
-    EXPECT_EQ(four.formatNumber, 4) << "kept, to be written back as it was";
+    const settings::Settings five = readFrom("[Navi]\nSys=5\n");
+    settings::applyToOptions(five, untouched);
+    EXPECT_EQ(five.formatNumber, 5) << "kept, to be written back as it was";
     EXPECT_EQ(untouched.format, core::OutputFormat::MN42);
     EXPECT_STREQ(core::formatLabel(untouched.format), "MN|4.2 ");
 }
 
-TEST(SettingsOptions, TheFormatNumberSelectsOneOfThreeFormats)
+TEST(SettingsOptions, TheFormatNumberSelectsOneOfFourFormats)
 {
     struct Row {
         int sys;
@@ -378,9 +378,13 @@ TEST(SettingsOptions, TheFormatNumberSelectsOneOfThreeFormats)
     };
     // The options start with AutoRoute selected, so that a number that selects nothing shows.
     const Row rows[] = {
-        {1, core::OutputFormat::MN42, "MN|4.2 "},         {2, core::OutputFormat::AutoRoute, "AutoRoute "},
-        {3, core::OutputFormat::CSV, "CSV Datei "},       {0, core::OutputFormat::AutoRoute, "AutoRoute "},
-        {4, core::OutputFormat::AutoRoute, "AutoRoute "}, {-1, core::OutputFormat::AutoRoute, "AutoRoute "},
+        {1, core::OutputFormat::MN42, "MN|4.2 "},
+        {2, core::OutputFormat::AutoRoute, "AutoRoute "},
+        {3, core::OutputFormat::CSV, "CSV Datei "},
+        {0, core::OutputFormat::AutoRoute, "AutoRoute "},
+        {4, core::OutputFormat::GPX, "GPX "},
+        {5, core::OutputFormat::AutoRoute, "AutoRoute "},
+        {-1, core::OutputFormat::AutoRoute, "AutoRoute "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.sys);

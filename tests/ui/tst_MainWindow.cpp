@@ -191,7 +191,9 @@ void MainWindowTest::activationAppliesFormatNumber_data()
                        << "CSV Datei Routenpunkte := 0";
     QTest::newRow("0 keeps MN|4.2") << QByteArray("0") << "MN42Data"
                                     << "MN|4.2 Routenpunkte := 0";
-    QTest::newRow("4 keeps MN|4.2") << QByteArray("4") << "MN42Data"
+    QTest::newRow("4 is GPX") << QByteArray("4") << "GPXData"
+                              << "GPX Routenpunkte := 0";
+    QTest::newRow("5 keeps MN|4.2") << QByteArray("5") << "MN42Data"
                                     << "MN|4.2 Routenpunkte := 0";
     QTest::newRow("hex 0x2") << QByteArray("0x2") << "AutoData"
                              << "AutoRoute Routenpunkte := 0";

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QXmlStreamReader>
 
 #include "core/RunOptions.h"
 #include "core/WholeFileWriter.h"
@@ -35,6 +36,8 @@ SaveFormat saveFormatOf(const core::RunOptions& options)
     case core::OutputFormat::AutoRoute:
         return {QStringLiteral(".csv"), QStringLiteral("Microsoft AutoRoute Importdatei (*.csv)"),
                 QStringLiteral("csv")};
+    case core::OutputFormat::GPX:
+        return {QStringLiteral(".gpx"), QStringLiteral("GPX-Datei (*.gpx)"), QStringLiteral("gpx")};
     case core::OutputFormat::CSV:
         break;
     }
@@ -86,6 +89,24 @@ QString unsavableLineMessage(const QString& memoText)
     return {};
 }
 
+// The box that refuses to save a GPX listing that is no longer well-formed XML.
+BoxRequest malformedGpxBox(qint64 line, qint64 column, const QString& fault)
+{
+    BoxRequest box;
+    box.kind = BoxKind::Error;
+    box.title = QStringLiteral("Fehler");
+    box.text = QStringLiteral("Die GPX-Routendaten sind kein wohlgeformtes XML mehr: Zeile %1, Spalte %2 (%3). "
+                              "Es wurde nichts geschrieben.")
+                   .arg(line)
+                   .arg(column)
+                   .arg(fault);
+    box.buttons = {BoxButton::Ok};
+    box.focus = BoxButton::Ok;
+    box.defaultButton = BoxButton::Ok;
+    box.escape = BoxButton::Ok;
+    return box;
+}
+
 } // namespace
 
 FileActions::FileActions(MemoArea& memos, QLabel& statusText, DialogSeam& dialogs, const core::RunOptions& options,
@@ -128,6 +149,7 @@ bool FileActions::loadLogFile(const QString& path)
     std::string bytes = withLineFeeds(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
     log.setPlainText(fromCp1252(bytes));
     m_memos.keepLogBytes(std::move(bytes));
+    m_memos.setLogName(fileNameOf(path).toStdString());
     log.setEnabled(true);
     m_memos.logCaption()->setText(QStringLiteral("NMEA LOG - Datens\u00E4tze := %1").arg(memoLineCount(log)));
     m_statusText.setText(QStringLiteral("GPS Log Datei = ") + m_logFileName);
@@ -135,10 +157,22 @@ bool FileActions::loadLogFile(const QString& path)
 }
 
 // The listing's text with CR LF after every line, as Windows-1252; nothing (after a box naming
-// the line) when it holds a character that the code page cannot hold.
+// the line) when it holds a character that the code page cannot hold. A GPX listing is UTF-8
+// without a byte-order mark, and nothing (after a box naming line and column of the first fault)
+// when it is no longer well-formed XML.
 std::optional<std::string> FileActions::listingBytes()
 {
     const QString text = memoText(*m_memos.listingMemo());
+    if (m_options.format == core::OutputFormat::GPX) {
+        QXmlStreamReader xml(text);
+        while (!xml.atEnd())
+            xml.readNext();
+        if (xml.hasError()) {
+            m_dialogs.message(malformedGpxBox(xml.lineNumber(), xml.columnNumber(), xml.errorString()));
+            return std::nullopt;
+        }
+        return withCrLf(text).toStdString();
+    }
     if (std::optional<std::string> bytes = toCp1252(withCrLf(text)))
         return bytes;
     showApplicationError(m_dialogs, unsavableLineMessage(text));

@@ -30,7 +30,14 @@ BoxRequest formatChangedBox()
 
 bool isFormatNumber(int number)
 {
-    return number >= 1 && number <= 3;
+    return number >= 1 && number <= 4;
+}
+
+// The points of a GPX listing: its rtept and trkpt elements.
+int gpxPointCount(const QPlainTextEdit& listing)
+{
+    const QString text = listing.toPlainText();
+    return static_cast<int>(text.count(QStringLiteral("<rtept ")) + text.count(QStringLiteral("<trkpt ")));
 }
 
 } // namespace
@@ -43,6 +50,7 @@ FormatMenu::FormatMenu(const WindowActions& actions, core::RunOptions& options, 
     connect(m_actions.formatMn42, &QAction::triggered, this, [this] { chooseFormat(1); });
     connect(m_actions.formatAutoRoute, &QAction::triggered, this, [this] { chooseFormat(2); });
     connect(m_actions.formatCsv, &QAction::triggered, this, [this] { chooseFormat(3); });
+    connect(m_actions.formatGpx, &QAction::triggered, this, [this] { chooseFormat(4); });
     connect(m_actions.pointInfo, &QAction::toggled, this,
             [this] { m_options.showInfo = m_actions.pointInfo->isChecked(); });
     connect(m_actions.errorMessages, &QAction::toggled, this,
@@ -59,13 +67,15 @@ void FormatMenu::selectFormatItem(int formatNumber)
     m_actions.formatMn42->setChecked(formatNumber == 1);
     m_actions.formatAutoRoute->setChecked(formatNumber == 2);
     m_actions.formatCsv->setChecked(formatNumber == 3);
+    m_actions.formatGpx->setChecked(formatNumber == 4);
     m_options.format = static_cast<core::OutputFormat>(formatNumber);
 }
 
 void FormatMenu::updateListingCaption()
 {
     m_listingCaption.setText(fromCp1252(core::formatLabel(m_options.format)) + QStringLiteral("Routenpunkte := ") +
-                             QString::number(memoLineCount(m_listing)));
+                             QString::number(m_options.format == core::OutputFormat::GPX ? gpxPointCount(m_listing)
+                                                                                         : memoLineCount(m_listing)));
 }
 
 // A format other than the one last confirmed offers to regenerate the listing in it. OK runs

@@ -39,6 +39,10 @@ public:
     // Keeps the bytes a log was loaded from; call after the log memo has its text.
     void keepLogBytes(std::string bytes);
 
+    // The file name (UTF-8, without folder) of the log last loaded; empty when none was.
+    const std::string& logName() const { return m_logName; }
+    void setLogName(std::string name) { m_logName = std::move(name); }
+
     // Selects in the log the first occurrence of the listing's selected text and scrolls it into
     // view. Without a match nothing happens and the focus stays where it was.
     void findSelectionInLog();
@@ -64,6 +68,7 @@ private:
     QPlainTextEdit* m_listingMemo = nullptr;
 
     std::string m_logBytes;
+    std::string m_logName;
     bool m_logBytesValid = false;
 };
 

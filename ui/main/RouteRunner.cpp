@@ -30,8 +30,9 @@ BoxRequest errorBox(const std::string& text, QList<BoxButton> buttons)
     return box;
 }
 
-// Listing lines as memo text, each followed by a line break.
-QString listingText(const std::vector<std::string>& lines, std::size_t from)
+// Listing lines as memo text, each followed by a line break: UTF-8 bytes for a GPX listing,
+// Windows-1252 for the others.
+QString listingText(const std::vector<std::string>& lines, std::size_t from, bool utf8)
 {
     std::size_t size = 0;
     for (std::size_t i = from; i < lines.size(); ++i)
@@ -42,7 +43,7 @@ QString listingText(const std::vector<std::string>& lines, std::size_t from)
         text += lines[i];
         text += '\n';
     }
-    return fromCp1252(text);
+    return utf8 ? QString::fromStdString(text) : fromCp1252(text);
 }
 
 } // namespace
@@ -82,13 +83,15 @@ private:
     void show(const std::vector<std::string>& listing)
     {
         QPlainTextEdit* memo = m_runner.m_memos.listingMemo();
-        if (!m_replaced || listing.size() < m_shown) {
-            memo->setPlainText(listingText(listing, 0));
+        // A GPX run ends by turning its point lines into the document: shown whole every time.
+        const bool gpx = m_runner.m_options.format == core::OutputFormat::GPX;
+        if (!m_replaced || listing.size() < m_shown || gpx) {
+            memo->setPlainText(listingText(listing, 0, gpx));
             m_replaced = true;
         } else if (listing.size() > m_shown) {
             QTextCursor end(memo->document());
             end.movePosition(QTextCursor::End);
-            end.insertText(listingText(listing, m_shown));
+            end.insertText(listingText(listing, m_shown, false));
         }
         m_shown = listing.size();
         m_runner.m_memos.listingCaption()->setText(fromCp1252(m_caption));
@@ -116,7 +119,8 @@ void RouteRunner::generateRoute()
     listingMemo->setFocus();
     const std::vector<std::string_view> lines = route::splitLines(m_memos.logBytes());
     RunHost host(*this);
-    const route::RunResult result = route::generateRoute(lines, m_rules.rules(), m_fix, m_options, host);
+    const route::RunResult result =
+        route::generateRoute(lines, m_rules.rules(), m_fix, m_options, host, m_memos.logName());
     host.finish(result.listing);
     switch (result.end) {
     case route::RunEnd::Finished:

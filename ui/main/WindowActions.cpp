@@ -87,10 +87,12 @@ void createMenus(QMainWindow& window, WindowActions& actions)
     actions.formatMn42 = format->addAction(QStringLiteral("Navigon Mobile Navigator MN|4.2"));
     actions.formatAutoRoute = format->addAction(QStringLiteral("Microsoft AutoRoute ab Vers.2002"));
     actions.formatCsv = format->addAction(QStringLiteral("Routendaten f\u00FCr Tabellen ausgeben"));
+    actions.formatGpx = format->addAction(QStringLiteral("GPX 1.1 f\u00FCr Karten und Navigations-Apps"));
     actions.formatMn42->setObjectName(QStringLiteral("MN42Data"));
     actions.formatAutoRoute->setObjectName(QStringLiteral("AutoData"));
     actions.formatCsv->setObjectName(QStringLiteral("CSVData"));
-    for (QAction* item : {actions.formatMn42, actions.formatAutoRoute, actions.formatCsv})
+    actions.formatGpx->setObjectName(QStringLiteral("GPXData"));
+    for (QAction* item : {actions.formatMn42, actions.formatAutoRoute, actions.formatCsv, actions.formatGpx})
         item->setCheckable(true);
     actions.formatMn42->setChecked(true);
     actions.pointInfo = options->addAction(QStringLiteral("Routepunkte Info ausgeben"));

@@ -37,6 +37,7 @@ struct WindowActions {
     QAction* formatMn42 = nullptr;
     QAction* formatAutoRoute = nullptr;
     QAction* formatCsv = nullptr;
+    QAction* formatGpx = nullptr;
     QAction* pointInfo = nullptr;
     QAction* errorMessages = nullptr;
     QAction* gnssReading = nullptr; // the reading for today's receivers

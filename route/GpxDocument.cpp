@@ -1,0 +1,257 @@
+#include "route/GpxDocument.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+
+#include "core/Cp1252.h"
+#include "core/Version.h"
+
+namespace kolvanto::route {
+
+namespace {
+
+constexpr std::string_view kDigits = "0123456789";
+
+bool allDigits(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of(kDigits) == std::string_view::npos;
+}
+
+// xsd:decimal without a sign: digits with at most one '.', at least one digit.
+bool isUnsignedDecimal(std::string_view text)
+{
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos)
+        return allDigits(text);
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view fraction = text.substr(dot + 1);
+    if (whole.empty() && fraction.empty())
+        return false;
+    return (whole.empty() || allDigits(whole)) && (fraction.empty() || allDigits(fraction));
+}
+
+bool isWholeNumber(std::string_view text)
+{
+    return allDigits(text.starts_with('-') ? text.substr(1) : text);
+}
+
+// Seconds of the day of hhmmss or hhmmss.f..., or -1 when the text is no time of day.
+long double secondsOfDay(std::string_view time)
+{
+    if (time.size() < 6 || !allDigits(time.substr(0, 6)))
+        return -1;
+    const std::string_view fraction = time.substr(6);
+    if (!fraction.empty() && (fraction[0] != '.' || !(fraction.size() == 1 || allDigits(fraction.substr(1)))))
+        return -1;
+    const auto two = [time](std::size_t at) { return (time[at] - '0') * 10 + (time[at + 1] - '0'); };
+    const int hours = two(0);
+    const int minutes = two(2);
+    const int seconds = two(4);
+    if (hours > 23 || minutes > 59 || seconds > 59)
+        return -1;
+    long double value = hours * 3600 + minutes * 60 + seconds;
+    long double scale = 0.1L;
+    for (std::size_t i = 1; i < fraction.size(); ++i, scale /= 10)
+        value += (fraction[i] - '0') * scale;
+    return value;
+}
+
+std::string twoDigits(unsigned value)
+{
+    return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
+}
+
+std::string degrees(long double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 7);
+    return std::string(buffer, result.ptr);
+}
+
+std::string element(std::string_view name, std::string_view content)
+{
+    std::string text = "<";
+    text += name;
+    text += '>';
+    text += content;
+    text += "</";
+    text += name;
+    text += '>';
+    return text;
+}
+
+// Windows-1252 text as escaped UTF-8; control characters, which XML does not allow, are dropped.
+std::string escapedCp1252(std::string_view text)
+{
+    std::string kept;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
+            kept += c;
+    return xmlEscaped(core::cp1252ToUtf8(kept));
+}
+
+// hhmmss as hh:mm:ss; any other text as it is.
+std::string clockText(std::string_view time)
+{
+    if (time.size() != 6 || !allDigits(time))
+        return std::string(time);
+    std::string text(time.substr(0, 2));
+    text += ':';
+    text += time.substr(2, 2);
+    text += ':';
+    text += time.substr(4, 2);
+    return text;
+}
+
+std::string stopDescription(const GpxStop& stop)
+{
+    return "Halt von " + clockText(stop.startTime) + " bis " + clockText(stop.endTime) + " UTC, " +
+           std::to_string(stop.minutes) + (stop.minutes == 1 ? " Minute" : " Minuten");
+}
+
+// The children of a point element, in the order the schema gives them.
+std::string pointContent(const GpxPoint& point, std::string_view name, std::string_view description)
+{
+    std::string text;
+    if (isWholeNumber(point.altitude))
+        text += element("ele", point.altitude);
+    if (!point.time.empty())
+        text += element("time", point.time);
+    text += element("name", name);
+    if (!description.empty())
+        text += element("desc", description);
+    if (allDigits(point.satellites))
+        text += element("sat", point.satellites);
+    if (isUnsignedDecimal(point.hdop))
+        text += element("hdop", point.hdop);
+    return text;
+}
+
+std::string pointElement(std::string_view indent, std::string_view tag, const GpxPoint& point, std::string_view name,
+                         std::string_view description)
+{
+    std::string line(indent);
+    line += '<';
+    line += tag;
+    line += " lat=\"" + degrees(point.latitude) + "\" lon=\"" + degrees(point.longitude) + "\">";
+    line += pointContent(point, name, description);
+    line += "</";
+    line += tag;
+    line += '>';
+    return line;
+}
+
+} // namespace
+
+std::string gpxTime(const core::RmcStamp& stamp, std::string_view ggaTime)
+{
+    const long double seconds = secondsOfDay(ggaTime);
+    if (seconds < 0)
+        return {};
+    std::chrono::sys_days day{std::chrono::year(stamp.year) / std::chrono::month(stamp.month) /
+                              std::chrono::day(stamp.day)};
+    if (seconds < secondsOfDay(stamp.time))
+        day += std::chrono::days(1);
+    const std::chrono::year_month_day date(day);
+    std::string text = std::to_string(static_cast<int>(date.year()));
+    text += '-';
+    text += twoDigits(static_cast<unsigned>(date.month()));
+    text += '-';
+    text += twoDigits(static_cast<unsigned>(date.day()));
+    text += 'T';
+    text += clockText(ggaTime.substr(0, 6));
+    // A lone '.' has no digits to keep.
+    if (ggaTime.size() > 7)
+        text += ggaTime.substr(6);
+    text += 'Z';
+    return text;
+}
+
+std::string xmlEscaped(std::string_view utf8)
+{
+    std::string text;
+    text.reserve(utf8.size());
+    for (const char c : utf8) {
+        switch (c) {
+        case '&':
+            text += "&amp;";
+            break;
+        case '<':
+            text += "&lt;";
+            break;
+        case '>':
+            text += "&gt;";
+            break;
+        case '"':
+            text += "&quot;";
+            break;
+        case '\'':
+            text += "&apos;";
+            break;
+        default:
+            text += c;
+        }
+    }
+    return text;
+}
+
+GpxDocument::GpxDocument(std::string_view name, bool track)
+    : m_name(xmlEscaped(name.empty() ? std::string_view("Kolvanto") : name)), m_track(track)
+{
+}
+
+std::string GpxDocument::add(GpxPoint point)
+{
+    m_points.push_back(std::move(point));
+    return pointLine(m_points.back());
+}
+
+std::string GpxDocument::pointLine(const GpxPoint& point) const
+{
+    return pointElement(m_track ? "      " : "    ", m_track ? "trkpt" : "rtept", point, point.number,
+                        escapedCp1252(point.info));
+}
+
+std::vector<std::string> GpxDocument::lines() const
+{
+    std::vector<std::string> lines;
+    lines.reserve(m_points.size() + 12);
+    lines.emplace_back(R"(<?xml version="1.0" encoding="UTF-8"?>)");
+    lines.push_back(std::string(R"(<gpx version="1.1" creator="Kolvanto )") + core::kShortVersion +
+                    R"(" xmlns="http://www.topografix.com/GPX/1/1">)");
+    lines.emplace_back("  <metadata>");
+    lines.push_back("    " + element("name", m_name));
+    if (!m_points.empty()) {
+        const auto [minLat, maxLat] = std::ranges::minmax(m_points, {}, &GpxPoint::latitude);
+        const auto [minLon, maxLon] = std::ranges::minmax(m_points, {}, &GpxPoint::longitude);
+        lines.push_back("    <bounds minlat=\"" + degrees(minLat.latitude) + "\" minlon=\"" +
+                        degrees(minLon.longitude) + "\" maxlat=\"" + degrees(maxLat.latitude) + "\" maxlon=\"" +
+                        degrees(maxLon.longitude) + "\"/>");
+    }
+    lines.emplace_back("  </metadata>");
+    if (m_track) {
+        lines.emplace_back("  <trk>");
+        lines.push_back("    " + element("name", m_name));
+        lines.emplace_back("    <trkseg>");
+    } else {
+        for (const GpxPoint& point : m_points)
+            if (point.stop)
+                lines.push_back(
+                    pointElement("  ", "wpt", point, "Halt " + xmlEscaped(point.number), stopDescription(*point.stop)));
+        lines.emplace_back("  <rte>");
+        lines.push_back("    " + element("name", m_name));
+    }
+    for (const GpxPoint& point : m_points)
+        lines.push_back(pointLine(point));
+    if (m_track) {
+        lines.emplace_back("    </trkseg>");
+        lines.emplace_back("  </trk>");
+    } else {
+        lines.emplace_back("  </rte>");
+    }
+    lines.emplace_back("</gpx>");
+    return lines;
+}
+
+} // namespace kolvanto::route

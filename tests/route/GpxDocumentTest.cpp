@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "RouteTestSupport.h"
+#include "core/LocaleChars.h"
+#include "route/GpxDocument.h"
+#include "route/LogLines.h"
+
+namespace kolvanto::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GpxRun {
+    route::RunResult result;
+    std::string text; // the listing joined with LF
+};
+
+GpxRun runGpx(const std::string& log, const core::RuleSettings& rules, std::string_view name = "tour.nmea",
+              bool gnss = false)
+{
+    core::RunOptions options;
+    core::setLocaleChars(options, ',', ':');
+    options.format = core::OutputFormat::GPX;
+    options.gnssReading = gnss;
+    options.showInfo = true;
+    core::GpsFix fix;
+    ScriptedHost host;
+    const std::vector<std::string_view> lines = route::splitLines(log);
+    GpxRun run{route::generateRoute(lines, rules, fix, options, host, name), {}};
+    for (const std::string& line : run.result.listing)
+        run.text += line + "\n";
+    return run;
+}
+
+std::vector<std::string> matches(const std::string& text, const std::string& pattern)
+{
+    std::vector<std::string> found;
+    const std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+        found.push_back((*it)[1].str());
+    return found;
+}
+
+std::string rmc(std::string_view time, std::string_view date)
+{
+    return sentence("GPRMC," + std::string(time) + ",A,4807.0000,N,01131.0000,E,000.0,000.0," + std::string(date) +
+                    ",,");
+}
+
+fs::path writeTemp(const std::string& name, const std::string& text)
+{
+    const fs::path path = fs::temp_directory_path() / ("kolvanto-gpx-" + std::to_string(::getpid()) + "-" + name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+bool hasTool(const char* tool)
+{
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+} // namespace
+
+TEST(GpxTime, DateFromRmcOverMidnightAndMalformedTimes)
+{
+    const struct {
+        const char* rmcTime;
+        const char* date;
+        const char* ggaTime;
+        const char* expected;
+    } cases[] = {
+        {"123519", "230394", "123520.5", "1994-03-23T12:35:20.5Z"},
+        {"123519", "230380", "123519", "1980-03-23T12:35:19Z"},
+        {"123519", "230379", "123519", "2079-03-23T12:35:19Z"},
+        {"235959.00", "311224", "000001.00", "2025-01-01T00:00:01.00Z"}, // over midnight and the year
+        {"235959", "280224", "000000", "2024-02-29T00:00:00Z"},          // a leap day
+        {"120000", "010124", "12000", ""},
+        {"120000", "010124", "126000", ""},
+        {"120000", "010124", "", ""},
+    };
+    for (const auto& c : cases) {
+        core::RunOptions options;
+        const auto stamp = core::rmcStamp(rmc(c.rmcTime, c.date), options);
+        ASSERT_TRUE(stamp) << c.date;
+        EXPECT_EQ(route::gpxTime(*stamp, c.ggaTime), c.expected) << c.ggaTime;
+    }
+}
+
+TEST(GpxTime, OnlyRmcSentencesWithCorrectChecksumAndRealDate)
+{
+    core::RunOptions classic;
+    core::RunOptions gnss;
+    gnss.gnssReading = true;
+    std::string badSum = rmc("120000", "010124");
+    badSum.back() = badSum.back() == '0' ? '1' : '0';
+    EXPECT_FALSE(core::rmcStamp(badSum, classic));
+    EXPECT_FALSE(core::rmcStamp(rmc("120000", "310224"), classic));
+    EXPECT_FALSE(core::rmcStamp(rmc("120000", ""), classic));
+    EXPECT_FALSE(core::rmcStamp(gga("120000", "4807.0000"), classic));
+    const std::string gn = sentence("GNRMC,120000,A,4807.0000,N,01131.0000,E,0,0,010124,,");
+    EXPECT_FALSE(core::rmcStamp(gn, classic));
+    ASSERT_TRUE(core::rmcStamp("NMEA," + gn + ",1690549432000", gnss));
+    EXPECT_EQ(core::rmcStamp(gn, gnss)->year, 2024);
+}
+
+TEST(GpxTime, PointsTakeTheDateOfTheLatestRmcBeforeTheirGga)
+{
+    core::RuleSettings rules = onlyRules(false, true, false, false);
+    rules.timeSeconds = 60;
+    const std::string log =
+        logText({gga("235800", "4807.0000"), vtg("0", "50"), rmc("235830", "311299"), gga("235900", "4807.5000"),
+                 vtg("0", "50"), gga("000100", "4808.0000"), vtg("0", "50"), rmc("000130", "010100"),
+                 gga("000200", "4808.5000"), vtg("0", "50")});
+    const GpxRun run = runGpx(log, rules);
+    ASSERT_EQ(run.result.end, route::RunEnd::Finished);
+    EXPECT_EQ(matches(run.text, "<rtept[^\n]*<name>([0-9]+)</name>"), (std::vector<std::string>{"1", "2", "3", "4"}));
+    // The start point comes before any RMC: no time.
+    EXPECT_EQ(matches(run.text, "<time>([^<]*)</time>"),
+              (std::vector<std::string>{"1999-12-31T23:59:00Z", "2000-01-01T00:01:00Z", "2000-01-01T00:02:00Z"}));
+    EXPECT_EQ(matches(run.text, "(<rtept[^\n]*)")[0].find("<time>"), std::string::npos);
+
+    const GpxRun withoutRmc = runGpx(
+        logText({gga("235800", "4807.0000"), vtg("0", "50"), gga("235900", "4807.5000"), vtg("0", "50")}), rules);
+    EXPECT_EQ(withoutRmc.text.find("<time>"), std::string::npos);
+}
+
+TEST(GpxDocument, EscapesNamesAndInfoAsUtf8)
+{
+    EXPECT_EQ(route::xmlEscaped(R"(a<b>&"c'd)"), "a&lt;b&gt;&amp;&quot;c&apos;d");
+    const GpxRun run = runGpx(fixture("stop-at-rest-area.nmea"), onlyRules(false, false, false, true),
+                              "Fahrt <1> & R\xC3\xBC"
+                              "ckweg.nmea");
+    EXPECT_NE(run.text.find("<name>Fahrt &lt;1&gt; &amp; R\xC3\xBC"
+                            "ckweg.nmea</name>"),
+              std::string::npos);
+    const GpxRun unnamed = runGpx(fixture("stop-at-rest-area.nmea"), onlyRules(false, false, false, true), "");
+    EXPECT_NE(unnamed.text.find("<metadata>\n    <name>Kolvanto</name>"), std::string::npos);
+
+    route::GpxDocument document("x", false);
+    route::GpxPoint point;
+    point.number = "1";
+    point.info = "H\xF6"
+                 "he <1>\x01";
+    point.altitude = "";
+    point.satellites = "x8";
+    point.hdop = ".";
+    const std::string line = document.add(point);
+    EXPECT_NE(line.find("<desc>H\xC3\xB6"
+                        "he &lt;1&gt;</desc>"),
+              std::string::npos)
+        << line;
+    EXPECT_EQ(line.find("<ele>"), std::string::npos);
+    EXPECT_EQ(line.find("<sat>"), std::string::npos);
+    EXPECT_EQ(line.find("<hdop>"), std::string::npos);
+}
+
+// Every kind of document the run writes: valid against the schema, and read back by a GPS tool
+// with the number of points it holds.
+TEST(GpxDocument, EveryKindValidatesAndReadsBack)
+{
+    core::RuleSettings stops = onlyRules(false, false, false, true);
+    stops.stopMinutes = 2;
+    core::RuleSettings all = stops;
+    all.allFixes = true;
+    const struct {
+        const char* name;
+        GpxRun run;
+        std::size_t points;
+        std::size_t waypoints;
+    } kinds[] = {
+        {"route", runGpx(fixture("stop-at-rest-area.nmea"), stops), 3, 2},
+        {"track", runGpx(fixture("stop-at-rest-area.nmea"), all), 10, 0},
+        {"start-only", runGpx(logText({gga("120000", "4807.0000"), vtg("0", "5")}), stops), 1, 0},
+        {"no-point", runGpx(logText({gga("120000", "4807.0000", "0"), vtg("0", "5")}), stops), 0, 0},
+    };
+    const fs::path schema = fs::path(KOLVANTO_SCHEMA_DIR) / "gpx-1.1.xsd";
+    const bool canValidate = fs::exists(schema) && hasTool("xmllint");
+    const bool canReadBack = hasTool("gpsbabel");
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string& text = kind.run.text;
+        EXPECT_EQ(matches(text, "<(rtept|trkpt) ").size(), kind.points);
+        EXPECT_EQ(matches(text, "<wpt[^\n]*<name>(Halt [0-9]+)</name>").size(), kind.waypoints);
+        const fs::path file = writeTemp(std::string(kind.name) + ".gpx", text);
+        if (canValidate) {
+            EXPECT_EQ(std::system(
+                          ("xmllint --noout --schema '" + schema.string() + "' '" + file.string() + "' >/dev/null 2>&1")
+                              .c_str()),
+                      0);
+        }
+        if (canReadBack) {
+            // unicsv takes one kind of data at a time: waypoints, routes or tracks; it writes a
+            // header line before the points when there are any.
+            std::size_t readBack = 0;
+            for (const char* kindFlag : {"-w", "-r", "-t"}) {
+                const fs::path out = file.string() + ".csv";
+                ASSERT_EQ(std::system(("gpsbabel " + std::string(kindFlag) + " -i gpx -f '" + file.string() +
+                                       "' -o unicsv -F '" + out.string() + "' 2>/dev/null")
+                                          .c_str()),
+                          0);
+                std::ifstream in(out);
+                std::size_t rows = 0;
+                for (std::string line; std::getline(in, line);)
+                    ++rows;
+                readBack += rows == 0 ? 0 : rows - 1;
+                fs::remove(out);
+            }
+            EXPECT_EQ(readBack, kind.points + kind.waypoints);
+        }
+        fs::remove(file);
+    }
+    if (!canValidate || !canReadBack)
+        GTEST_SKIP() << "schema, xmllint or gpsbabel missing: only the point counts were checked";
+}
+
+TEST(GpxDocument, StopWaypointSaysWhenAndHowLong)
+{
+    core::RuleSettings stops = onlyRules(false, false, false, true);
+    stops.stopMinutes = 3;
+    const GpxRun run = runGpx(fixture("stop-at-rest-area.nmea"), stops);
+    const std::vector<std::string> wpt = matches(run.text, "(<wpt [^\n]*)");
+    ASSERT_EQ(wpt.size(), 1u);
+    EXPECT_NE(wpt[0].find("<name>Halt 2</name><desc>Halt von 10:15:00 bis 10:22:30 UTC, 7 Minuten</desc>"),
+              std::string::npos)
+        << wpt[0];
+    EXPECT_NE(wpt[0].find("lat=\"48.1336667\" lon=\"11.5166667\""), std::string::npos) << wpt[0];
+    EXPECT_EQ(run.text.find("<gpx version=\"1.1\" creator=\"Kolvanto "), run.text.find('\n') + 1);
+}
+
+// The same log and settings give the points of the CSV table: count, order and coordinates.
+TEST(GpxDocument, PointsAreThoseOfTheCsvTableOverRealLogs)
+{
+    const fs::path dir = KOLVANTO_CORPUS_DIR;
+    if (!fs::is_directory(dir))
+        GTEST_SKIP() << "no real logs in " << dir;
+    std::size_t compared = 0;
+    for (const char* name : {"gpsbabel-track-millis-2007.nmea", "gpsd-bg-zeus2-chartplotter-long.nmea",
+                             "gnsslib-android-pixel6-prefixed.nmea", "aerorust-aircraft-dgps-long.nmea"}) {
+        if (!fs::exists(dir / name))
+            continue;
+        std::ifstream in(dir / name, std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const bool gnss : {false, true}) {
+            for (const bool allFixes : {false, true}) {
+                SCOPED_TRACE(std::string(name) + (gnss ? " gnss" : "") + (allFixes ? " all" : ""));
+                core::RuleSettings rules;
+                rules.allFixes = allFixes;
+                const GpxRun gpx = runGpx(log, rules, name, gnss);
+                core::RunOptions options;
+                core::setLocaleChars(options, '.', ':');
+                options.format = core::OutputFormat::CSV;
+                options.gnssReading = gnss;
+                core::GpsFix fix;
+                ScriptedHost host;
+                const std::vector<std::string_view> lines = route::splitLines(log);
+                const route::RunResult csv = route::generateRoute(lines, rules, fix, options, host);
+                const std::vector<std::string> lats = matches(gpx.text, "<(?:rtept|trkpt) lat=\"([^\"]*)\"");
+                const std::vector<std::string> lons =
+                    matches(gpx.text, "<(?:rtept|trkpt) lat=\"[^\"]*\" lon=\"([^\"]*)\"");
+                const std::size_t rows = csv.listing.empty() ? 0 : csv.listing.size() - 1;
+                ASSERT_EQ(lats.size(), rows);
+                for (std::size_t i = 0; i < rows; ++i) {
+                    const std::string& row = csv.listing[i + 1];
+                    std::vector<std::string> cells;
+                    std::size_t start = 0;
+                    for (std::size_t at; (at = row.find(';', start)) != std::string::npos; start = at + 1)
+                        cells.push_back(row.substr(start, at - start));
+                    ASSERT_GT(cells.size(), 5u);
+                    // The CSV's decimal texts are those of the fix's own reading: "0" for a
+                    // fix without a valid quality, where GPX keeps the last valid position.
+                    if (cells[3] == "0")
+                        continue;
+                    EXPECT_NEAR(std::stold(lats[i]), std::stold(cells[3]), 1e-5L) << i;
+                    EXPECT_NEAR(std::stold(lons[i]), std::stold(cells[4]), 1e-5L) << i;
+                }
+                compared += rows;
+            }
+        }
+    }
+    EXPECT_GT(compared, 0u);
+}
+
+} // namespace kolvanto::test
