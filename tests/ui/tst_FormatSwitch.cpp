@@ -15,7 +15,7 @@ namespace {
 const QString kQuestion = QStringLiteral("Das Ausgabeformat der Routendaten wurde ge\u00E4ndert\r      "
                                          "Routendaten neu berechnen oder Abbrechen ?");
 
-const char* const kItems[] = {"MN42Data", "AutoData", "CSVData"};
+const char* const kItems[] = {"MN42Data", "AutoData", "CSVData", "GPXData"};
 
 } // namespace
 

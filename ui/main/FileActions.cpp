@@ -90,16 +90,15 @@ QString unsavableLineMessage(const QString& memoText)
 }
 
 // The box that refuses to save a GPX listing that is no longer well-formed XML.
-BoxRequest malformedGpxBox(qint64 line, qint64 column, const QString& fault)
+BoxRequest malformedGpxBox(qint64 line, qint64 column)
 {
     BoxRequest box;
     box.kind = BoxKind::Error;
     box.title = QStringLiteral("Fehler");
-    box.text = QStringLiteral("Die GPX-Routendaten sind kein wohlgeformtes XML mehr: Zeile %1, Spalte %2 (%3). "
+    box.text = QStringLiteral("Die GPX-Routendaten sind kein wohlgeformtes XML mehr: Fehler in Zeile %1, Spalte %2. "
                               "Es wurde nichts geschrieben.")
                    .arg(line)
-                   .arg(column)
-                   .arg(fault);
+                   .arg(column);
     box.buttons = {BoxButton::Ok};
     box.focus = BoxButton::Ok;
     box.defaultButton = BoxButton::Ok;
@@ -168,7 +167,7 @@ std::optional<std::string> FileActions::listingBytes()
         while (!xml.atEnd())
             xml.readNext();
         if (xml.hasError()) {
-            m_dialogs.message(malformedGpxBox(xml.lineNumber(), xml.columnNumber(), xml.errorString()));
+            m_dialogs.message(malformedGpxBox(xml.lineNumber(), xml.columnNumber()));
             return std::nullopt;
         }
         return withCrLf(text).toStdString();
