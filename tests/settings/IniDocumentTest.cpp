@@ -78,7 +78,8 @@ TEST(IniDocument, ReadingRules)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
-        const std::optional<std::string_view> value = IniDocument(row.file).value(row.section, row.key);
+        const IniDocument document(row.file); // the values are views into it
+        const std::optional<std::string_view> value = document.value(row.section, row.key);
         EXPECT_EQ(value ? std::optional<std::string>(*value) : std::nullopt, row.value);
     }
 }
