@@ -112,11 +112,28 @@ bool holdsCorrectVtg(const std::vector<std::string_view>& lines)
     return false;
 }
 
+namespace {
+
+// The sentence a reader looks at: the line itself, or in the GNSS reading the one framed in it.
+std::string_view sentenceIn(std::string_view line, const RunOptions& options)
+{
+    return options.gnssReading ? framedSentence(line) : line;
+}
+
+// Whether the sentence is of that kind: "$GP" and the kind, or in the GNSS reading any talker.
+bool namesKind(std::string_view sentence, std::string_view kind, const RunOptions& options)
+{
+    if (options.gnssReading)
+        return isSentenceKind(sentence, kind);
+    return sentence.starts_with("$GP") && sentence.substr(3).starts_with(kind);
+}
+
+} // namespace
+
 std::optional<RmcStamp> rmcStamp(std::string_view line, const RunOptions& options)
 {
-    const std::string_view sentence = options.gnssReading ? framedSentence(line) : line;
-    const bool isRmc = options.gnssReading ? isSentenceKind(sentence, "RMC") : sentence.starts_with("$GPRMC");
-    if (!isRmc || !checksumMatches(sentence))
+    const std::string_view sentence = sentenceIn(line, options);
+    if (!namesKind(sentence, "RMC", options) || !checksumMatches(sentence))
         return std::nullopt;
     const Fields fields(checksumBody(sentence));
     const std::string_view date = fields[9];
@@ -137,28 +154,16 @@ NmeaReader::NmeaReader(GpsFix& fix, const RunOptions& options, ErrorReporter& re
 {
 }
 
-std::string_view NmeaReader::sentenceOf(std::string_view line) const
-{
-    return m_options.gnssReading ? framedSentence(line) : line;
-}
-
-bool NmeaReader::isKind(std::string_view sentence, std::string_view kind) const
-{
-    if (m_options.gnssReading)
-        return isSentenceKind(sentence, kind);
-    return sentence.starts_with("$GP") && sentence.substr(3).starts_with(kind);
-}
-
 ReadResult NmeaReader::readGga(std::string_view line, int index)
 {
     m_fix.latitudeDecimal = "0";
     m_fix.longitudeDecimal = "0";
-    const std::string_view sentence = sentenceOf(line);
+    const std::string_view sentence = sentenceIn(line, m_options);
     if (!checksumMatches(sentence))
         return report("Pr\xFC"
                       "fsummenfehler im GGA Datensatz an Position ",
                       line, index);
-    if (!isKind(sentence, "GGA"))
+    if (!namesKind(sentence, "GGA", m_options))
         return report("Keinen GGA Datensatz an Position ", line, index);
 
     const Fields fields(checksumBody(sentence));
@@ -203,12 +208,12 @@ void NmeaReader::storePosition(bool south, bool west)
 
 ReadResult NmeaReader::readVtg(std::string_view line, int index)
 {
-    const std::string_view sentence = sentenceOf(line);
+    const std::string_view sentence = sentenceIn(line, m_options);
     if (!checksumMatches(sentence))
         return report("Pr\xFC"
                       "fsummenfehler im VTG Datensatz an Position ",
                       line, index);
-    if (!isKind(sentence, m_rmcInPlaceOfVtg ? "RMC" : "VTG"))
+    if (!namesKind(sentence, m_rmcInPlaceOfVtg ? "RMC" : "VTG", m_options))
         return report("Keinen g\xFCltigen VTG Datensatz an Position ", line, index);
 
     const Fields fields(checksumBody(sentence));

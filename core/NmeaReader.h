@@ -59,9 +59,6 @@ public:
     ReadResult readVtg(std::string_view line, int index);
 
 private:
-    // The sentence the checks and fields are taken from: the line, or the sentence framed in it.
-    std::string_view sentenceOf(std::string_view line) const;
-    bool isKind(std::string_view sentence, std::string_view kind) const;
     ReadResult report(std::string_view prefix, std::string_view line, int index);
     void storeAltitude(std::string_view altitude);
     void storePosition(bool south, bool west);

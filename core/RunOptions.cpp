@@ -17,4 +17,11 @@ const char* formatLabel(OutputFormat format)
     return "MN|4.2 ";
 }
 
+std::optional<OutputFormat> formatNumbered(int number)
+{
+    if (number < static_cast<int>(OutputFormat::MN42) || number > static_cast<int>(OutputFormat::GPX))
+        return std::nullopt;
+    return static_cast<OutputFormat>(number);
+}
+
 } // namespace kolvanto::core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace kolvanto::core {
@@ -36,5 +37,8 @@ struct RunOptions {
 
 // The label that heads the listing's caption for the format, with its trailing blank.
 const char* formatLabel(OutputFormat format);
+
+// The format stored as that number; nothing for a number that names none.
+std::optional<OutputFormat> formatNumbered(int number);
 
 } // namespace kolvanto::core

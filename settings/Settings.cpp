@@ -10,8 +10,8 @@ namespace {
 // format as it is (and is written back unchanged).
 void applyFormatNumber(int sys, core::RunOptions& options)
 {
-    if (sys >= static_cast<int>(core::OutputFormat::MN42) && sys <= static_cast<int>(core::OutputFormat::GPX))
-        options.format = static_cast<core::OutputFormat>(sys);
+    if (const std::optional<core::OutputFormat> format = core::formatNumbered(sys))
+        options.format = *format;
 }
 
 } // namespace

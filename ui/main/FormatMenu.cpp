@@ -28,11 +28,6 @@ BoxRequest formatChangedBox()
     return box;
 }
 
-bool isFormatNumber(int number)
-{
-    return number >= 1 && number <= 4;
-}
-
 // The points of a GPX listing: its rtept and trkpt elements.
 int gpxPointCount(const QPlainTextEdit& listing)
 {
@@ -62,13 +57,14 @@ FormatMenu::FormatMenu(const WindowActions& actions, core::RunOptions& options, 
 // Checks the item of the format and sets its flag and label; other numbers change nothing.
 void FormatMenu::selectFormatItem(int formatNumber)
 {
-    if (!isFormatNumber(formatNumber))
+    const std::optional<core::OutputFormat> format = core::formatNumbered(formatNumber);
+    if (!format)
         return;
     m_actions.formatMn42->setChecked(formatNumber == 1);
     m_actions.formatAutoRoute->setChecked(formatNumber == 2);
     m_actions.formatCsv->setChecked(formatNumber == 3);
     m_actions.formatGpx->setChecked(formatNumber == 4);
-    m_options.format = static_cast<core::OutputFormat>(formatNumber);
+    m_options.format = *format;
 }
 
 void FormatMenu::updateListingCaption()
@@ -93,7 +89,7 @@ void FormatMenu::chooseFormat(int formatNumber)
         m_formatNumber = formatNumber;
         return;
     }
-    if (isFormatNumber(m_confirmedFormat)) {
+    if (core::formatNumbered(m_confirmedFormat)) {
         selectFormatItem(m_confirmedFormat);
         m_formatNumber = m_confirmedFormat;
     }
