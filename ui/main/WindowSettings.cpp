@@ -1,12 +1,12 @@
 #include "ui/main/WindowSettings.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFrame>
 #include <QPushButton>
 #include <QSplitter>
 #include <QWindow>
 
+#include "settings/ProgramFiles.h"
 #include "settings/Settings.h"
 #include "settings/SettingsError.h"
 #include "settings/SettingsFile.h"
@@ -20,15 +20,6 @@
 
 namespace kolvanto::ui {
 
-namespace {
-
-std::filesystem::path fileSystemPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-} // namespace
-
 WindowSettings::WindowSettings(MainWindow& window) : QObject(&window), m_window(window) {}
 
 void WindowSettings::readOnFirstActivation()
@@ -40,7 +31,8 @@ void WindowSettings::readOnFirstActivation()
     const char decimalChar = m_window.runOptions().decimalChar;
     settings::Settings settings;
     try {
-        settings = settings::SettingsFile::load(fileSystemPath(m_window.settingsPath())).read(decimalChar, programDir);
+        settings = settings::SettingsFile::load(settings::settingsToRead(m_window.programFiles())).read(decimalChar,
+                                                                                                         programDir);
     } catch (const settings::SettingsError& error) {
         settings = settings::SettingsFile().read(decimalChar, programDir);
         showApplicationError(m_window.dialogs(), fromCp1252(error.what()));
@@ -153,11 +145,14 @@ void WindowSettings::writeOnClose()
     if (!m_activated || m_settingsWritten)
         return;
     m_settingsWritten = true;
+    // Settings that cannot go beside the program go to the user's settings file instead
+    // (settings::findProgramFiles), starting from the values of the file beside the program.
+    const settings::ProgramFiles& files = m_window.programFiles();
     try {
-        const std::filesystem::path path = fileSystemPath(m_window.settingsPath());
-        settings::SettingsFile file = settings::SettingsFile::load(path);
+        settings::SettingsFile file = settings::SettingsFile::load(settings::settingsToRead(files));
         file.write(currentSettings(), m_window.runOptions().decimalChar);
-        file.save(path);
+        settings::prepareSettingsFolder(files);
+        file.save(files.settingsFile);
     } catch (const settings::SettingsError& error) {
         showApplicationError(m_window.dialogs(), fromCp1252(error.what()));
     }
