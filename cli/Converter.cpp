@@ -70,10 +70,13 @@ settings::SettingsFile loadSettings(const CliOptions& cli, const ConverterEnviro
     return settings::SettingsFile::parse(file->bytes);
 }
 
-// The settings file with the --set values over it.
+// The settings file with the --set values over it; with --save-settings, a file of --ini that is
+// not there yet starts empty.
 settings::SettingsFile settingsWithOverrides(const CliOptions& cli, const ConverterEnvironment& context)
 {
-    settings::SettingsFile file = loadSettings(cli, context);
+    std::error_code error;
+    const bool newIni = cli.saveSettings && cli.ini && !std::filesystem::exists(*cli.ini, error);
+    settings::SettingsFile file = newIni ? settings::SettingsFile{} : loadSettings(cli, context);
     for (const SettingOverride& setting : cli.overrides) {
         file.setValue(setting.section, setting.key, setting.value);
     }
