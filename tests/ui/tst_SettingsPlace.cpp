@@ -83,6 +83,9 @@ void SettingsPlaceTest::userSettingsFileIsMadeOnFirstWrite()
     QVERIFY(m_window->dialogs->boxes.isEmpty());
     QCOMPARE(kolvanto::test::iniValue(kolvanto::test::readFile(userFile), "Setup", "DiM"), QByteArray("2500"));
     QVERIFY(!QFile::exists(m_window->iniPath()));
+    // Installed, the file dialogs start in the home folder, not in the program's.
+    QCOMPARE(kolvanto::test::iniValue(kolvanto::test::readFile(userFile), "Dir", "NMEA"),
+             (QDir::homePath() + QLatin1Char('/')).toUtf8());
 }
 
 void SettingsPlaceTest::readOnlyPortableSettingsAreCarriedToTheUsersFile()

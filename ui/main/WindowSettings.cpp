@@ -1,6 +1,7 @@
 #include "ui/main/WindowSettings.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFrame>
 #include <QPushButton>
 #include <QSplitter>
@@ -27,14 +28,18 @@ void WindowSettings::readOnFirstActivation()
     if (m_activated)
         return;
     m_activated = true;
-    const std::string programDir = toCp1252Lossy(m_window.programDir());
+    // The file dialogs start where [Dir] says, by default in the program folder; an installed
+    // program's folder is no place for logs, so there they start in the user's home folder.
+    const QString startFolder =
+        m_window.programFiles().portable ? m_window.programDir() : QDir::homePath() + QLatin1Char('/');
+    const std::string defaultFolder = toCp1252Lossy(startFolder);
     const char decimalChar = m_window.runOptions().decimalChar;
     settings::Settings settings;
     try {
         settings = settings::SettingsFile::load(settings::settingsToRead(m_window.programFiles())).read(decimalChar,
-                                                                                                         programDir);
+                                                                                                         defaultFolder);
     } catch (const settings::SettingsError& error) {
-        settings = settings::SettingsFile().read(decimalChar, programDir);
+        settings = settings::SettingsFile().read(decimalChar, defaultFolder);
         showApplicationError(m_window.dialogs(), fromCp1252(error.what()));
     }
     applySettings(settings);
