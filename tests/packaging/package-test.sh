@@ -20,7 +20,8 @@ for file in ./usr/bin/kolvanto ./usr/bin/kolvanto-cli ./usr/share/kolvanto/KVHel
     ./usr/share/kolvanto/Beispielfahrt.txt ./usr/share/applications/$app.desktop \
     ./usr/share/metainfo/$app.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$app.svg \
     ./usr/share/mime/packages/kolvanto.xml ./usr/share/man/man1/kolvanto.1.gz \
-    ./usr/share/man/man1/kolvanto-cli.1.gz ./usr/share/doc/kolvanto/copyright; do
+    ./usr/share/man/man1/kolvanto-cli.1.gz ./usr/share/doc/kolvanto/copyright \
+    ./usr/share/doc/kolvanto/changelog.gz; do
     grep -qx -- "$file" <<<"$files" || fail "$file fehlt im Paket"
 done
 ! grep -q -- "Kolvanto.Ini" <<<"$files" || fail "das Paket bringt eine Kolvanto.Ini mit"
