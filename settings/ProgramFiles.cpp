@@ -67,8 +67,8 @@ bool canWriteFile(const fs::path& path)
 
 ProgramFiles besideProgram(const fs::path& programDir)
 {
-    return {programDir, programDir / kManualFileName, programDir / kSampleLogName, programDir / kSettingsFileName,
-            {},         true};
+    return {programDir, programDir / kManualFileName, programDir / kSampleLogName, programDir / kSettingsFileName, {},
+            true};
 }
 
 ProgramFiles findProgramFiles(const fs::path& programDir, const UserFolders& user,

@@ -95,10 +95,20 @@ TEST_F(ProgramFilesTest, SettingsBesideTheProgramOrInTheUsersConfigFolder)
         {"portable", true, true, {config, home}, "usr/bin/Kolvanto.Ini", {}, true},
         {"installed", false, true, {config, home}, "config/Kolvanto/Kolvanto.Ini", {}, false},
         {"no XDG_CONFIG_HOME", false, true, {"", home}, "home/.config/Kolvanto/Kolvanto.Ini", {}, false},
-        {"relative XDG_CONFIG_HOME is ignored", false, true, {"cfg", home}, "home/.config/Kolvanto/Kolvanto.Ini", {},
+        {"relative XDG_CONFIG_HOME is ignored",
+         false,
+         true,
+         {"cfg", home},
+         "home/.config/Kolvanto/Kolvanto.Ini",
+         {},
          false},
-        {"read-only program folder", true, false, {config, home}, "config/Kolvanto/Kolvanto.Ini",
-         "usr/bin/Kolvanto.Ini", false},
+        {"read-only program folder",
+         true,
+         false,
+         {config, home},
+         "config/Kolvanto/Kolvanto.Ini",
+         "usr/bin/Kolvanto.Ini",
+         false},
         {"read-only, nowhere else", true, false, {}, "usr/bin/Kolvanto.Ini", {}, true},
         {"no user folders", false, true, {}, "usr/bin/Kolvanto.Ini", {}, true},
     };
@@ -125,8 +135,7 @@ TEST_F(ProgramFilesTest, WithoutAProgramFolderNothingBesideItIsUsed)
 TEST_F(ProgramFilesTest, APresetIsReadUntilTheUsersFileExists)
 {
     writeBytes(m_bin / "Kolvanto.Ini", "[Navi]\r\nSys=3\r\n");
-    const ProgramFiles files =
-        kolvanto::settings::findProgramFiles(m_bin, {m_config.string(), ""}, writable(false));
+    const ProgramFiles files = kolvanto::settings::findProgramFiles(m_bin, {m_config.string(), ""}, writable(false));
     EXPECT_EQ(kolvanto::settings::settingsToRead(files), m_bin / "Kolvanto.Ini");
     kolvanto::settings::prepareSettingsFolder(files);
     EXPECT_TRUE(fs::is_directory(m_config / "Kolvanto"));

@@ -36,8 +36,8 @@ void WindowSettings::readOnFirstActivation()
     const char decimalChar = m_window.runOptions().decimalChar;
     settings::Settings settings;
     try {
-        settings = settings::SettingsFile::load(settings::settingsToRead(m_window.programFiles())).read(decimalChar,
-                                                                                                         defaultFolder);
+        settings = settings::SettingsFile::load(settings::settingsToRead(m_window.programFiles()))
+                       .read(decimalChar, defaultFolder);
     } catch (const settings::SettingsError& error) {
         settings = settings::SettingsFile().read(decimalChar, defaultFolder);
         showApplicationError(m_window.dialogs(), fromCp1252(error.what()));
