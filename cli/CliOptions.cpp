@@ -30,6 +30,8 @@ struct RawArguments {
     std::string format, output, outputDir, ini, decimalSeparator, timeSeparator, onError = "ignore";
     std::vector<std::string> sets;
     bool gnss = false;
+    bool paths = false;
+    bool saveSettings = false;
 };
 
 // Lines of an option's description; CLI11 indents the later ones to the description column.
@@ -61,7 +63,8 @@ void addSettingsOptions(CLI::App& app, RawArguments& raw)
 {
     app.add_option("--ini", raw.ini,
                    describe({"Einstellungsdatei im Aufbau von Kolvanto.Ini; Vorgabe:",
-                             "Kolvanto.Ini neben dem Programm, wenn es sie gibt,", "sonst die eingebauten Vorgaben"}))
+                             "Kolvanto.Ini neben dem Programm, wenn es sie gibt,",
+                             "sonst ~/.config/Kolvanto/Kolvanto.Ini, sonst die", "eingebauten Vorgaben"}))
         ->type_name("DATEI");
     app.add_option("--set", raw.sets,
                    describe({"einen Einstellungswert setzen, gelesen wie ein Wert der",
@@ -84,6 +87,11 @@ void addSettingsOptions(CLI::App& app, RawArguments& raw)
                    describe({"die Antwort auf jede Fehlermeldung, die das Fenster mit",
                              "[Debug] ShowError=1 zum Abbrechen oder Ignorieren zeigt;", "Vorgabe: ignore"}))
         ->type_name("ignore|abort");
+    app.add_flag("--save-settings", raw.saveSettings,
+                 describe({"die Werte von --set in die Einstellungsdatei schreiben,",
+                           "die auch das Fenster liest; ohne LOGDATEI nur das"}));
+    app.add_flag("--paths", raw.paths,
+                 describe({"zeigen, welche Einstellungsdatei, welches Handbuch und", "welches Beispiel-Log gelten"}));
 }
 
 void configure(CLI::App& app, RawArguments& raw)
@@ -182,7 +190,7 @@ SettingOverride overrideOf(const std::string& assignment)
 
 void checkOutputChoice(const CliOptions& options)
 {
-    if (options.logs.empty()) {
+    if (options.logs.empty() && !options.showPaths && !options.saveSettings) {
         throw UsageError("keine Logdatei angegeben");
     }
     if (options.output && options.outputDir) {
@@ -216,6 +224,8 @@ CliOptions checked(const RawArguments& raw, const CLI::App& app)
         options.timeChar = separatorChar("--time-separator", raw.timeSeparator);
     }
     options.onError = answerNamed(raw.onError);
+    options.showPaths = raw.paths;
+    options.saveSettings = raw.saveSettings;
     for (const std::string& assignment : raw.sets) {
         options.overrides.push_back(overrideOf(assignment));
     }

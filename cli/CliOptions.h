@@ -28,6 +28,8 @@ struct CliOptions {
     std::optional<char> decimalChar;
     std::optional<char> timeChar;
     core::BoxAnswer onError = core::BoxAnswer::Ignore;
+    bool showPaths = false;    // --paths: where the settings, the manual and the sample log are
+    bool saveSettings = false; // --save-settings: the --set values into the settings file
 };
 
 // Either options to convert with, or the exit status to end with at once (help, version, usage).

@@ -41,22 +41,27 @@ core::RunOptions localeOptions(const CliOptions& cli)
     return options;
 }
 
-// The file named by --ini, which must be readable, or Kolvanto.Ini beside the program when it
-// exists; without either, an empty file that gives every default. The file is read once, so that
-// a stream (--ini <(...), a FIFO) gives its text; one that cannot be read to its end is an error.
+// Where the settings, the manual and the sample log are when --ini is not given.
+settings::ProgramFiles programFiles(const ConverterEnvironment& context)
+{
+    return settings::findProgramFiles(context.programDir, context.user);
+}
+
+// The file named by --ini, which must be readable, or the settings file the window reads too
+// (settings::findProgramFiles) when it exists; without either, an empty file that gives every
+// default. The file is read once, so that a stream (--ini <(...), a FIFO) gives its text; one
+// that cannot be read to its end is an error.
 settings::SettingsFile loadSettings(const CliOptions& cli, const ConverterEnvironment& context)
 {
     std::filesystem::path path;
     if (cli.ini) {
         path = *cli.ini;
-    } else if (!context.programDir.empty()) {
-        path = context.programDir / "Kolvanto.Ini";
+    } else {
+        path = settings::settingsToRead(programFiles(context));
         std::error_code error;
-        if (!std::filesystem::exists(path, error)) {
+        if (path.empty() || !std::filesystem::exists(path, error)) {
             return settings::SettingsFile{};
         }
-    } else {
-        return settings::SettingsFile{};
     }
     const std::optional<settings::FileBytes> file = settings::readFileBytes(path);
     if (!file || !file->exists) {
@@ -65,15 +70,57 @@ settings::SettingsFile loadSettings(const CliOptions& cli, const ConverterEnviro
     return settings::SettingsFile::parse(file->bytes);
 }
 
+// The settings file with the --set values over it; with --save-settings, a file of --ini that is
+// not there yet starts empty.
+settings::SettingsFile settingsWithOverrides(const CliOptions& cli, const ConverterEnvironment& context)
+{
+    std::error_code error;
+    const bool newIni = cli.saveSettings && cli.ini && !std::filesystem::exists(*cli.ini, error);
+    settings::SettingsFile file = newIni ? settings::SettingsFile{} : loadSettings(cli, context);
+    for (const SettingOverride& setting : cli.overrides) {
+        file.setValue(setting.section, setting.key, setting.value);
+    }
+    return file;
+}
+
+// --paths: one line for each file the converter and the window use.
+void showPaths(const CliOptions& cli, const ConverterEnvironment& context, std::ostream& out)
+{
+    const settings::ProgramFiles files = programFiles(context);
+    out << "Einstellungsdatei: " << (cli.ini ? *cli.ini : files.settingsFile.string()) << '\n';
+    if (!cli.ini && !files.presetSettings.empty()) {
+        out << "Voreinstellungen: " << files.presetSettings.string() << '\n';
+    }
+    out << "Handbuch: " << files.manual.string() << '\n' << "Beispiel-Log: " << files.sampleLog.string() << '\n';
+}
+
+// --save-settings: the settings file with the --set values written back whole, every other byte
+// kept; the user's settings folder is made on the first write.
+int saveSettings(const CliOptions& cli, const ConverterEnvironment& context, std::ostream& err)
+{
+    try {
+        const settings::SettingsFile file = settingsWithOverrides(cli, context);
+        const settings::ProgramFiles files = programFiles(context);
+        if (!cli.ini) {
+            settings::prepareSettingsFolder(files);
+        }
+        file.save(cli.ini ? std::filesystem::path(*cli.ini) : files.settingsFile);
+    } catch (const LogFileError& error) {
+        err << error.what() << '\n';
+        return exit_status::kNoInput;
+    } catch (const settings::SettingsError& error) {
+        err << core::cp1252ToUtf8(error.what()) << '\n';
+        return exit_status::kCantCreate;
+    }
+    return exit_status::kOk;
+}
+
 // Reads the settings with the --set values over them; nothing on failure, its message in err.
 std::optional<Conversion> prepare(const CliOptions& cli, const ConverterEnvironment& context, std::ostream& err)
 {
     Conversion conversion{localeOptions(cli), {}, cli.onError};
     try {
-        settings::SettingsFile file = loadSettings(cli, context);
-        for (const SettingOverride& setting : cli.overrides) {
-            file.setValue(setting.section, setting.key, setting.value);
-        }
+        const settings::SettingsFile file = settingsWithOverrides(cli, context);
         const settings::Settings settings =
             file.read(conversion.options.decimalChar, context.programDir.string() + "/");
         settings::applyToOptions(settings, conversion.options);
@@ -173,7 +220,8 @@ ConverterEnvironment processEnvironment()
 {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return ConverterEnvironment{error ? std::filesystem::path{} : program.parent_path()};
+    return ConverterEnvironment{error ? std::filesystem::path{} : program.parent_path(),
+                                settings::userFoldersFromEnvironment()};
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -186,6 +234,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const ParsedCommandLine parsed = parseCommandLine(args, out, err);
     if (!parsed.options) {
         return parsed.exitStatus;
+    }
+    if (parsed.options->showPaths) {
+        showPaths(*parsed.options, context, out);
+    }
+    if (parsed.options->saveSettings) {
+        if (const int status = saveSettings(*parsed.options, context, err); status != exit_status::kOk) {
+            return status;
+        }
+    }
+    if (parsed.options->logs.empty()) {
+        return exit_status::kOk;
     }
     const std::optional<Conversion> conversion = prepare(*parsed.options, context, err);
     if (!conversion) {

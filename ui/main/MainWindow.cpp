@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -49,10 +51,26 @@ QString withTrailingSeparator(const QString& folder)
     return dir;
 }
 
+std::filesystem::path fileSystemPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString qtPath(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
 } // namespace
 
 MainWindow::MainWindow(const QString& programDir, std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
-    : QMainWindow(parent), m_dialogs(std::move(dialogs)), m_programDir(withTrailingSeparator(programDir))
+    : MainWindow(settings::besideProgram(fileSystemPath(programDir)), std::move(dialogs), parent)
+{
+}
+
+MainWindow::MainWindow(const settings::ProgramFiles& files, std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
+    : QMainWindow(parent), m_dialogs(std::move(dialogs)), m_programFiles(files),
+      m_programDir(withTrailingSeparator(qtPath(files.programDir)))
 {
     initKolvantoResources();
     setObjectName(QStringLiteral("Form1"));
@@ -83,7 +101,7 @@ MainWindow::~MainWindow()
 
 QString MainWindow::settingsPath() const
 {
-    return m_programDir + QStringLiteral("Kolvanto.Ini");
+    return qtPath(m_programFiles.settingsFile);
 }
 
 void MainWindow::createCentralArea()
@@ -183,7 +201,8 @@ void MainWindow::setStartState()
 void MainWindow::createHelpWindows()
 {
     m_helpWindow = new HelpWindow(
-        m_programDir, [this](const QString& message) { showApplicationError(*m_dialogs, message); }, this);
+        QFileInfo(qtPath(m_programFiles.manual)).path(),
+        [this](const QString& message) { showApplicationError(*m_dialogs, message); }, this);
     m_aboutDialog = new AboutDialog(this);
 }
 

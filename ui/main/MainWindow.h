@@ -8,6 +8,7 @@
 #include "core/GpsFix.h"
 #include "core/RuleSettings.h"
 #include "core/RunOptions.h"
+#include "settings/ProgramFiles.h"
 #include "ui/dialogs/DialogSeam.h"
 #include "ui/main/WindowActions.h"
 
@@ -34,13 +35,17 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // programDir: the folder of the program file, where Kolvanto.Ini lies.
+    // programDir: the folder of the program file, where Kolvanto.Ini and the manual lie.
     MainWindow(const QString& programDir, std::unique_ptr<DialogSeam> dialogs, QWidget* parent = nullptr);
+    // files: where the settings file and the manual are (settings::findProgramFiles).
+    MainWindow(const settings::ProgramFiles& files, std::unique_ptr<DialogSeam> dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     core::RunOptions& runOptions() { return m_options; }
     DialogSeam& dialogs() { return *m_dialogs; }
     QString programDir() const { return m_programDir; }
+    const settings::ProgramFiles& programFiles() const { return m_programFiles; }
+    // Where the settings are written.
     QString settingsPath() const;
 
     // The load action's work once a file is chosen (also for a file named on the command line).
@@ -78,6 +83,7 @@ private:
     core::GpsFix m_fix;
     core::RunOptions m_options;
     std::unique_ptr<DialogSeam> m_dialogs;
+    settings::ProgramFiles m_programFiles;
     QString m_programDir;
 
     WindowActions m_actions;

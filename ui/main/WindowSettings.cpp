@@ -1,12 +1,13 @@
 #include "ui/main/WindowSettings.h"
 
 #include <QAction>
-#include <QFile>
+#include <QDir>
 #include <QFrame>
 #include <QPushButton>
 #include <QSplitter>
 #include <QWindow>
 
+#include "settings/ProgramFiles.h"
 #include "settings/Settings.h"
 #include "settings/SettingsError.h"
 #include "settings/SettingsFile.h"
@@ -20,15 +21,6 @@
 
 namespace kolvanto::ui {
 
-namespace {
-
-std::filesystem::path fileSystemPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-} // namespace
-
 WindowSettings::WindowSettings(MainWindow& window) : QObject(&window), m_window(window) {}
 
 void WindowSettings::readOnFirstActivation()
@@ -36,13 +28,18 @@ void WindowSettings::readOnFirstActivation()
     if (m_activated)
         return;
     m_activated = true;
-    const std::string programDir = toCp1252Lossy(m_window.programDir());
+    // The file dialogs start where [Dir] says, by default in the program folder; an installed
+    // program's folder is no place for logs, so there they start in the user's home folder.
+    const QString startFolder =
+        m_window.programFiles().portable ? m_window.programDir() : QDir::homePath() + QLatin1Char('/');
+    const std::string defaultFolder = toCp1252Lossy(startFolder);
     const char decimalChar = m_window.runOptions().decimalChar;
     settings::Settings settings;
     try {
-        settings = settings::SettingsFile::load(fileSystemPath(m_window.settingsPath())).read(decimalChar, programDir);
+        settings = settings::SettingsFile::load(settings::settingsToRead(m_window.programFiles()))
+                       .read(decimalChar, defaultFolder);
     } catch (const settings::SettingsError& error) {
-        settings = settings::SettingsFile().read(decimalChar, programDir);
+        settings = settings::SettingsFile().read(decimalChar, defaultFolder);
         showApplicationError(m_window.dialogs(), fromCp1252(error.what()));
     }
     applySettings(settings);
@@ -153,11 +150,14 @@ void WindowSettings::writeOnClose()
     if (!m_activated || m_settingsWritten)
         return;
     m_settingsWritten = true;
+    // Settings that cannot go beside the program go to the user's settings file instead
+    // (settings::findProgramFiles), starting from the values of the file beside the program.
+    const settings::ProgramFiles& files = m_window.programFiles();
     try {
-        const std::filesystem::path path = fileSystemPath(m_window.settingsPath());
-        settings::SettingsFile file = settings::SettingsFile::load(path);
+        settings::SettingsFile file = settings::SettingsFile::load(settings::settingsToRead(files));
         file.write(currentSettings(), m_window.runOptions().decimalChar);
-        file.save(path);
+        settings::prepareSettingsFolder(files);
+        file.save(files.settingsFile);
     } catch (const settings::SettingsError& error) {
         showApplicationError(m_window.dialogs(), fromCp1252(error.what()));
     }

@@ -11,8 +11,9 @@ namespace kolvanto::ui {
 
 class MainWindow;
 
-// Maps the settings file Kolvanto.Ini in the program folder to the main window and back: read at
-// the window's first activation, written when it closes.
+// Maps the settings file Kolvanto.Ini (beside the program or in the user's config folder, see
+// settings::findProgramFiles) to the main window and back: read at the window's first activation,
+// written when it closes.
 class WindowSettings : public QObject {
     Q_OBJECT
 
