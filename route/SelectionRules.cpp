@@ -128,9 +128,10 @@ void SelectionRules::decideStop()
 
 template <typename MakeInfo> void SelectionRules::writePoint(int distance, MakeInfo makeInfo, const GpxStop* stop)
 {
+    m_context.completeFix();
     core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
-    m_state.pointNumber = nextPointNumber(m_context.listing());
+    m_state.pointNumber = nextPointNumber(m_context.listingSize());
     m_state.pointInfo = options.showInfo ? makeInfo() : std::string("-");
     m_context.writePoint(m_state.pointNumber, m_state.pointInfo, distance, stop);
     m_state.lastPointLatitude = fix.latitude;
