@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -39,6 +44,27 @@ ssize_t readSome(int descriptor, char* into, std::size_t size)
             return count;
         }
     }
+}
+
+// The first CR or LF in [from, to), or to: sixteen bytes at a time, as log lines are short and a
+// search for each of the two bytes would pass over every line twice.
+const char* lineBreak(const char* from, const char* to)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; to - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const auto hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        if (hits != 0)
+            return from + std::countr_zero(hits);
+    }
+#endif
+    for (; from < to; ++from)
+        if (*from == '\r' || *from == '\n')
+            return from;
+    return to;
 }
 
 // A stream copied to its end into an unnamed temporary file, read from its start; -1 on failure.
@@ -156,16 +182,13 @@ bool LogFile::splitNext()
         return false;
     }
     const char* data = m_block.data();
-    const auto* lf = static_cast<const char*>(std::memchr(data + m_next, '\n', m_used - m_next));
-    const std::size_t lfAt = lf ? static_cast<std::size_t>(lf - data) : m_used;
-    const auto* cr = static_cast<const char*>(std::memchr(data + m_next, '\r', lfAt - m_next));
-    const std::size_t end = cr ? static_cast<std::size_t>(cr - data) : lfAt;
+    const auto end = static_cast<std::size_t>(lineBreak(data + m_next, data + m_used) - data);
     std::size_t breakLength = 0;
     if (end == m_used) {
         if (!m_atEnd) {
             return false;
         }
-    } else if (cr) {
+    } else if (data[end] == '\r') {
         if (end + 1 == m_used && !m_atEnd) {
             return false;
         }

@@ -31,6 +31,8 @@ RunResult runWith(RunContext& context, const core::RuleSettings& rules)
         result = runOver(context, rules);
     } catch (const core::ConversionError& error) {
         result = {RunEnd::Failed, error.message(), {}};
+    } catch (const RunStopped&) {
+        result = {RunEnd::Aborted, {}, {}};
     }
     context.finishListing();
     return result;

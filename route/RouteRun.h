@@ -21,11 +21,15 @@ public:
     // run's own: valid until the next call or the end of the run. A host that shows boxes shows
     // the listing as it stands before each box.
     virtual void showProgress(const std::string& caption, const std::vector<std::string>& listing) = 0;
+
+    // Called every few thousand log lines with the index of the line the run has reached: false
+    // ends the run as Abort in a box does. A window keeps itself alive and repainted here.
+    virtual bool keepRunning(int /*lineIndex*/) { return true; }
 };
 
 enum class RunEnd {
     Finished,   // the closing steps ran
-    Aborted,    // Abort in a box; the listing keeps what was written
+    Aborted,    // Abort in a box, or the host stopped the run; the listing keeps what was written
     NotStarted, // too few lines or no usable first pair
     Failed,     // a malformed number in the log; the listing keeps what was written before it
 };

@@ -38,6 +38,12 @@ RunContext::RunContext(LogSource& log, const core::RuleSettings& rules, core::Gp
 
 std::string_view RunContext::line(int index)
 {
+    constexpr int kLinesBetweenHostCalls = 4096;
+    if (index >= m_nextHostCall) {
+        m_nextHostCall = index + kLinesBetweenHostCalls;
+        if (!m_host.keepRunning(index))
+            throw RunStopped{};
+    }
     if (index > m_furthestLine && m_options.format == core::OutputFormat::GPX)
         takeStamps(index);
     m_furthestLine = std::max(m_furthestLine, index);

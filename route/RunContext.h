@@ -18,6 +18,9 @@ namespace kolvanto::route {
 class RouteHost;
 class ListingSink;
 
+// Thrown out of a run whose host said to stop (RouteHost::keepRunning).
+struct RunStopped {};
+
 // What one run works with: the log, the rule settings, the current fix, the options, the listing
 // and the host, plus the readers over them. The listing is kept in the vector given, or, with a
 // sink, handed to it line by line.
@@ -88,6 +91,7 @@ private:
     // and of the one before the last GGA sentence taken.
     GpxDocument m_gpx;
     int m_furthestLine = -1;
+    int m_nextHostCall = 0; // the line at which the host is asked next whether to go on
     std::optional<core::RmcStamp> m_latestStamp;
     std::optional<core::RmcStamp> m_ggaStamp;
     std::size_t m_captionCount = 0;

@@ -69,9 +69,16 @@ int SelectionRules::distanceFromLastPoint() const
 void SelectionRules::decideDistance()
 {
     const core::GpsFix& fix = m_context.fix();
+    const int limit = m_context.rules().distanceMetres;
+    // Nearly every pair is well within the distance: its metres are needed only for a point.
+    if (core::certainlyCloserThan(m_state.distanceRefLatitude, m_state.distanceRefLongitude, fix.latitude,
+                                  fix.longitude, limit)) {
+        m_state.distanceDue = false;
+        return;
+    }
     m_state.distanceFromRef =
         core::greatCircleMetres(m_state.distanceRefLatitude, m_state.distanceRefLongitude, fix.latitude, fix.longitude);
-    m_state.distanceDue = m_state.distanceFromRef >= m_context.rules().distanceMetres && validFix();
+    m_state.distanceDue = m_state.distanceFromRef >= limit && validFix();
 }
 
 void SelectionRules::decideTime()

@@ -333,7 +333,8 @@ TEST_F(NmeaReaderTest, TextsMadeLaterAreThoseOfTheReadingThatFailed)
         EXPECT_THROW(lazy.readGga(bad, 1), core::ConversionError);
         lazy.completeFix();
         EXPECT_EQ(lazyFix, eagerFix);
-        EXPECT_EQ(lazyFix.latitudeDms.substr(0, 3), row.latitude[2] == 'x' ? "-33" : "48\xB0");
+        const bool latitudeFails = std::string_view(row.latitude).find('x') != std::string_view::npos;
+        EXPECT_EQ(lazyFix.latitudeDms.substr(0, 3), latitudeFails ? "-33" : "48\xB0");
     }
 }
 
@@ -469,6 +470,7 @@ TEST_F(GnssReaderTest, ReadsTheSentenceFramedInTheLine)
         SCOPED_TRACE(row.line);
         fix = core::GpsFix{};
         EXPECT_EQ(reader.readGga(row.line, 0) == core::ReadResult::Taken, row.taken);
+        reader.completeFix();
         EXPECT_EQ(fix.latitudeDecimal, row.taken ? "48.11730" : "0");
     }
     ASSERT_EQ(reader.readVtg("NMEA," + vtg + ",1690549432000", 1), core::ReadResult::Taken);
@@ -540,6 +542,7 @@ TEST_F(GnssReaderTest, QualitiesOneToFiveGiveThePosition)
                                           ",05,1.5,600.0,M,46.9,M,,"),
                                  0),
                   core::ReadResult::Taken);
+        reader.completeFix();
         const bool valid = std::string(quality) >= "1" && std::string(quality) <= "5";
         EXPECT_EQ(fix.latitudeDecimal, valid ? "48.13333" : "0");
         EXPECT_EQ(fix.validLatitudeNmea, valid ? "4808.0000" : "");
