@@ -1,13 +1,19 @@
-// The yardstick for the converter's speed: one pass over a log that reads the file in blocks, splits
-// it into lines and checks every NMEA checksum, and nothing else.
+// The yardstick for the converter's speed: the fastest plain one-pass scan of a log. It maps the
+// file, finds every line end with memchr and checks the NMEA checksum of every line, and does
+// nothing else.
 //
 //     checksum_scan LOGFILE
 //
 // Prints the number of lines and how many of them carry a correct checksum.
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 namespace {
@@ -23,45 +29,35 @@ int hexDigit(char c)
     return -1;
 }
 
+// The exclusive or of the bytes, eight at a time.
+unsigned exclusiveOr(const char* bytes, std::size_t size)
+{
+    std::uint64_t wide = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        wide ^= word;
+    }
+    for (; i < size; ++i) {
+        wide ^= static_cast<unsigned char>(bytes[i]);
+    }
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    wide ^= wide >> 8;
+    return static_cast<unsigned>(wide & 0xFF);
+}
+
 // "$<body>*HH": the exclusive or of the body's bytes written as two upper-case hex digits.
 bool checksumMatches(std::string_view line)
 {
     if (line.size() < 4 || line.front() != '$' || line[line.size() - 3] != '*') {
         return false;
     }
-    unsigned sum = 0;
-    for (std::size_t i = 1; i + 3 < line.size(); ++i) {
-        sum ^= static_cast<unsigned char>(line[i]);
-    }
     const int high = hexDigit(line[line.size() - 2]);
     const int low = hexDigit(line[line.size() - 1]);
-    return high >= 0 && low >= 0 && static_cast<unsigned>(high * 16 + low) == sum;
-}
-
-// Counts the lines of one block that end in it; the unfinished last line stays in `carry`.
-void scanBlock(std::string_view block, std::string& carry, std::size_t& lines, std::size_t& valid)
-{
-    std::size_t start = 0;
-    while (start < block.size()) {
-        const void* found = std::memchr(block.data() + start, '\n', block.size() - start);
-        if (found == nullptr) {
-            carry.append(block.substr(start));
-            return;
-        }
-        const auto stop = static_cast<std::size_t>(static_cast<const char*>(found) - block.data());
-        std::string_view line = block.substr(start, stop - start);
-        if (!carry.empty()) {
-            carry.append(line);
-            line = carry;
-        }
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        ++lines;
-        valid += checksumMatches(line) ? 1 : 0;
-        carry.clear();
-        start = stop + 1;
-    }
+    return high >= 0 && low >= 0 &&
+           static_cast<unsigned>(high * 16 + low) == exclusiveOr(line.data() + 1, line.size() - 4);
 }
 
 } // namespace
@@ -72,36 +68,41 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Aufruf: checksum_scan LOGDATEI\n");
         return 64;
     }
-    std::FILE* file = std::fopen(argv[1], "rb");
-    if (file == nullptr) {
+    const int file = ::open(argv[1], O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (file < 0 || ::fstat(file, &status) != 0) {
         std::fprintf(stderr,
                      "Datei %s kann nicht ge\xC3\xB6"
                      "ffnet werden\n",
                      argv[1]);
         return 66;
     }
-    static char block[1 << 20];
-    std::string carry;
+    const auto size = static_cast<std::size_t>(status.st_size);
     std::size_t lines = 0;
     std::size_t valid = 0;
-    std::size_t count = 0;
-    while ((count = std::fread(block, 1, sizeof block, file)) > 0) {
-        scanBlock(std::string_view(block, count), carry, lines, valid);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        std::fprintf(stderr, "Datei %s kann nicht gelesen werden\n", argv[1]);
-        return 66;
-    }
-    if (!carry.empty()) {
-        std::string_view line = carry;
-        if (line.back() == '\r') {
-            line.remove_suffix(1);
+    if (size > 0) {
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+        if (mapped == MAP_FAILED) {
+            std::fprintf(stderr, "Datei %s kann nicht gelesen werden\n", argv[1]);
+            return 66;
         }
-        ++lines;
-        valid += checksumMatches(line) ? 1 : 0;
+        ::madvise(mapped, size, MADV_SEQUENTIAL);
+        const char* text = static_cast<const char*>(mapped);
+        std::size_t start = 0;
+        while (start < size) {
+            const void* found = std::memchr(text + start, '\n', size - start);
+            const std::size_t stop = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : size;
+            std::string_view line(text + start, stop - start);
+            if (!line.empty() && line.back() == '\r') {
+                line.remove_suffix(1);
+            }
+            ++lines;
+            valid += checksumMatches(line) ? 1 : 0;
+            start = stop + 1;
+        }
+        ::munmap(mapped, size);
     }
+    ::close(file);
     std::printf("%zu Zeilen, %zu mit g\xC3\xBCltiger Pr\xC3\xBC"
                 "fsumme\n",
                 lines, valid);

@@ -4,24 +4,35 @@
 Every second the receiver sends GGA, GSA, GSV, RMC and VTG, each with a valid checksum and CR LF.
 The trip mixes town and motorway driving with traffic-light stops, rest areas, a long parking
 break, slow bends, sharp turns and short tunnels (quality 0 with the stale position, as receivers
-report it). The output is the same for the same seed.
+report it). The output is the same for the same seed. Longer logs (--seconds beyond a day) go on over midnight,
+the RMC date turning with the day: 560000 seconds give the week-long log of 2.8 million lines.
 
     make_daylog.py OUT [--seconds N] [--seed S]
 """
 
 import argparse
+import datetime
+import functools
 import math
 import random
 
 METRES_PER_DEGREE = 111120.0
 HOME = (48.1173, 11.5167)
 START_SECOND = 30 * 60  # 00:30:00 UTC, so the day ends before midnight
+FIRST_DAY = datetime.date(2024, 6, 17)
 
 
 def checksum(body):
-    value = 0
-    for byte in body.encode("ascii"):
-        value ^= byte
+    """The exclusive or of all bytes, folded from the body read as one number (much faster than a
+    loop over the bytes, which matters for the week-long logs)."""
+    data = body.encode("ascii")
+    value = int.from_bytes(data, "little")
+    width = 1
+    while width < len(data):
+        width *= 2
+    while width > 1:
+        width //= 2
+        value = (value >> (8 * width)) ^ (value & ((1 << (8 * width)) - 1))
     return "%02X" % value
 
 
@@ -40,6 +51,16 @@ def nmea_coordinate(degrees, degree_digits):
 def clock(second):
     second %= 86400
     return "%02d%02d%02d" % (second // 3600, second // 60 % 60, second % 60)
+
+
+@functools.lru_cache(maxsize=None)
+def day_text(day):
+    return (FIRST_DAY + datetime.timedelta(days=day)).strftime("%d%m%y")
+
+
+def date(second):
+    """The RMC date (ddmmyy) of a second of the log: 17 June 2024 onwards, a new day at midnight."""
+    return day_text(second // 86400)
 
 
 class Receiver:
@@ -170,8 +191,8 @@ def second_of_log(car, receiver, second, fix, stale):
                                                                   car.altitude)),
         sentence(receiver.gsa(fix)),
         sentence(receiver.gsv(second)),
-        sentence("GPRMC,%s,%s,%s,N,%s,E,%05.1f,%s,170624,002.2,E" % (time, "A" if fix else "V", lat_text, lon_text,
-                                                                     speed / 1.852, course)),
+        sentence("GPRMC,%s,%s,%s,N,%s,E,%05.1f,%s,%s,002.2,E" % (time, "A" if fix else "V", lat_text, lon_text,
+                                                                speed / 1.852, course, date(START_SECOND + second))),
         sentence("GPVTG,%s,T,%s,M,%05.1f,N,%05.1f,K" % (course, magnetic, speed / 1.852, speed)),
     ]
     return "".join(lines), (lat, lon)

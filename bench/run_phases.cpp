@@ -1,6 +1,6 @@
 // Where the converter's time goes, phase by phase, on the benchmark's day-long log: reading the
-// file, splitting it into lines, and the generation run in each format, in the classic and in the
-// GNSS reading. bench/run prints it after the end-to-end measurement.
+// file line by line, and the generation run over lines in memory in each format, in the classic
+// and in the GNSS reading. bench/run prints it after the end-to-end measurement.
 //
 //     run_phases LOGFILE [Google Benchmark options]
 
@@ -30,27 +30,33 @@ public:
     void showProgress(const std::string& /*caption*/, const std::vector<std::string>& /*listing*/) override {}
 };
 
-void readLog(benchmark::State& state)
+// Every line of the log as the converter's run reads it, block by block.
+void readLines(benchmark::State& state)
 {
     for (auto _ : state) {
-        const cli::LogFile file(g_logPath);
-        benchmark::DoNotOptimize(file.text().data());
+        cli::LogFile file(g_logPath);
+        std::size_t bytes = 0;
+        for (int index = 0; file.hasLine(index); ++index)
+            bytes += file.line(index).size();
+        benchmark::DoNotOptimize(bytes);
     }
 }
 
-void splitLog(benchmark::State& state)
+std::string wholeLog()
 {
-    const cli::LogFile file(g_logPath);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(route::splitLines(file.text()).size());
+    cli::LogFile file(g_logPath);
+    std::string text;
+    for (int index = 0; file.hasLine(index); ++index) {
+        text += file.line(index);
+        text += "\r\n";
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.text().size()));
+    return text;
 }
 
 void generate(benchmark::State& state)
 {
-    const cli::LogFile file(g_logPath);
-    const std::vector<std::string_view> lines = route::splitLines(file.text());
+    const std::string text = wholeLog();
+    const std::vector<std::string_view> lines = route::splitLines(text);
     core::RunOptions defaults;
     core::setLocaleChars(defaults, ',', ':');
     defaults.format = static_cast<core::OutputFormat>(state.range(0));
@@ -64,8 +70,7 @@ void generate(benchmark::State& state)
     }
 }
 
-BENCHMARK(readLog)->Unit(benchmark::kMillisecond);
-BENCHMARK(splitLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(readLines)->Unit(benchmark::kMillisecond);
 // Format 1 MN|4.2, 2 AutoRoute, 3 CSV; then the rules (0) or every fix (1); then the classic (0)
 // or the GNSS reading (1), which on this log of $GP sentences must cost no measurable time.
 BENCHMARK(generate)

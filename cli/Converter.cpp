@@ -12,7 +12,6 @@
 #include "core/Cp1252.h"
 #include "core/GpsFix.h"
 #include "core/LocaleChars.h"
-#include "route/LogLines.h"
 #include "route/RouteRun.h"
 #include "settings/Settings.h"
 #include "settings/SettingsError.h"
@@ -151,34 +150,16 @@ std::optional<std::filesystem::path> targetOf(const CliOptions& cli, const std::
     return std::nullopt;
 }
 
-int deliver(const std::vector<std::string>& listing, const std::optional<std::filesystem::path>& target,
-            std::ostream& out, std::ostream& err)
+// One log as the first run after the program starts: a fresh fix, the prepared options; the
+// listing goes to the output as it is made.
+int convertLog(route::LogSource& lines, const std::string& log, const Conversion& conversion,
+               route::ListingSink& output, std::ostream& err)
 {
-    if (!target) {
-        writeListing(out, listing);
-        if (!out) {
-            err << "die Standardausgabe kann nicht geschrieben werden\n";
-            return exit_status::kCantCreate;
-        }
-        return exit_status::kOk;
-    }
-    if (std::optional<std::string> failure = writeListingFile(*target, listing)) {
-        err << *failure << '\n';
-        return exit_status::kCantCreate;
-    }
-    return exit_status::kOk;
-}
-
-// One log as the first run after the program starts: a fresh fix, the prepared options.
-int convertText(std::string_view text, const std::string& log, const Conversion& conversion,
-                std::vector<std::string>& listing, std::ostream& err)
-{
-    const std::vector<std::string_view> lines = route::splitLines(text);
     core::GpsFix fix;
     ConsoleHost host(err, conversion.onError);
     const std::string logName = log == "-" ? std::string() : std::filesystem::path(log).filename().string();
-    route::RunResult result = route::generateRoute(lines, conversion.rules, fix, conversion.options, host, logName);
-    listing = std::move(result.listing);
+    const route::RunResult result =
+        route::generateRoute(lines, conversion.rules, fix, conversion.options, host, output, logName);
     switch (result.end) {
     case route::RunEnd::Finished:
         return exit_status::kOk;
@@ -201,17 +182,17 @@ int convertText(std::string_view text, const std::string& log, const Conversion&
 int convertLog(const std::string& log, const CliOptions& cli, const Conversion& conversion, std::ostream& out,
                std::ostream& err)
 {
-    std::vector<std::string> listing;
     try {
-        const LogFile file(log);
-        if (const int status = convertText(file.text(), log, conversion, listing, err); status != exit_status::kOk) {
+        LogFile file(log);
+        ListingOutput output(targetOf(cli, log, conversion.options.format), conversion.options.format);
+        if (const int status = convertLog(file, log, conversion, output, err); status != exit_status::kOk) {
             return status;
         }
+        return output.deliver(out, err);
     } catch (const LogFileError& error) {
         err << error.what() << '\n';
         return exit_status::kNoInput;
     }
-    return deliver(listing, targetOf(cli, log, conversion.options.format), out, err);
 }
 
 } // namespace

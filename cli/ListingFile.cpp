@@ -1,5 +1,6 @@
 #include "cli/ListingFile.h"
 
+#include "cli/ExitStatus.h"
 #include "core/WholeFileWriter.h"
 
 namespace kolvanto::cli {
@@ -40,6 +41,71 @@ std::optional<std::string> writeListingFile(const std::filesystem::path& path, c
     if (!file.commit())
         return cannotWrite(path);
     return std::nullopt;
+}
+
+ListingOutput::ListingOutput(std::optional<std::filesystem::path> target, core::OutputFormat format)
+    : m_target(std::move(target)), m_gpx(format == core::OutputFormat::GPX)
+{
+    // A target that cannot be created is reported only once the run has succeeded, as the run's
+    // own messages come first.
+    if (m_target)
+        m_file = std::make_unique<core::WholeFileWriter>(*m_target);
+}
+
+void ListingOutput::addLine(std::string line)
+{
+    line += kLineBreak;
+    if (m_gpx) {
+        m_failed = !m_gpxPoints.write(line) || m_failed;
+        return;
+    }
+    m_failed = !emit(line) || m_failed;
+}
+
+void ListingOutput::enclose(std::vector<std::string> before, std::vector<std::string> after)
+{
+    for (const std::string& line : before)
+        m_failed = !emitLine(line) || m_failed;
+    m_failed = !m_gpxPoints.passOn([this](std::string_view bytes) { return emit(bytes); }) || m_failed;
+    for (const std::string& line : after)
+        m_failed = !emitLine(line) || m_failed;
+}
+
+bool ListingOutput::emitLine(std::string_view line)
+{
+    return emit(line) && emit(kLineBreak);
+}
+
+bool ListingOutput::emit(std::string_view bytes)
+{
+    if (!m_target)
+        return m_standardOutput.write(bytes);
+    return m_file->isOpen() && m_file->write(bytes);
+}
+
+int ListingOutput::deliver(std::ostream& out, std::ostream& err)
+{
+    if (m_target) {
+        if (!m_file->isOpen()) {
+            err << cannotCreate(*m_target) << '\n';
+            return exit_status::kCantCreate;
+        }
+        if (m_failed || !m_file->commit()) {
+            err << cannotWrite(*m_target) << '\n';
+            return exit_status::kCantCreate;
+        }
+        return exit_status::kOk;
+    }
+    const bool written = !m_failed && m_standardOutput.passOn([&out](std::string_view bytes) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(out);
+    });
+    out.flush();
+    if (!written || !out) {
+        err << "die Standardausgabe kann nicht geschrieben werden\n";
+        return exit_status::kCantCreate;
+    }
+    return exit_status::kOk;
 }
 
 std::string routeFileName(std::string_view logFileName, core::OutputFormat format)

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/TemporaryFile.h"
 #include "core/RunOptions.h"
+#include "core/WholeFileWriter.h"
+#include "route/RouteRun.h"
 
 namespace kolvanto::cli {
 
@@ -20,6 +24,35 @@ void writeListing(std::ostream& out, const std::vector<std::string>& listing);
 // UTF-8 message of a failure ("Datei <path> kann nicht erstellt werden", "nach <path> kann nicht
 // geschrieben werden"), nothing on success.
 std::optional<std::string> writeListingFile(const std::filesystem::path& path, const std::vector<std::string>& listing);
+
+// A run's listing written as the run makes it, each line followed by CR LF: into the temporary
+// file of a WholeFileWriter that becomes the target at the end, or, for standard output, into a
+// spool that is passed on at the end; either way nothing reaches the target or standard output
+// unless the run succeeds. The point lines of a GPX document wait in a spool of their own until
+// the run has put the document's head (its bounds, its waypoints) before them.
+class ListingOutput : public route::ListingSink {
+public:
+    // target: the file, or nothing for standard output.
+    ListingOutput(std::optional<std::filesystem::path> target, core::OutputFormat format);
+
+    void addLine(std::string line) override;
+    void enclose(std::vector<std::string> before, std::vector<std::string> after) override;
+
+    // After a successful run: the target put in place, or the listing written to out. The exit
+    // status, with the message of a failure in err.
+    int deliver(std::ostream& out, std::ostream& err);
+
+private:
+    bool emit(std::string_view bytes);
+    bool emitLine(std::string_view line);
+
+    std::optional<std::filesystem::path> m_target;
+    std::unique_ptr<core::WholeFileWriter> m_file;
+    Spool m_standardOutput;
+    Spool m_gpxPoints;
+    bool m_gpx = false;
+    bool m_failed = false;
+};
 
 // The file name of a log with its extension, from its last '.', replaced by the format's (.rte for
 // MN|4.2, .gpx for GPX, .csv for the others), or with the extension appended when it has none: tour1.txt ->

@@ -4,29 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
+
+#include "cli/TemporaryFile.h"
 
 namespace kolvanto::cli {
 namespace {
 
-// Closes the descriptor when it goes out of scope; standard input is left open.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~Descriptor()
-    {
-        if (m_descriptor > STDIN_FILENO) {
-            ::close(m_descriptor);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
+constexpr std::size_t kBlockSize = 1 << 20;
 
 bool isStandardInput(const std::filesystem::path& path)
 {
@@ -43,31 +35,62 @@ bool isLogKind(const struct stat& status, bool standardInput)
     return standardInput && (S_ISSOCK(status.st_mode) || ::isatty(STDIN_FILENO) == 1);
 }
 
-// Everything up to the end, whatever the file's size said when it was opened: a file cut short
-// meanwhile just gives less, one that grew gives more. The bytes go straight into the text, which
-// starts one byte larger than the expected size so that the end shows without growing it.
-bool readAll(int descriptor, std::string& bytes, std::size_t expectedSize)
+// As much as the descriptor gives up to size bytes, or up to its end; -1 on a read error.
+ssize_t readSome(int descriptor, char* into, std::size_t size)
 {
-    constexpr std::size_t kBlock = 1 << 16;
-    std::size_t used = 0;
-    bytes.resize(std::max(expectedSize + 1, kBlock));
     for (;;) {
-        if (used == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
+        const ssize_t count = ::read(descriptor, into, size);
+        if (count >= 0 || errno != EINTR) {
+            return count;
         }
-        const ssize_t count = ::read(descriptor, bytes.data() + used, bytes.size() - used);
-        if (count == 0) {
-            bytes.resize(used);
-            return true;
-        }
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return false;
-        }
-        used += static_cast<std::size_t>(count);
     }
+}
+
+// The first CR or LF in [from, to), or to: sixteen bytes at a time, as log lines are short and a
+// search for each of the two bytes would pass over every line twice.
+const char* lineBreak(const char* from, const char* to)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; to - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const auto hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        if (hits != 0)
+            return from + std::countr_zero(hits);
+    }
+#endif
+    for (; from < to; ++from)
+        if (*from == '\r' || *from == '\n')
+            return from;
+    return to;
+}
+
+// A stream copied to its end into an unnamed temporary file, read from its start; -1 on failure.
+int copyToTemporaryFile(int stream)
+{
+    TemporaryFile copy;
+    if (!copy.isOpen()) {
+        return -1;
+    }
+    std::string block(kBlockSize, '\0');
+    for (;;) {
+        const ssize_t count = readSome(stream, block.data(), block.size());
+        if (count < 0) {
+            return -1;
+        }
+        if (count == 0) {
+            break;
+        }
+        if (!copy.write(std::string_view(block.data(), static_cast<std::size_t>(count)))) {
+            return -1;
+        }
+    }
+    if (::lseek(copy.descriptor(), 0, SEEK_SET) != 0) {
+        return -1;
+    }
+    return copy.release();
 }
 
 } // namespace
@@ -85,15 +108,128 @@ LogFile::LogFile(const std::filesystem::path& path)
     if (!standardInput && (::stat(path.c_str(), &status) != 0 || !isLogKind(status, false))) {
         throw cannotOpenError(path);
     }
-    const Descriptor file(standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int opened = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    m_descriptor = opened;
+    m_ownsDescriptor = !standardInput && opened >= 0;
     // And again once open, in case the path was replaced in between.
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !isLogKind(status, standardInput)) {
+    if (opened < 0 || ::fstat(opened, &status) != 0 || !isLogKind(status, standardInput)) {
         throw cannotOpenError(path);
     }
-    const std::size_t expectedSize = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
-    if (!readAll(file.get(), m_text, expectedSize)) {
+    if (!S_ISREG(status.st_mode)) {
+        const int copy = copyToTemporaryFile(opened);
+        if (m_ownsDescriptor) {
+            ::close(opened);
+        }
+        m_descriptor = copy;
+        m_ownsDescriptor = copy >= 0;
+        if (copy < 0) {
+            throw cannotOpenError(path);
+        }
+    }
+    m_block.resize(kBlockSize);
+    // The first block now, so that a file that cannot be read fails here with its message.
+    hasLine(0);
+    if (m_readFailed) {
         throw cannotOpenError(path);
     }
+}
+
+LogFile::~LogFile()
+{
+    if (m_ownsDescriptor) {
+        ::close(m_descriptor);
+    }
+}
+
+bool LogFile::hasLine(int index)
+{
+    while (index >= m_firstIndex + static_cast<int>(m_lines.size())) {
+        if (!splitNext() && !readMore(index - 1)) {
+            return false;
+        }
+    }
+    return index >= m_firstIndex;
+}
+
+std::string_view LogFile::line(int index)
+{
+    if (!hasLine(index)) {
+        return {};
+    }
+    const Span& span = m_lines[static_cast<std::size_t>(index - m_firstIndex)];
+    return std::string_view(m_block.data() + span.start, span.length);
+}
+
+void LogFile::rewind()
+{
+    if (m_firstIndex == 0 && m_next == m_used && m_atEnd) {
+        return; // the whole log is one block, and split
+    }
+    ::lseek(m_descriptor, 0, SEEK_SET);
+    m_used = 0;
+    m_next = 0;
+    m_atEnd = false;
+    m_lines.clear();
+    m_firstIndex = 0;
+}
+
+// The line ends at its first CR or LF; CR LF is one break, a lone CR or LF one too. A line that
+// runs to the end of the block is complete only at the end of the file, and so is one that ends
+// with the block's last byte being a CR, which an LF may follow.
+bool LogFile::splitNext()
+{
+    if (m_next >= m_used) {
+        return false;
+    }
+    const char* data = m_block.data();
+    const auto end = static_cast<std::size_t>(lineBreak(data + m_next, data + m_used) - data);
+    std::size_t breakLength = 0;
+    if (end == m_used) {
+        if (!m_atEnd) {
+            return false;
+        }
+    } else if (data[end] == '\r') {
+        if (end + 1 == m_used && !m_atEnd) {
+            return false;
+        }
+        breakLength = end + 1 < m_used && data[end + 1] == '\n' ? 2 : 1;
+    } else {
+        breakLength = 1;
+    }
+    m_lines.push_back({m_next, end - m_next});
+    m_next = end + breakLength;
+    return true;
+}
+
+bool LogFile::readMore(int keepFrom)
+{
+    if (m_atEnd) {
+        return false;
+    }
+    // The lines a run may still go back to move to the front with the rest of the block.
+    const int first = std::clamp(keepFrom, m_firstIndex, m_firstIndex + static_cast<int>(m_lines.size()));
+    const auto kept = m_lines.begin() + (first - m_firstIndex);
+    const std::size_t keepStart = kept == m_lines.end() ? m_next : kept->start;
+    std::memmove(m_block.data(), m_block.data() + keepStart, m_used - keepStart);
+    m_used -= keepStart;
+    m_next -= keepStart;
+    m_lines.erase(m_lines.begin(), kept);
+    for (Span& span : m_lines) {
+        span.start -= keepStart;
+    }
+    m_firstIndex = first;
+    // A line longer than the block makes the block grow.
+    if (m_used == m_block.size()) {
+        m_block.resize(m_block.size() * 2);
+    }
+    const ssize_t count = readSome(m_descriptor, m_block.data() + m_used, m_block.size() - m_used);
+    if (count <= 0) {
+        m_readFailed = count < 0;
+        m_atEnd = true; // after the first block a read error ends the log as its end does
+        return m_next < m_used;
+    }
+    m_used += static_cast<std::size_t>(count);
+    return true;
 }
 
 } // namespace kolvanto::cli

@@ -1,25 +1,55 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "route/LogLines.h"
 
 namespace kolvanto::cli {
 
-// A log's bytes, read once into memory and held unchanged for as long as the object lives (the
-// line views of a run point straight into them). A file that changes while it is read gives what
-// was read. Logs are regular files, FIFOs (a pipeline's `<(...)`), or standard input for "-";
-// other device files are refused, since one like /dev/zero never ends.
-class LogFile {
+// A log read line by line, a block at a time, as a run asks for its lines: memory holds a block
+// and the lines in it, however long the log. Lines end as route::splitLines ends them. Logs are
+// regular files, FIFOs (a pipeline's `<(...)`), or standard input for "-"; other device files are
+// refused, since one like /dev/zero never ends. A stream is first copied into an unnamed
+// temporary file, so that it can be read more than once (the GNSS reading looks through the log
+// for a VTG sentence before the run). A file that changes while it is read gives what was read;
+// one cut short gives fewer lines, never a crash.
+class LogFile : public route::LogSource {
 public:
     // Throws LogFileError when the file cannot be opened or read, or is not a log file.
     explicit LogFile(const std::filesystem::path& path);
+    ~LogFile() override;
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
 
-    std::string_view text() const { return m_text; }
+    bool hasLine(int index) override;
+    std::string_view line(int index) override;
+    void rewind() override;
 
 private:
-    std::string m_text;
+    struct Span {
+        std::size_t start;
+        std::size_t length;
+    };
+
+    // Splits off the next line of the block; false when the block holds no complete line.
+    bool splitNext();
+    // Reads the next block, keeping the lines from keepFrom on; false at the end of the file.
+    bool readMore(int keepFrom);
+
+    int m_descriptor = -1;
+    bool m_ownsDescriptor = false;
+    std::string m_block;
+    std::size_t m_used = 0; // bytes of the block read
+    std::size_t m_next = 0; // where the next line starts in the block
+    bool m_atEnd = false;   // the file has no bytes beyond the block
+    bool m_readFailed = false;
+    std::vector<Span> m_lines;
+    int m_firstIndex = 0; // the index of m_lines[0]
 };
 
 // The message is German UTF-8 and names the file: "Datei <path> kann nicht geöffnet werden".

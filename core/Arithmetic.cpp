@@ -71,6 +71,27 @@ int greatCircleMetres(long double lat1, long double lon1, long double lat2, long
     return static_cast<int>(std::nearbyint(metres)); // halves to even in the default rounding mode
 }
 
+bool certainlyCloserThan(long double lat1, long double lon1, long double lat2, long double lon2, int limit)
+{
+    // The distance computed in long double is within a millimetre of the true one on its sphere,
+    // and so is the haversine estimate here; a margin of metres leaves no doubt. Positions beyond
+    // a turn of the globe, and the missing first position, are left to the exact computation.
+    constexpr long double kRange = 360;
+    constexpr double kMarginMetres = 2;
+    if (limit <= kMarginMetres || (lat1 == 0 && lon1 == 0) || !(std::fabs(lat1) <= kRange) ||
+        !(std::fabs(lat2) <= kRange) || !(std::fabs(lon1) <= kRange) || !(std::fabs(lon2) <= kRange))
+        return false;
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    constexpr double kMetresPerRadian = 111120.0 / kRadians;
+    const double phi1 = static_cast<double>(lat1) * kRadians;
+    const double phi2 = static_cast<double>(lat2) * kRadians;
+    const double halfLat = std::sin((phi2 - phi1) / 2);
+    const double halfLon = std::sin(static_cast<double>(lon2 - lon1) * kRadians / 2);
+    const double h = halfLat * halfLat + std::cos(phi1) * std::cos(phi2) * halfLon * halfLon;
+    const double estimate = 2 * std::asin(std::sqrt(std::min(1.0, h))) * kMetresPerRadian;
+    return estimate < limit - kMarginMetres;
+}
+
 HeadingChange headingChange(std::string_view a, std::string_view b, int maxTurn)
 {
     const int courseA = wholeDegrees(a);

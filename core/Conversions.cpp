@@ -98,17 +98,63 @@ ExactDecimal exactDecimal(std::string_view text, char decimalChar)
 
 } // namespace
 
-DecimalDegrees decimalDegrees(std::string_view coordinate, char decimalChar)
+namespace {
+
+// The whole degrees and the minutes text (minutes and fraction padded to four digits) of a
+// coordinate, checked as decimalDegrees checks them.
+struct CheckedDegrees {
+    CoordinatePieces pieces;
+    int degrees = 0;
+    std::string joined;
+    long double value = 0;
+};
+
+CheckedDegrees checkedDegrees(std::string_view coordinate, char decimalChar)
+{
+    CheckedDegrees checked;
+    checked.pieces = cutCoordinate(coordinate);
+    const CoordinatePieces& pieces = checked.pieces;
+    checked.degrees = parseInteger(pieces.degrees);
+    std::string& joined = checked.joined;
+    joined.reserve(pieces.minutes.size() + kFractionDigits);
+    joined += pieces.minutes;
+    joined += pieces.fraction;
+    // Checked as logged, so that an error names the text the user finds in the log; an empty
+    // fraction or one of four digits is already the padded text.
+    const bool padded = pieces.fraction.size() >= kFractionDigits;
+    long double k = parseDecimal(joined, decimalChar);
+    if (!padded) {
+        joined.append(kFractionDigits - pieces.fraction.size(), '0');
+        k = parseDecimal(joined, decimalChar);
+    }
+    checked.value = static_cast<long double>(checked.degrees) + (k / 10000.0L) / 60.0L;
+    return checked;
+}
+
+} // namespace
+
+long double decimalDegreesValue(std::string_view coordinate, char decimalChar)
+{
+    return checkedDegrees(coordinate, decimalChar).value;
+}
+
+void checkDegreesMinutesSeconds(std::string_view coordinate)
 {
     const CoordinatePieces pieces = cutCoordinate(coordinate);
-    const int degrees = parseInteger(pieces.degrees);
-    std::string joined(pieces.minutes);
-    joined += pieces.fraction;
-    // Checked as logged, so that an error names the text the user finds in the log.
-    parseDecimal(joined, decimalChar);
-    joined = std::string(pieces.minutes) + paddedFraction(pieces.fraction);
-    const long double k = parseDecimal(joined, decimalChar);
-    const long double value = static_cast<long double>(degrees) + (k / 10000.0L) / 60.0L;
+    parseInteger(pieces.degrees);
+    if (!pieces.fraction.empty())
+        parseInteger(pieces.fraction);
+    if (pieces.fraction.size() < kFractionDigits)
+        parseInteger(paddedFraction(pieces.fraction));
+}
+
+DecimalDegrees decimalDegrees(std::string_view coordinate, char decimalChar)
+{
+    const CheckedDegrees checked = checkedDegrees(coordinate, decimalChar);
+    const CoordinatePieces& pieces = checked.pieces;
+    const int degrees = checked.degrees;
+    const std::string& joined = checked.joined;
+    const long double value = checked.value;
 
     // Round the exact value degrees + k/600000 to units of 0.00001, halves away from zero:
     // units = degrees * 100000 + k / 6, with k = N / 10^f.

@@ -23,6 +23,13 @@ DecimalDegrees decimalDegrees(std::string_view coordinate, char decimalChar);
 // Degrees, minutes and seconds: 4807.0380 -> 48°07´2,28" (Windows-1252), seconds with decimalChar.
 std::string degreesMinutesSeconds(std::string_view coordinate, char decimalChar);
 
+// The value of decimalDegrees alone, with the same checks in the same order (the same error for
+// the same text), but without its text: for fixes whose texts may never be written.
+long double decimalDegreesValue(std::string_view coordinate, char decimalChar);
+
+// The checks of degreesMinutesSeconds alone, in its order, without making the text.
+void checkDegreesMinutesSeconds(std::string_view coordinate);
+
 // A speed in knots as km/h: knots * 1.852 computed exactly in decimal, rounded half up (away from
 // zero) to one decimal and written with '.' ("12.5" -> "23.2", "0.27" -> "0.5"). A text that is
 // not a number with '.' raises the float conversion error naming it.

@@ -1,5 +1,6 @@
 #include "core/NmeaReader.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -102,14 +103,15 @@ bool isFixQuality(std::string_view quality, const RunOptions& options)
     return quality.size() == 1 && quality[0] >= '1' && quality[0] <= '5';
 }
 
+bool isCorrectVtg(std::string_view line)
+{
+    const std::string_view sentence = framedSentence(line);
+    return isSentenceKind(sentence, "VTG") && checksumMatches(sentence);
+}
+
 bool holdsCorrectVtg(const std::vector<std::string_view>& lines)
 {
-    for (std::string_view line : lines) {
-        const std::string_view sentence = framedSentence(line);
-        if (isSentenceKind(sentence, "VTG") && checksumMatches(sentence))
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(lines, isCorrectVtg);
 }
 
 namespace {
@@ -158,6 +160,7 @@ ReadResult NmeaReader::readGga(std::string_view line, int index)
 {
     m_fix.latitudeDecimal = "0";
     m_fix.longitudeDecimal = "0";
+    m_decimalTextsDue = false;
     const std::string_view sentence = sentenceIn(line, m_options);
     if (!checksumMatches(sentence))
         return report("Pr\xFC"
@@ -190,8 +193,59 @@ void NmeaReader::storeAltitude(std::string_view altitude)
     m_fix.altitude = std::to_string(metres);
 }
 
-// A fix of usable quality becomes the last valid position; south and west count negative.
+// A fix of usable quality becomes the last valid position; south and west count negative. Its
+// texts are made later (completeFix), but every check that making them would do is done here, in
+// the same order, so that a malformed coordinate fails on the same line with the same message.
 void NmeaReader::storePosition(bool south, bool west)
+{
+    const char decimal = m_options.decimalChar;
+    long double latitude = 0;
+    long double longitude = 0;
+    try {
+        latitude = decimalDegreesValue(m_fix.latitudeNmea, decimal);
+        checkDegreesMinutesSeconds(m_fix.latitudeNmea);
+        longitude = decimalDegreesValue(m_fix.longitudeNmea, decimal);
+        checkDegreesMinutesSeconds(m_fix.longitudeNmea);
+    } catch (...) {
+        // The texts of the fix before, then this fix as far as it goes before the same error.
+        completeFix();
+        storePositionTexts(south, west);
+        throw;
+    }
+    m_fix.validLatitudeNmea = m_fix.latitudeNmea;
+    m_fix.latitude = south ? -latitude : latitude;
+    m_fix.validLongitudeNmea = m_fix.longitudeNmea;
+    m_fix.longitude = west ? -longitude : longitude;
+    m_south = south;
+    m_west = west;
+    m_decimalTextsDue = true;
+    m_degreeTextsDue = true;
+}
+
+void NmeaReader::passOverGga()
+{
+    m_fix.latitudeDecimal.assign(1, '0');
+    m_fix.longitudeDecimal.assign(1, '0');
+    m_decimalTextsDue = false;
+}
+
+void NmeaReader::completeFix()
+{
+    const char decimal = m_options.decimalChar;
+    if (m_decimalTextsDue) {
+        m_fix.latitudeDecimal = signedText(m_south, decimalDegrees(m_fix.validLatitudeNmea, decimal).text);
+        m_fix.longitudeDecimal = signedText(m_west, decimalDegrees(m_fix.validLongitudeNmea, decimal).text);
+        m_decimalTextsDue = false;
+    }
+    if (m_degreeTextsDue) {
+        m_fix.latitudeDms = signedText(m_south, degreesMinutesSeconds(m_fix.validLatitudeNmea, decimal));
+        m_fix.longitudeDms = signedText(m_west, degreesMinutesSeconds(m_fix.validLongitudeNmea, decimal));
+        m_degreeTextsDue = false;
+    }
+}
+
+// The eager form, texts and all: fails where storePosition fails, leaving what it leaves.
+void NmeaReader::storePositionTexts(bool south, bool west)
 {
     const char decimal = m_options.decimalChar;
     m_fix.validLatitudeNmea = m_fix.latitudeNmea;

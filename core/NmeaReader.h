@@ -58,15 +58,32 @@ public:
     // course from field 8, speed from the knots of field 7 (kmhFromKnots).
     ReadResult readVtg(std::string_view line, int index);
 
+    // The coordinate texts of the fix (decimal degrees and degrees, minutes and seconds) are made
+    // only when asked for: most fixes never become a point. Until then the fix holds the texts of
+    // an earlier fix; this fills them in as an eager reader would have left them. Call it before
+    // the fix's texts are read and before the fix is handed back.
+    void completeFix();
+
+    // What a GGA reading leaves of the fix on a line it refuses without a report, for a caller
+    // that knows the line names no GGA sentence and skips the reading.
+    void passOverGga();
+
 private:
     ReadResult report(std::string_view prefix, std::string_view line, int index);
     void storeAltitude(std::string_view altitude);
     void storePosition(bool south, bool west);
+    void storePositionTexts(bool south, bool west);
 
     GpsFix& m_fix;
     const RunOptions& m_options;
     ErrorReporter& m_reporter;
     bool m_rmcInPlaceOfVtg = false;
+    // Texts not yet made: the decimal texts of the current GGA reading, the degree texts of the
+    // last valid fix, and that fix's hemispheres.
+    bool m_decimalTextsDue = false;
+    bool m_degreeTextsDue = false;
+    bool m_south = false;
+    bool m_west = false;
 };
 
 // Whether the line could be a GGA or VTG sentence at all: its first six characters name one.
@@ -108,5 +125,8 @@ std::optional<RmcStamp> rmcStamp(std::string_view line, const RunOptions& option
 // Whether any line of the log holds a VTG sentence of any talker with a correct checksum, read
 // as the GNSS reading frames it. A log without one gives its course and speed by RMC sentences.
 bool holdsCorrectVtg(const std::vector<std::string_view>& lines);
+
+// Whether the line holds such a sentence.
+bool isCorrectVtg(std::string_view line);
 
 } // namespace kolvanto::core

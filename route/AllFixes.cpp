@@ -12,12 +12,15 @@ RunEnd AllFixes::run()
 {
     const core::RunOptions& options = m_context.options();
     if (options.format == core::OutputFormat::CSV)
-        m_context.listing().push_back(csvHeader(options));
-    while (m_lineIndex < m_context.lineCount()) {
+        m_context.addLine(csvHeader(options));
+    while (m_context.hasLine(m_lineIndex)) {
         const int ggaIndex = m_lineIndex;
         const core::ReadResult gga = m_context.readGga(ggaIndex);
         if (gga == core::ReadResult::Aborted)
             return RunEnd::Aborted;
+        // The search for the VTG sentence reads on; a report on the GGA line needs its text.
+        if (options.showErrors)
+            m_ggaLine = m_context.line(ggaIndex);
         ++m_lineIndex;
         if (gga != core::ReadResult::Taken) {
             if (options.showErrors &&
@@ -31,7 +34,7 @@ RunEnd AllFixes::run()
         if (core::isFixQuality(m_context.fix().quality, options))
             writePoint();
         else if (options.showErrors &&
-                 m_context.reportLine("Sat - Fehler beim Lesen des GGA Datensatz an Position ", ggaIndex))
+                 m_context.reportLine("Sat - Fehler beim Lesen des GGA Datensatz an Position ", ggaIndex, m_ggaLine))
             return RunEnd::Aborted;
     }
     return RunEnd::Finished;
@@ -41,10 +44,11 @@ RunEnd AllFixes::run()
 core::ReadResult AllFixes::findVtg()
 {
     for (;;) {
-        const core::ReadResult read = m_context.readVtg(m_lineIndex);
+        const int index = m_lineIndex++;
+        const core::ReadResult read = m_context.readVtg(index);
         if (read == core::ReadResult::Aborted)
             return read;
-        if (++m_lineIndex > m_context.lineCount())
+        if (!m_context.hasLine(index))
             return core::ReadResult::Refused;
         if (read == core::ReadResult::Taken)
             return read;
@@ -53,9 +57,10 @@ core::ReadResult AllFixes::findVtg()
 
 void AllFixes::writePoint()
 {
+    m_context.completeFix();
     const core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
-    const std::string number = nextPointNumber(m_context.listing());
+    const std::string number = nextPointNumber(m_context.listingSize());
     const std::string info = options.showInfo ? allFixesInfo(number, fix, options) : std::string("-");
     const int distance = core::greatCircleMetres(m_prevLat, m_prevLon, fix.latitude, fix.longitude);
     m_context.writePoint(number, info, distance);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/NmeaReader.h"
 #include "route/RouteRun.h"
 
@@ -24,6 +26,7 @@ private:
 
     RunContext& m_context;
     int m_lineIndex = 0;
+    std::string m_ggaLine;     // the GGA line being handled, kept for a report while reports are shown
     long double m_prevLat = 0; // the previous point; (0, 0) before the first
     long double m_prevLon = 0;
 };

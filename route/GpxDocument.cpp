@@ -201,10 +201,27 @@ GpxDocument::GpxDocument(std::string_view name, bool track)
 {
 }
 
-std::string GpxDocument::add(GpxPoint point)
+std::string GpxDocument::add(const GpxPoint& point)
 {
-    m_points.push_back(std::move(point));
-    return pointLine(m_points.back());
+    // As a min and max over all points would take them: the first smallest, the last largest.
+    if (m_pointCount == 0) {
+        m_minLatitude = m_maxLatitude = point.latitude;
+        m_minLongitude = m_maxLongitude = point.longitude;
+    } else {
+        if (point.latitude < m_minLatitude)
+            m_minLatitude = point.latitude;
+        if (!(point.latitude < m_maxLatitude))
+            m_maxLatitude = point.latitude;
+        if (point.longitude < m_minLongitude)
+            m_minLongitude = point.longitude;
+        if (!(point.longitude < m_maxLongitude))
+            m_maxLongitude = point.longitude;
+    }
+    ++m_pointCount;
+    if (point.stop && !m_track)
+        m_waypoints.push_back(
+            pointElement("  ", "wpt", point, "Halt " + xmlEscaped(point.number), stopDescription(*point.stop)));
+    return pointLine(point);
 }
 
 std::string GpxDocument::pointLine(const GpxPoint& point) const
@@ -213,21 +230,18 @@ std::string GpxDocument::pointLine(const GpxPoint& point) const
                         escapedCp1252(point.info));
 }
 
-std::vector<std::string> GpxDocument::lines() const
+std::vector<std::string> GpxDocument::linesBefore() const
 {
     std::vector<std::string> lines;
-    lines.reserve(m_points.size() + 12);
+    lines.reserve(m_waypoints.size() + 12);
     lines.emplace_back(R"(<?xml version="1.0" encoding="UTF-8"?>)");
     lines.push_back(std::string(R"(<gpx version="1.1" creator="Kolvanto )") + core::kShortVersion +
                     R"(" xmlns="http://www.topografix.com/GPX/1/1">)");
     lines.emplace_back("  <metadata>");
     lines.push_back("    " + element("name", m_name));
-    if (!m_points.empty()) {
-        const auto [minLat, maxLat] = std::ranges::minmax(m_points, {}, &GpxPoint::latitude);
-        const auto [minLon, maxLon] = std::ranges::minmax(m_points, {}, &GpxPoint::longitude);
-        lines.push_back("    <bounds minlat=\"" + degrees(minLat.latitude) + "\" minlon=\"" +
-                        degrees(minLon.longitude) + "\" maxlat=\"" + degrees(maxLat.latitude) + "\" maxlon=\"" +
-                        degrees(maxLon.longitude) + "\"/>");
+    if (m_pointCount > 0) {
+        lines.push_back("    <bounds minlat=\"" + degrees(m_minLatitude) + "\" minlon=\"" + degrees(m_minLongitude) +
+                        "\" maxlat=\"" + degrees(m_maxLatitude) + "\" maxlon=\"" + degrees(m_maxLongitude) + "\"/>");
     }
     lines.emplace_back("  </metadata>");
     if (m_track) {
@@ -235,23 +249,18 @@ std::vector<std::string> GpxDocument::lines() const
         lines.push_back("    " + element("name", m_name));
         lines.emplace_back("    <trkseg>");
     } else {
-        for (const GpxPoint& point : m_points)
-            if (point.stop)
-                lines.push_back(
-                    pointElement("  ", "wpt", point, "Halt " + xmlEscaped(point.number), stopDescription(*point.stop)));
+        lines.insert(lines.end(), m_waypoints.begin(), m_waypoints.end());
         lines.emplace_back("  <rte>");
         lines.push_back("    " + element("name", m_name));
     }
-    for (const GpxPoint& point : m_points)
-        lines.push_back(pointLine(point));
-    if (m_track) {
-        lines.emplace_back("    </trkseg>");
-        lines.emplace_back("  </trk>");
-    } else {
-        lines.emplace_back("  </rte>");
-    }
-    lines.emplace_back("</gpx>");
     return lines;
+}
+
+std::vector<std::string> GpxDocument::linesAfter() const
+{
+    if (m_track)
+        return {"    </trkseg>", "  </trk>", "</gpx>"};
+    return {"  </rte>", "</gpx>"};
 }
 
 } // namespace kolvanto::route

@@ -38,27 +38,36 @@ struct GpxPoint {
 // "1994-03-23T12:35:20.5Z".
 std::string gpxTime(const core::RmcStamp& stamp, std::string_view ggaTime);
 
-// A GPX 1.1 document (UTF-8) collected point by point: in rule mode a route whose stop points are
-// waypoints as well, in all-fixes mode a track with one segment.
+// A GPX 1.1 document (UTF-8) made point by point: in rule mode a route whose stop points are
+// waypoints as well, in all-fixes mode a track with one segment. The points' own lines are handed
+// out as they come; the document keeps only what goes around them (the bounds, the waypoints), so
+// its size does not grow with the points.
 class GpxDocument {
 public:
     // name: UTF-8, the log's file name; empty for a log not loaded from a file.
     GpxDocument(std::string_view name, bool track);
 
     // Adds the point and returns its element as the one line the document gives it.
-    std::string add(GpxPoint point);
+    std::string add(const GpxPoint& point);
 
-    std::size_t pointCount() const { return m_points.size(); }
+    std::size_t pointCount() const { return m_pointCount; }
 
-    // The whole document, one element per line, without line ends.
-    std::vector<std::string> lines() const;
+    // The document's lines before the point lines (declaration, metadata with the bounds, the
+    // waypoints, the opening of the route or track) and after them, without line ends.
+    std::vector<std::string> linesBefore() const;
+    std::vector<std::string> linesAfter() const;
 
 private:
     std::string pointLine(const GpxPoint& point) const;
 
     std::string m_name; // escaped
     bool m_track = false;
-    std::vector<GpxPoint> m_points;
+    std::size_t m_pointCount = 0;
+    long double m_minLatitude = 0;
+    long double m_maxLatitude = 0;
+    long double m_minLongitude = 0;
+    long double m_maxLongitude = 0;
+    std::vector<std::string> m_waypoints; // the stop points' <wpt> lines
 };
 
 // Text escaped for XML element content and attribute values; the bytes are UTF-8 already.

@@ -16,4 +16,35 @@ inline std::string_view lineAt(const std::vector<std::string_view>& lines, int i
                                                                         : std::string_view{};
 }
 
+// The lines of a log as a run reads them: one after the other, by index from 0. A run asks for
+// the lines in order, going back at most one line behind the furthest it has asked for, so a
+// source may forget everything before that and need not know the line count in advance.
+class LogSource {
+public:
+    virtual ~LogSource() = default;
+
+    // Whether the log has a line at index.
+    virtual bool hasLine(int index) = 0;
+
+    // The line at index; the index after the last line gives an empty text. The view is valid
+    // until the next call.
+    virtual std::string_view line(int index) = 0;
+
+    // Back to the first line, for a second pass over the log.
+    virtual void rewind() = 0;
+};
+
+// The lines held in memory as views (the window's log, tests).
+class LineList : public LogSource {
+public:
+    explicit LineList(const std::vector<std::string_view>& lines) : m_lines(lines) {}
+
+    bool hasLine(int index) override { return index >= 0 && static_cast<std::size_t>(index) < m_lines.size(); }
+    std::string_view line(int index) override { return lineAt(m_lines, index); }
+    void rewind() override {}
+
+private:
+    const std::vector<std::string_view>& m_lines;
+};
+
 } // namespace kolvanto::route

@@ -24,6 +24,23 @@ RunResult runOver(RunContext& context, const core::RuleSettings& rules)
     return result;
 }
 
+RunResult runWith(RunContext& context, const core::RuleSettings& rules)
+{
+    RunResult result;
+    try {
+        result = runOver(context, rules);
+    } catch (const core::ConversionError& error) {
+        result = {RunEnd::Failed, error.message(), {}};
+    } catch (const RunStopped&) {
+        result = {RunEnd::Aborted, {}, {}};
+    }
+    context.finishListing();
+    return result;
+}
+
+constexpr std::string_view kTooFewLines =
+    "Es m\xFCssen mindestens 2 NMEA Log Datens\xE4tze zur Auswertung vorhanden sein!";
+
 // A host for a run nobody watches: no progress, and every box answered Ignore.
 class SilentHost : public RouteHost {
 public:
@@ -37,19 +54,23 @@ RunResult generateRoute(const std::vector<std::string_view>& log, const core::Ru
                         const core::RunOptions& options, RouteHost& host, std::string_view logName)
 {
     if (log.size() < 2)
-        return {
-            RunEnd::NotStarted, "Es m\xFCssen mindestens 2 NMEA Log Datens\xE4tze zur Auswertung vorhanden sein!", {}};
+        return {RunEnd::NotStarted, std::string(kTooFewLines), {}};
+    LineList lines(log);
     std::vector<std::string> listing;
-    RunContext context(log, rules, fix, options, listing, host, logName);
-    RunResult result;
-    try {
-        result = runOver(context, rules);
-    } catch (const core::ConversionError& error) {
-        result = {RunEnd::Failed, error.message(), {}};
-    }
-    context.finishListing();
+    RunContext context(lines, rules, fix, options, listing, nullptr, host, logName);
+    RunResult result = runWith(context, rules);
     result.listing = std::move(listing);
     return result;
+}
+
+RunResult generateRoute(LogSource& log, const core::RuleSettings& rules, core::GpsFix& fix,
+                        const core::RunOptions& options, RouteHost& host, ListingSink& sink, std::string_view logName)
+{
+    if (!log.hasLine(1))
+        return {RunEnd::NotStarted, std::string(kTooFewLines), {}};
+    std::vector<std::string> unused;
+    RunContext context(log, rules, fix, options, unused, &sink, host, logName);
+    return runWith(context, rules);
 }
 
 } // namespace kolvanto::route
@@ -59,7 +80,14 @@ namespace kolvanto::route {
 bool gnssReadingWouldStart(const std::vector<std::string_view>& log, const core::RuleSettings& rules,
                            const core::RunOptions& options)
 {
-    if (log.size() < 2)
+    LineList lines(log);
+    return gnssReadingWouldStart(lines, rules, options);
+}
+
+bool gnssReadingWouldStart(LogSource& log, const core::RuleSettings& rules, const core::RunOptions& options)
+{
+    log.rewind();
+    if (!log.hasLine(1))
         return false;
     core::RunOptions gnss = options;
     gnss.gnssReading = true;
@@ -68,7 +96,7 @@ bool gnssReadingWouldStart(const std::vector<std::string_view>& log, const core:
     core::GpsFix fix;
     std::vector<std::string> listing;
     SilentHost host;
-    RunContext context(log, rules, fix, gnss, listing, host);
+    RunContext context(log, rules, fix, gnss, listing, nullptr, host);
     try {
         return RuleRun(context).start().end == RunEnd::Finished;
     } catch (const core::ConversionError&) {
@@ -78,6 +106,13 @@ bool gnssReadingWouldStart(const std::vector<std::string_view>& log, const core:
 
 bool suggestsGnssReading(const RunResult& result, const std::vector<std::string_view>& log,
                          const core::RuleSettings& rules, const core::RunOptions& options)
+{
+    LineList lines(log);
+    return suggestsGnssReading(result, lines, rules, options);
+}
+
+bool suggestsGnssReading(const RunResult& result, LogSource& log, const core::RuleSettings& rules,
+                         const core::RunOptions& options)
 {
     return !options.gnssReading && result.end == RunEnd::NotStarted &&
            (result.message == kNoValidGgaMessage || result.message == kNoValidVtgMessage) &&

@@ -8,6 +8,7 @@
 #include "core/NmeaReader.h"
 #include "core/RuleSettings.h"
 #include "core/RunOptions.h"
+#include "route/LogLines.h"
 
 namespace kolvanto::route {
 
@@ -20,11 +21,15 @@ public:
     // run's own: valid until the next call or the end of the run. A host that shows boxes shows
     // the listing as it stands before each box.
     virtual void showProgress(const std::string& caption, const std::vector<std::string>& listing) = 0;
+
+    // Called every few thousand log lines with the index of the line the run has reached: false
+    // ends the run as Abort in a box does. A window keeps itself alive and repainted here.
+    virtual bool keepRunning(int /*lineIndex*/) { return true; }
 };
 
 enum class RunEnd {
     Finished,   // the closing steps ran
-    Aborted,    // Abort in a box; the listing keeps what was written
+    Aborted,    // Abort in a box, or the host stopped the run; the listing keeps what was written
     NotStarted, // too few lines or no usable first pair
     Failed,     // a malformed number in the log; the listing keeps what was written before it
 };
@@ -42,6 +47,19 @@ struct RunResult {
     std::vector<std::string> listing;
 };
 
+// Where a run's listing goes when it is not kept in RunResult::listing: line by line, as the run
+// writes it (the converter writes it out as it comes).
+class ListingSink {
+public:
+    virtual ~ListingSink() = default;
+
+    // The next listing line.
+    virtual void addLine(std::string line) = 0;
+
+    // At the end of a GPX run: the document is `before`, then every line added, then `after`.
+    virtual void enclose(std::vector<std::string> before, std::vector<std::string> after) = 0;
+};
+
 // One generation run over the log lines with the rules and options given. The fix lives on
 // between runs, as the window keeps it. A run that ends before its first progress report (too
 // few lines) has not touched whatever listing the caller shows. logName (UTF-8) names the GPX
@@ -50,15 +68,25 @@ struct RunResult {
 RunResult generateRoute(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
                         const core::RunOptions& options, RouteHost& host, std::string_view logName = {});
 
+// The same over a log read line by line, the listing handed to the sink as it is written: the
+// result then carries no listing, and the host's progress reports show an empty one. Line by
+// line needs no more memory than a line and a point take, however long the log.
+RunResult generateRoute(LogSource& log, const core::RuleSettings& rules, core::GpsFix& fix,
+                        const core::RunOptions& options, RouteHost& host, ListingSink& sink,
+                        std::string_view logName = {});
+
 // Whether the log, read with the GNSS reading on and otherwise the options given, reaches the
 // start point of a rule run: a first pair is found and the start point written without a
 // conversion error. Shows no box and touches no fix or listing of the caller.
 bool gnssReadingWouldStart(const std::vector<std::string_view>& log, const core::RuleSettings& rules,
                            const core::RunOptions& options);
+bool gnssReadingWouldStart(LogSource& log, const core::RuleSettings& rules, const core::RunOptions& options);
 
 // Whether to suggest the GNSS reading after a run: it was off, the run found no valid GGA or VTG
 // sentence, and the same log read with it on would reach its start point.
 bool suggestsGnssReading(const RunResult& result, const std::vector<std::string_view>& log,
                          const core::RuleSettings& rules, const core::RunOptions& options);
+bool suggestsGnssReading(const RunResult& result, LogSource& log, const core::RuleSettings& rules,
+                         const core::RunOptions& options);
 
 } // namespace kolvanto::route

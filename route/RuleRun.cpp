@@ -15,7 +15,7 @@ RunResult RuleRun::execute()
     // The scan starts over at the start pair's VTG line, which the GGA reader examines once more.
     --m_state.lineIndex;
     SelectionRules rules(m_context, m_state);
-    while (m_state.lineIndex < m_context.lineCount()) {
+    while (m_context.hasLine(m_state.lineIndex)) {
         const core::ReadResult pair = readPair();
         if (pair == core::ReadResult::Aborted)
             return {RunEnd::Aborted, {}, {}};
@@ -48,7 +48,7 @@ RunResult RuleRun::findFirstGga()
         const core::ReadResult read = m_context.readGga(index);
         if (read == core::ReadResult::Aborted)
             return {RunEnd::Aborted, {}, {}};
-        if (index >= m_context.lineCount())
+        if (!m_context.hasLine(index))
             return {RunEnd::NotStarted, std::string(kNoValidGgaMessage), {}};
         ++m_state.lineIndex;
         bool accepted = read == core::ReadResult::Taken;
@@ -72,7 +72,7 @@ RunResult RuleRun::findFirstVtg()
         const core::ReadResult read = m_context.readVtg(index);
         if (read == core::ReadResult::Aborted)
             return {RunEnd::Aborted, {}, {}};
-        if (index >= m_context.lineCount())
+        if (!m_context.hasLine(index))
             return {RunEnd::NotStarted, std::string(kNoValidVtgMessage), {}};
         ++m_state.lineIndex;
         if (read == core::ReadResult::Taken) {
@@ -88,21 +88,21 @@ RunResult RuleRun::findFirstVtg()
 
 void RuleRun::writeStartPoint()
 {
+    m_context.completeFix();
     const core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
-    std::vector<std::string>& listing = m_context.listing();
     m_state.pointNumber = std::string("1");
     m_state.pointInfo = options.showInfo ? startInfo(fix) : std::string("-");
     switch (options.format) {
     case core::OutputFormat::MN42:
-        listing.push_back(mn42Line(fix, m_state.pointInfo));
+        m_context.addLine(mn42Line(fix, m_state.pointInfo));
         break;
     case core::OutputFormat::AutoRoute:
-        listing.push_back(autoRouteStartLine(fix, options));
+        m_context.addLine(autoRouteStartLine(fix, options));
         break;
     case core::OutputFormat::CSV:
-        listing.push_back(csvHeader(options));
-        listing.push_back(csvRow(fix, options, 0));
+        m_context.addLine(csvHeader(options));
+        m_context.addLine(csvRow(fix, options, 0));
         break;
     case core::OutputFormat::GPX:
         m_context.writePoint(m_state.pointNumber, m_state.pointInfo, 0);
@@ -130,10 +130,11 @@ core::ReadResult RuleRun::search(core::ReadResult (RunContext::*read)(int))
 {
     core::ReadResult result = core::ReadResult::Refused;
     do {
-        result = (m_context.*read)(m_state.lineIndex);
+        const int index = m_state.lineIndex++;
+        result = (m_context.*read)(index);
         if (result == core::ReadResult::Aborted)
             return result;
-        if (++m_state.lineIndex > m_context.lineCount())
+        if (!m_context.hasLine(index))
             return core::ReadResult::Refused;
     } while (result != core::ReadResult::Taken);
     return result;

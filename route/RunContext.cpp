@@ -9,25 +9,54 @@
 
 namespace kolvanto::route {
 
-RunContext::RunContext(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
-                       const core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host,
-                       std::string_view logName)
-    : m_log(log), m_rules(rules), m_fix(fix), m_options(options), m_listing(listing), m_host(host),
-      m_reader(fix, options, host), m_gpx(logName, rules.allFixes)
+namespace {
+
+// Whether any line of the log holds a VTG sentence of any talker with a correct checksum; the
+// log is read from its start and left at it.
+bool holdsCorrectVtg(LogSource& log)
 {
-    if (options.format == core::OutputFormat::GPX) {
-        for (std::size_t i = 0; i < log.size(); ++i)
-            if (std::optional<core::RmcStamp> stamp = core::rmcStamp(log[i], options))
-                m_rmcStamps.emplace_back(static_cast<int>(i), std::move(*stamp));
-    }
-    // Decided once for the whole log: a single good VTG sentence anywhere keeps VTG.
-    if (options.gnssReading)
-        m_reader.setRmcInPlaceOfVtg(!core::holdsCorrectVtg(log));
+    log.rewind();
+    bool holds = false;
+    for (int index = 0; !holds && log.hasLine(index); ++index)
+        holds = core::isCorrectVtg(log.line(index));
+    log.rewind();
+    return holds;
 }
 
-std::string_view RunContext::line(int index) const
+} // namespace
+
+RunContext::RunContext(LogSource& log, const core::RuleSettings& rules, core::GpsFix& fix,
+                       const core::RunOptions& options, std::vector<std::string>& listing, ListingSink* sink,
+                       RouteHost& host, std::string_view logName)
+    : m_log(log), m_rules(rules), m_fix(fix), m_options(options), m_listing(listing), m_sink(sink), m_host(host),
+      m_reader(fix, options, host), m_gpx(logName, rules.allFixes)
 {
-    return lineAt(m_log, index);
+    // Decided once for the whole log: a single good VTG sentence anywhere keeps VTG.
+    if (options.gnssReading)
+        m_reader.setRmcInPlaceOfVtg(!holdsCorrectVtg(log));
+}
+
+std::string_view RunContext::line(int index)
+{
+    constexpr int kLinesBetweenHostCalls = 4096;
+    if (index >= m_nextHostCall) {
+        m_nextHostCall = index + kLinesBetweenHostCalls;
+        if (!m_host.keepRunning(index))
+            throw RunStopped{};
+    }
+    if (index > m_furthestLine && m_options.format == core::OutputFormat::GPX)
+        takeStamps(index);
+    m_furthestLine = std::max(m_furthestLine, index);
+    return m_log.line(index);
+}
+
+// Every line is read once in order before any later one, so the latest dated RMC sentence of the
+// lines read is that of all lines before the next.
+void RunContext::takeStamps(int index)
+{
+    for (int i = m_furthestLine + 1; i <= index; ++i)
+        if (std::optional<core::RmcStamp> stamp = core::rmcStamp(m_log.line(i), m_options))
+            m_latestStamp = std::move(stamp);
 }
 
 // Without error boxes a line that names neither sentence fails both readers silently, so its
@@ -46,14 +75,13 @@ core::ReadResult RunContext::readGga(int index)
 {
     const std::string_view text = line(index);
     if (passOver(text, "GGA")) {
-        // What the GGA reader leaves behind on a line it refuses.
-        m_fix.latitudeDecimal.assign(1, '0');
-        m_fix.longitudeDecimal.assign(1, '0');
+        m_reader.passOverGga();
         return core::ReadResult::Refused;
     }
     const core::ReadResult read = m_reader.readGga(text, index);
+    // A GGA line is no RMC line, so the stamps read so far are those of the lines before it.
     if (read == core::ReadResult::Taken)
-        m_ggaIndex = index;
+        m_ggaStamp = m_latestStamp;
     return read;
 }
 
@@ -67,17 +95,22 @@ core::ReadResult RunContext::readVtg(int index)
 
 bool RunContext::reportLine(std::string_view prefix, int index)
 {
-    std::string text(prefix);
-    text += std::to_string(index);
-    text += " erkannt\r";
-    text += line(index);
-    return m_host.askAbortOrIgnore(text) == core::BoxAnswer::Abort;
+    return reportLine(prefix, index, line(index));
+}
+
+bool RunContext::reportLine(std::string_view prefix, int index, std::string_view text)
+{
+    std::string box(prefix);
+    box += std::to_string(index);
+    box += " erkannt\r";
+    box += text;
+    return m_host.askAbortOrIgnore(box) == core::BoxAnswer::Abort;
 }
 
 void RunContext::showLineCount()
 {
     // Setting the caption it already shows changes nothing, so a long scan skips those calls.
-    const std::size_t count = m_options.format == core::OutputFormat::GPX ? m_gpx.pointCount() : m_listing.size();
+    const std::size_t count = m_options.format == core::OutputFormat::GPX ? m_gpx.pointCount() : listingSize();
     if (m_captionSet && m_captionCount == count)
         return;
     m_captionSet = true;
@@ -87,10 +120,26 @@ void RunContext::showLineCount()
                         m_listing);
 }
 
+void RunContext::addLine(std::string line)
+{
+    if (m_sink) {
+        m_sink->addLine(std::move(line));
+        ++m_sinkLines;
+    } else {
+        m_listing.push_back(std::move(line));
+    }
+}
+
+std::size_t RunContext::listingSize() const
+{
+    return m_sink ? m_sinkLines : m_listing.size();
+}
+
 void RunContext::writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, const GpxStop* stop)
 {
+    completeFix();
     if (m_options.format != core::OutputFormat::GPX) {
-        appendPointLines(m_listing, m_fix, m_options, pointNumber, pointInfo, distance);
+        addLine(pointLine(m_fix, m_options, pointNumber, pointInfo, distance));
         return;
     }
     GpxPoint point;
@@ -98,10 +147,8 @@ void RunContext::writePoint(std::string_view pointNumber, std::string_view point
     point.longitude = m_fix.longitude;
     point.altitude = m_fix.altitude;
     // The date is that of the latest dated RMC sentence before the point's GGA line.
-    const auto after =
-        std::ranges::lower_bound(m_rmcStamps, m_ggaIndex, {}, [](const auto& entry) { return entry.first; });
-    if (after != m_rmcStamps.begin())
-        point.time = gpxTime(std::prev(after)->second, m_fix.time);
+    if (m_ggaStamp)
+        point.time = gpxTime(*m_ggaStamp, m_fix.time);
     point.number = pointNumber;
     if (m_options.showInfo)
         point.info = pointInfo;
@@ -109,14 +156,23 @@ void RunContext::writePoint(std::string_view pointNumber, std::string_view point
     point.hdop = m_fix.hdop;
     if (stop)
         point.stop = *stop;
-    m_listing.push_back(m_gpx.add(std::move(point)));
+    addLine(m_gpx.add(point));
 }
 
 void RunContext::finishListing()
 {
+    m_reader.completeFix();
     if (m_options.format != core::OutputFormat::GPX)
         return;
-    m_listing = m_gpx.lines();
+    std::vector<std::string> before = m_gpx.linesBefore();
+    std::vector<std::string> after = m_gpx.linesAfter();
+    if (m_sink) {
+        m_sink->enclose(std::move(before), std::move(after));
+    } else {
+        m_listing.insert(m_listing.begin(), std::make_move_iterator(before.begin()),
+                         std::make_move_iterator(before.end()));
+        m_listing.insert(m_listing.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
+    }
     m_captionSet = false;
     showLineCount();
 }

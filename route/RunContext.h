@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,23 +11,30 @@
 #include "core/RuleSettings.h"
 #include "core/RunOptions.h"
 #include "route/GpxDocument.h"
+#include "route/LogLines.h"
 
 namespace kolvanto::route {
 
 class RouteHost;
+class ListingSink;
+
+// Thrown out of a run whose host said to stop (RouteHost::keepRunning).
+struct RunStopped {};
 
 // What one run works with: the log, the rule settings, the current fix, the options, the listing
-// and the host, plus the readers over them.
+// and the host, plus the readers over them. The listing is kept in the vector given, or, with a
+// sink, handed to it line by line.
 class RunContext {
 public:
-    RunContext(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
-               const core::RunOptions& options, std::vector<std::string>& listing, RouteHost& host,
-               std::string_view logName = {});
+    RunContext(LogSource& log, const core::RuleSettings& rules, core::GpsFix& fix, const core::RunOptions& options,
+               std::vector<std::string>& listing, ListingSink* sink, RouteHost& host, std::string_view logName = {});
 
-    int lineCount() const { return static_cast<int>(m_log.size()); }
+    // Whether the log has a line at index.
+    bool hasLine(int index) { return m_log.hasLine(index); }
 
-    // The log line at index; the index equal to the line count gives an empty text.
-    std::string_view line(int index) const;
+    // The log line at index; the index after the last line gives an empty text. Lines are asked
+    // for in order (see LogSource).
+    std::string_view line(int index);
 
     // The GGA and VTG readers on the line at index.
     core::ReadResult readGga(int index);
@@ -34,6 +42,8 @@ public:
 
     // Shows an Abort/Ignore box: prefix, index, " erkannt", CR, the line's text. True on Abort.
     bool reportLine(std::string_view prefix, int index);
+    // The same with the line's text given, for a line further back than the log keeps.
+    bool reportLine(std::string_view prefix, int index, std::string_view text);
 
     // Reports the caption "<format label>Routenpunkte := <count>" with the listing: the count is
     // the listing's line count, in GPX the number of points.
@@ -45,30 +55,45 @@ public:
     void writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance,
                     const GpxStop* stop = nullptr);
 
-    // In GPX: the listing becomes the whole document of the points written, and is shown. Nothing
-    // in the other formats.
+    // Appends a listing line.
+    void addLine(std::string line);
+
+    // The number of listing lines written so far.
+    std::size_t listingSize() const;
+
+    // The fix's coordinate texts made (see NmeaReader::completeFix): before a point is written.
+    void completeFix() { m_reader.completeFix(); }
+
+    // The end of the run: the fix complete, and in GPX the listing becomes the whole document of
+    // the points written, and is shown.
     void finishListing();
 
     const core::RuleSettings& rules() const { return m_rules; }
     core::GpsFix& fix() { return m_fix; }
     const core::RunOptions& options() const { return m_options; }
-    std::vector<std::string>& listing() { return m_listing; }
     RouteHost& host() { return m_host; }
 
 private:
     bool passOver(std::string_view text, std::string_view gnssKind) const;
+    // GPX: the date stamps of the lines from the furthest read so far up to index.
+    void takeStamps(int index);
 
-    const std::vector<std::string_view>& m_log;
+    LogSource& m_log;
     const core::RuleSettings& m_rules;
     core::GpsFix& m_fix;
     const core::RunOptions& m_options;
     std::vector<std::string>& m_listing;
+    ListingSink* m_sink;
+    std::size_t m_sinkLines = 0;
     RouteHost& m_host;
     core::NmeaReader m_reader;
-    // GPX only: the point document, and the dated RMC sentences of the log by line index.
+    // GPX only: the point document; the date of the latest dated RMC sentence of the lines read,
+    // and of the one before the last GGA sentence taken.
     GpxDocument m_gpx;
-    std::vector<std::pair<int, core::RmcStamp>> m_rmcStamps;
-    int m_ggaIndex = -1; // the line of the last GGA sentence taken
+    int m_furthestLine = -1;
+    int m_nextHostCall = 0; // the line at which the host is asked next whether to go on
+    std::optional<core::RmcStamp> m_latestStamp;
+    std::optional<core::RmcStamp> m_ggaStamp;
     std::size_t m_captionCount = 0;
     bool m_captionSet = false;
 };

@@ -69,9 +69,16 @@ int SelectionRules::distanceFromLastPoint() const
 void SelectionRules::decideDistance()
 {
     const core::GpsFix& fix = m_context.fix();
+    const int limit = m_context.rules().distanceMetres;
+    // Nearly every pair is well within the distance: its metres are needed only for a point.
+    if (core::certainlyCloserThan(m_state.distanceRefLatitude, m_state.distanceRefLongitude, fix.latitude,
+                                  fix.longitude, limit)) {
+        m_state.distanceDue = false;
+        return;
+    }
     m_state.distanceFromRef =
         core::greatCircleMetres(m_state.distanceRefLatitude, m_state.distanceRefLongitude, fix.latitude, fix.longitude);
-    m_state.distanceDue = m_state.distanceFromRef >= m_context.rules().distanceMetres && validFix();
+    m_state.distanceDue = m_state.distanceFromRef >= limit && validFix();
 }
 
 void SelectionRules::decideTime()
@@ -128,9 +135,10 @@ void SelectionRules::decideStop()
 
 template <typename MakeInfo> void SelectionRules::writePoint(int distance, MakeInfo makeInfo, const GpxStop* stop)
 {
+    m_context.completeFix();
     core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
-    m_state.pointNumber = nextPointNumber(m_context.listing());
+    m_state.pointNumber = nextPointNumber(m_context.listingSize());
     m_state.pointInfo = options.showInfo ? makeInfo() : std::string("-");
     m_context.writePoint(m_state.pointNumber, m_state.pointInfo, distance, stop);
     m_state.lastPointLatitude = fix.latitude;

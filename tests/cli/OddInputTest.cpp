@@ -112,20 +112,27 @@ TEST(OddInput, LogsFromPipesAndStandardInputDevicesRefused)
     }
 }
 
-// A log cut short (or emptied) after it was opened: the text read stays as it was read. A mapped
-// file lost its pages here and the next access ended the converter with a bus error.
-TEST(OddInput, ALogThatShrinksKeepsWhatWasRead)
+// A log cut short (or emptied) after it was opened: the lines read so far stay as they were
+// read and the log then ends. A mapped file lost its pages here and the next access ended the
+// converter with a bus error.
+TEST(OddInput, ALogThatShrinksEndsWithoutACrash)
 {
     test::TempFolder folder;
-    const fs::path path = folder / "growing.nmea";
+    const fs::path path = folder / "shrinking.nmea";
+    const std::vector<std::string> example = exampleLog();
     std::string bytes;
     while (bytes.size() < (4u << 20))
-        bytes += crlfLines(exampleLog());
+        bytes += crlfLines(example);
     writeBytes(path, bytes);
-    const LogFile log(path);
+    LogFile log(path);
+    const std::string first(log.line(0));
     fs::resize_file(path, 0);
-    EXPECT_EQ(log.text().size(), bytes.size());
-    EXPECT_TRUE(log.text() == bytes);
+    EXPECT_EQ(first, example[0]);
+    int lines = 0;
+    while (log.hasLine(lines))
+        ++lines;
+    EXPECT_GT(lines, 0);
+    EXPECT_LT(static_cast<std::size_t>(lines), bytes.size() / example[0].size());
 }
 
 // The text of a malformed number may hold a NUL byte; the message carries all of it.

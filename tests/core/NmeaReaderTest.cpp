@@ -33,6 +33,14 @@ protected:
     core::NmeaReader reader{fix, options, reporter};
 
     NmeaReaderTest() { options.altitudeCorrection = -48; }
+
+    // A GGA reading with the coordinate texts made, as a run makes them before writing a point.
+    core::ReadResult readGga(std::string_view line, int index)
+    {
+        const core::ReadResult read = reader.readGga(line, index);
+        reader.completeFix();
+        return read;
+    }
 };
 
 TEST(NmeaChecksum, ExclusiveOrOfTheBody)
@@ -86,8 +94,7 @@ TEST_F(NmeaReaderTest, OtherTalkersAndSentencesAreNotRead)
 
 TEST_F(NmeaReaderTest, GgaStoresItsFieldsAndAQualityOneFix)
 {
-    ASSERT_EQ(reader.readGga("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", 0),
-              core::ReadResult::Taken);
+    ASSERT_EQ(readGga("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", 0), core::ReadResult::Taken);
     core::GpsFix expected;
     expected.time = "123519";
     expected.latitudeNmea = expected.validLatitudeNmea = "4807.038";
@@ -112,14 +119,14 @@ TEST_F(NmeaReaderTest, GgaStoresItsFieldsAndAQualityOneFix)
 
 TEST_F(NmeaReaderTest, OtherQualityKeepsTheLastValidFix)
 {
-    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),
+    ASSERT_EQ(readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),
               core::ReadResult::Taken);
     const core::GpsFix valid = fix;
     for (const char* quality : {"0", "2", "6", ""}) {
         SCOPED_TRACE(quality);
-        ASSERT_EQ(reader.readGga(sentence(std::string("GPGGA,123520,4808.0000,N,01132.0000,E,") + quality +
-                                          ",05,1.5,600.0,M,46.9,M,,"),
-                                 1),
+        ASSERT_EQ(readGga(sentence(std::string("GPGGA,123520,4808.0000,N,01132.0000,E,") + quality +
+                                   ",05,1.5,600.0,M,46.9,M,,"),
+                          1),
                   core::ReadResult::Taken);
         EXPECT_EQ(fix.time, "123520");
         EXPECT_EQ(fix.latitudeNmea, "4808.0000");
@@ -137,13 +144,13 @@ TEST_F(NmeaReaderTest, OtherQualityKeepsTheLastValidFix)
 
 TEST_F(NmeaReaderTest, FailedCheckChangesOnlyTheDecimalTexts)
 {
-    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),
+    ASSERT_EQ(readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),
               core::ReadResult::Taken);
     ASSERT_EQ(reader.readVtg(sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), 1), core::ReadResult::Taken);
     core::GpsFix expected = fix;
     expected.latitudeDecimal = "0";
     expected.longitudeDecimal = "0";
-    EXPECT_EQ(reader.readGga("$GPGGA,garbage*00", 2), core::ReadResult::Refused);
+    EXPECT_EQ(readGga("$GPGGA,garbage*00", 2), core::ReadResult::Refused);
     EXPECT_EQ(reader.readVtg("$GPVTG,garbage*00", 3), core::ReadResult::Refused);
     EXPECT_EQ(fix, expected);
 }
@@ -151,25 +158,25 @@ TEST_F(NmeaReaderTest, FailedCheckChangesOnlyTheDecimalTexts)
 TEST_F(NmeaReaderTest, FieldsAreSplitAtEveryComma)
 {
     // An empty hemisphere field no longer eats the first longitude digit.
-    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,4807.0380,,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),
+    ASSERT_EQ(readGga(sentence("GPGGA,123519,4807.0380,,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),
               core::ReadResult::Taken);
     EXPECT_EQ(fix.longitudeNmea, "01131.0000");
     EXPECT_EQ(fix.longitudeDecimal, "11.51667");
 
     // A no-fix sentence with empty fields is read, its altitude left empty.
-    ASSERT_EQ(reader.readGga("$GPGGA,123519,,,,,0,00,,,M,,M,,*6B", 1), core::ReadResult::Taken);
+    ASSERT_EQ(readGga("$GPGGA,123519,,,,,0,00,,,M,,M,,*6B", 1), core::ReadResult::Taken);
     EXPECT_EQ(fix.quality, "0");
     EXPECT_EQ(fix.latitudeNmea, "");
     EXPECT_EQ(fix.satellites, "00");
     EXPECT_EQ(fix.altitude, "");
 
-    ASSERT_EQ(reader.readGga("$GPGGA,235947.000,0000.0000,N,00000.0000,E,0,00,0.0,0.0,M,0.0,M,0.0,0000*4D", 2),
+    ASSERT_EQ(readGga("$GPGGA,235947.000,0000.0000,N,00000.0000,E,0,00,0.0,0.0,M,0.0,M,0.0,0000*4D", 2),
               core::ReadResult::Taken);
     EXPECT_EQ(fix.quality, "0");
     EXPECT_EQ(fix.altitude, "-48");
 
     // A short sentence reads its missing fields as empty.
-    ASSERT_EQ(reader.readGga(sentence("GPGGA,101010"), 3), core::ReadResult::Taken);
+    ASSERT_EQ(readGga(sentence("GPGGA,101010"), 3), core::ReadResult::Taken);
     EXPECT_EQ(fix.time, "101010");
     EXPECT_EQ(fix.quality, "");
 }
@@ -183,9 +190,9 @@ TEST_F(NmeaReaderTest, AltitudeIsTheIntegerPartPlusTheCorrection)
     for (const Row& row : {Row{"545.4", "497"}, Row{"545", "497"}, Row{"-12.3", "-60"}, Row{"-0.5", "-48"},
                            Row{"1.2.3", "-47"}, Row{"", ""}, Row{"0", "-48"}}) {
         SCOPED_TRACE(row.altitude);
-        ASSERT_EQ(reader.readGga(sentence(std::string("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,") +
-                                          row.altitude + ",M,46.9,M,,"),
-                                 0),
+        ASSERT_EQ(readGga(sentence(std::string("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,") + row.altitude +
+                                   ",M,46.9,M,,"),
+                          0),
                   core::ReadResult::Taken);
         EXPECT_EQ(fix.altitude, row.stored);
     }
@@ -193,7 +200,7 @@ TEST_F(NmeaReaderTest, AltitudeIsTheIntegerPartPlusTheCorrection)
 
 TEST_F(NmeaReaderTest, SouthAndWestAreNegative)
 {
-    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,3348.0000,S,15112.0000,W,1,08,0.9,10.0,M,46.9,M,,"), 0),
+    ASSERT_EQ(readGga(sentence("GPGGA,123519,3348.0000,S,15112.0000,W,1,08,0.9,10.0,M,46.9,M,,"), 0),
               core::ReadResult::Taken);
     EXPECT_EQ(fix.latitudeNmea, "3348.0000");
     EXPECT_EQ(fix.validLongitudeNmea, "15112.0000");
@@ -209,7 +216,7 @@ TEST_F(NmeaReaderTest, SouthAndWestAreNegative)
     EXPECT_LT(fix.longitude, -151.19L);
 
     // Any other letter, or none, is positive.
-    ASSERT_EQ(reader.readGga(sentence("GPGGA,123519,3348.0000,X,15112.0000,,1,08,0.9,10.0,M,46.9,M,,"), 1),
+    ASSERT_EQ(readGga(sentence("GPGGA,123519,3348.0000,X,15112.0000,,1,08,0.9,10.0,M,46.9,M,,"), 1),
               core::ReadResult::Taken);
     EXPECT_EQ(fix.latitudeDecimal, "33.80000");
     EXPECT_EQ(fix.longitudeDecimal, "151.20000");
@@ -259,9 +266,9 @@ TEST_F(NmeaReaderTest, ShortFractionsInEveryHemisphere)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.latitude) + row.ns + " " + row.longitude + row.ew);
-        ASSERT_EQ(reader.readGga(sentence(std::string("GPGGA,123519,") + row.latitude + "," + row.ns + "," +
-                                          row.longitude + "," + row.ew + ",1,08,0.9,545.4,M,46.9,M,,"),
-                                 0),
+        ASSERT_EQ(readGga(sentence(std::string("GPGGA,123519,") + row.latitude + "," + row.ns + "," + row.longitude +
+                                   "," + row.ew + ",1,08,0.9,545.4,M,46.9,M,,"),
+                          0),
                   core::ReadResult::Taken);
         EXPECT_EQ(fix.latitudeDecimal, row.latitudeDecimal);
         EXPECT_EQ(fix.longitudeDecimal, row.longitudeDecimal);
@@ -296,6 +303,38 @@ TEST_F(NmeaReaderTest, MalformedNumbersRaiseAfterTheEarlierFields)
             EXPECT_STREQ(e.what(), row.message);
         }
         EXPECT_EQ(fix.time, "123519");
+    }
+}
+
+// The coordinate texts are made only when asked for, but a coordinate that cannot be read fails
+// on its own line and leaves the fix as making every text at once left it: the texts of the fix
+// before, those of this one up to the piece that failed.
+TEST_F(NmeaReaderTest, TextsMadeLaterAreThoseOfTheReadingThatFailed)
+{
+    struct Row {
+        const char* latitude;
+        const char* longitude;
+    };
+    for (const Row& row : {Row{"48x7.0380", "01131.0000"}, Row{"4807.03x0", "01131.0000"},
+                           Row{"4807.0380", "011x1.0000"}, Row{"4807.0380", "01131.0x00"}}) {
+        SCOPED_TRACE(std::string(row.latitude) + " " + row.longitude);
+        core::GpsFix eagerFix;
+        core::GpsFix lazyFix;
+        ScriptedReporter quiet;
+        core::NmeaReader eager(eagerFix, options, quiet);
+        core::NmeaReader lazy(lazyFix, options, quiet);
+        const std::string first = sentence("GPGGA,123519,3348.0000,S,15112.0000,W,1,08,0.9,10.0,M,46.9,M,,");
+        const std::string bad =
+            sentence(std::string("GPGGA,123520,") + row.latitude + ",N," + row.longitude + ",E,1,08,0.9,1.0,M,1,M,,");
+        eager.readGga(first, 0);
+        eager.completeFix();
+        lazy.readGga(first, 0); // its texts not made before the next reading
+        EXPECT_THROW(eager.readGga(bad, 1), core::ConversionError);
+        EXPECT_THROW(lazy.readGga(bad, 1), core::ConversionError);
+        lazy.completeFix();
+        EXPECT_EQ(lazyFix, eagerFix);
+        const bool latitudeFails = std::string_view(row.latitude).find('x') != std::string_view::npos;
+        EXPECT_EQ(lazyFix.latitudeDms.substr(0, 3), latitudeFails ? "-33" : "48\xB0");
     }
 }
 
@@ -431,6 +470,7 @@ TEST_F(GnssReaderTest, ReadsTheSentenceFramedInTheLine)
         SCOPED_TRACE(row.line);
         fix = core::GpsFix{};
         EXPECT_EQ(reader.readGga(row.line, 0) == core::ReadResult::Taken, row.taken);
+        reader.completeFix();
         EXPECT_EQ(fix.latitudeDecimal, row.taken ? "48.11730" : "0");
     }
     ASSERT_EQ(reader.readVtg("NMEA," + vtg + ",1690549432000", 1), core::ReadResult::Taken);
@@ -502,6 +542,7 @@ TEST_F(GnssReaderTest, QualitiesOneToFiveGiveThePosition)
                                           ",05,1.5,600.0,M,46.9,M,,"),
                                  0),
                   core::ReadResult::Taken);
+        reader.completeFix();
         const bool valid = std::string(quality) >= "1" && std::string(quality) <= "5";
         EXPECT_EQ(fix.latitudeDecimal, valid ? "48.13333" : "0");
         EXPECT_EQ(fix.validLatitudeNmea, valid ? "4808.0000" : "");

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <QTextBlock>
@@ -12,6 +14,7 @@
 
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
+#include "ui/main/RunProgress.h"
 
 using kolvanto::test::joinedLines;
 using kolvanto::test::readFile;
@@ -37,6 +40,9 @@ private slots:
     void droppedFileIsLoaded();
     void runReadsLogAsEditedAfterLoad();
     void realLogsLoadAndRun();
+    void longLoadShowsItsProgress();
+    void longLoadIsCancelledByEscOrTheButton_data();
+    void longLoadIsCancelledByEscOrTheButton();
 
     void saveProposesNameAndFilterOfFormat_data();
     void saveProposesNameAndFilterOfFormat();
@@ -50,6 +56,9 @@ private:
     kolvanto::ui::MainWindow& open(const QByteArray& ini = {});
     QString logFile(const QString& name, const QByteArray& bytes) const;
     bool loadVia(const QString& path) const;
+    // A log of some 2 MB (the memo takes it in several steps), with CR LF, a character of the
+    // code page's upper half on every line and no final break; the progress display shows at once.
+    QString longLog(kolvanto::ui::MainWindow& form, QString& text) const;
 
     std::unique_ptr<WindowFixture> m_window;
     std::unique_ptr<QTemporaryDir> m_temporary;
@@ -234,6 +243,113 @@ void LoadSaveTest::realLogsLoadAndRun()
         if (m_window->dialogs->boxes.isEmpty())
             QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := %1").arg(lines));
     }
+}
+
+QString LoadSaveTest::longLog(kolvanto::ui::MainWindow& form, QString& text) const
+{
+    QByteArray bytes;
+    QStringList lines;
+    for (int i = 0; i < 6000; ++i) {
+        lines += workedExample();
+        lines += QStringLiteral("H\u00F6he \u20AC %1").arg(i);
+    }
+    text = lines.join(u'\n');
+    bytes = lines.join(QStringLiteral("\r\n")).toLatin1();
+    bytes.replace('?', '\x80'); // the euro sign, which Latin-1 lacks
+    form.findChild<kolvanto::ui::RunProgress*>()->setDelay(0);
+    return logFile(QStringLiteral("lang.txt"), bytes);
+}
+
+// A load longer than the delay shows a progress bar and a cancel button in the status bar, moves
+// the bar as it goes and takes both away at its end. The memo then holds the whole log, as one
+// loaded in a single step would: every line, nothing to undo, unmodified, the cursor at the start;
+// and a run reads the bytes as loaded.
+void LoadSaveTest::longLoadShowsItsProgress()
+{
+    kolvanto::ui::MainWindow& form = open("[Setup]\r\nAGC=1\r\n");
+    QString text;
+    const QString path = longLog(form, text);
+    auto* bar = m_window->get<QProgressBar>("RunProgress");
+    auto* button = m_window->get<QPushButton>("RunCancel");
+    QList<int> values;
+    bool visibleWhileLoading = false;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+        values.append(value);
+        visibleWhileLoading = !bar->isHidden() && !button->isHidden() && m_window->log()->isEnabled();
+    });
+    QVERIFY(loadVia(path));
+    QVERIFY(values.size() > 2);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QVERIFY(values.constLast() > bar->maximum() / 2);
+    QVERIFY(visibleWhileLoading);
+    QVERIFY(bar->isHidden() && button->isHidden());
+
+    QPlainTextEdit* log = m_window->log();
+    QCOMPARE(log->toPlainText(), text);
+    QCOMPARE(log->document()->blockCount(), 30000);
+    QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 30000"));
+    QVERIFY(!log->document()->isUndoAvailable());
+    QVERIFY(!log->document()->isModified());
+    QCOMPARE(log->textCursor().position(), 0);
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+    QVERIFY(m_window->trigger("Route"));
+    const QString listing = m_window->listing()->toPlainText();
+    QVERIFY(listing.count(u'\n') > 1000);
+    log->setPlainText(text);
+    QVERIFY(m_window->trigger("Route"));
+    QCOMPARE(m_window->listing()->toPlainText(), listing);
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+    QVERIFY(loadVia(path));
+
+    // Typing into the loaded log can be undone, as after any load.
+    log->setFocus();
+    log->moveCursor(QTextCursor::End);
+    QTest::keyClicks(log, QStringLiteral("x"));
+    QVERIFY(log->document()->isUndoAvailable());
+    QVERIFY(log->toPlainText().endsWith(QStringLiteral("x")));
+}
+
+// Cancelled part way, a load leaves the log memo empty (its caption counting 0 lines) and the
+// listing cleared, without a box; the next load goes to the end.
+void LoadSaveTest::longLoadIsCancelledByEscOrTheButton_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::newRow("Esc") << false;
+    QTest::newRow("Abbrechen") << true;
+}
+
+void LoadSaveTest::longLoadIsCancelledByEscOrTheButton()
+{
+    QFETCH(bool, button);
+    kolvanto::ui::MainWindow& form = open();
+    QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1())));
+    QVERIFY(m_window->trigger("Route"));
+    QString text;
+    const QString path = longLog(form, text);
+    auto* bar = m_window->get<QProgressBar>("RunProgress");
+    bool cancelled = false;
+    const QMetaObject::Connection connection = connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+        if (cancelled || value < bar->maximum() / 3)
+            return;
+        cancelled = true;
+        if (button)
+            QTest::mouseClick(m_window->get<QPushButton>("RunCancel"), Qt::LeftButton);
+        else
+            QTest::keyClick(m_window->log(), Qt::Key_Escape);
+    });
+    QVERIFY(!form.loadLogFile(path));
+    disconnect(connection);
+    QVERIFY(cancelled);
+    QCOMPARE(m_window->log()->toPlainText(), QString());
+    QCOMPARE(m_window->listing()->toPlainText(), QString());
+    QVERIFY(!m_window->log()->isEnabled());
+    QVERIFY(!m_window->action("Route")->isEnabled());
+    QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 0"));
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+    QVERIFY(bar->isHidden());
+
+    QVERIFY(loadVia(path));
+    QCOMPARE(m_window->log()->toPlainText(), text);
 }
 
 void LoadSaveTest::saveProposesNameAndFilterOfFormat_data()

@@ -1,8 +1,11 @@
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
+#include "ui/main/RunProgress.h"
 #include "ui/widgets/SpinField.h"
 
 using kolvanto::test::joinedLines;
@@ -45,8 +48,13 @@ private slots:
     void allFixesModeRunsFromItsBox();
     void todaysReceiverLogOffersTheGnssReading_data();
     void todaysReceiverLogOffersTheGnssReading();
+    void longRunShowsItsProgress();
+    void longRunIsCancelledByEscOrTheButton_data();
+    void longRunIsCancelledByEscOrTheButton();
 
 private:
+    // A long all-fixes log, the display of progress set to show at once.
+    kolvanto::ui::RunProgress& openLongLog();
     kolvanto::ui::MainWindow& openWith(const QByteArray& ini, const QStringList& log);
 
     std::unique_ptr<WindowFixture> m_window;
@@ -303,6 +311,84 @@ void WindowRunTest::todaysReceiverLogOffersTheGnssReading()
              yes ? QStringLiteral("MN|4.2 Routenpunkte := 2") : QStringLiteral("MN|4.2 Routenpunkte := 0"));
     form.close();
     QCOMPARE(m_window->iniValue("Pref", "GNSS"), std::optional<QByteArray>(yes ? "1" : "0"));
+}
+
+kolvanto::ui::RunProgress& WindowRunTest::openLongLog()
+{
+    QStringList log;
+    for (int i = 0; i < 8000; ++i) // some 30,000 lines: the run asks every 4096 lines
+        log += workedExample();
+    kolvanto::ui::MainWindow& form = openWith("[Setup]\r\nAGC=1\r\n", log);
+    auto* progress = form.findChild<kolvanto::ui::RunProgress*>();
+    progress->setDelay(0);
+    return *progress;
+}
+
+// A run longer than the delay shows a progress bar and a cancel button in the status bar, moves
+// the bar as it goes and takes both away at its end; the listing is the same as without them.
+void WindowRunTest::longRunShowsItsProgress()
+{
+    kolvanto::ui::RunProgress& progress = openLongLog();
+    auto* bar = m_window->get<QProgressBar>("RunProgress");
+    auto* button = m_window->get<QPushButton>("RunCancel");
+    QList<int> values;
+    bool visibleWhileRunning = false;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+        values.append(value);
+        visibleWhileRunning = !bar->isHidden() && !button->isHidden();
+    });
+    QVERIFY(m_window->trigger("Route"));
+    QVERIFY(values.size() > 2);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QVERIFY(values.constLast() > bar->maximum() / 2);
+    QVERIFY(visibleWhileRunning);
+    QVERIFY(bar->isHidden() && button->isHidden() && !progress.isShown());
+    const QString withProgress = m_window->listing()->toPlainText();
+
+    progress.setDelay(1000 * 1000); // never shown
+    QVERIFY(m_window->trigger("Route"));
+    QCOMPARE(m_window->listing()->toPlainText(), withProgress);
+    QCOMPARE(m_window->dialogs->boxes.size(), 0);
+}
+
+// Cancelled part way, the run ends as an Abort in a box ends it: the listing keeps the points
+// written so far, without a box; the next run goes to the end.
+void WindowRunTest::longRunIsCancelledByEscOrTheButton_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::newRow("Esc") << false;
+    QTest::newRow("Abbrechen") << true;
+}
+
+void WindowRunTest::longRunIsCancelledByEscOrTheButton()
+{
+    QFETCH(bool, button);
+    openLongLog();
+    QVERIFY(m_window->trigger("Route"));
+    const int fullLines = m_window->listing()->document()->blockCount();
+
+    auto* bar = m_window->get<QProgressBar>("RunProgress");
+    bool cancelled = false;
+    const QMetaObject::Connection connection = connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+        if (cancelled || value < bar->maximum() / 3)
+            return;
+        cancelled = true;
+        if (button)
+            QTest::mouseClick(m_window->get<QPushButton>("RunCancel"), Qt::LeftButton);
+        else
+            QTest::keyClick(m_window->listing(), Qt::Key_Escape);
+    });
+    QVERIFY(m_window->trigger("Route"));
+    disconnect(connection);
+    QVERIFY(cancelled);
+    const int cancelledLines = m_window->listing()->document()->blockCount();
+    QVERIFY(cancelledLines > 1);
+    QVERIFY(cancelledLines < fullLines);
+    QCOMPARE(m_window->dialogs->boxes.size(), 0);
+    QVERIFY(bar->isHidden());
+
+    QVERIFY(m_window->trigger("Route"));
+    QCOMPARE(m_window->listing()->document()->blockCount(), fullLines);
 }
 
 QTEST_MAIN(WindowRunTest)

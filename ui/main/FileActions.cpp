@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QXmlStreamReader>
 
 #include "core/RunOptions.h"
@@ -15,6 +17,7 @@
 #include "ui/dialogs/ApplicationError.h"
 #include "ui/dialogs/DialogSeam.h"
 #include "ui/main/MemoArea.h"
+#include "ui/main/RunProgress.h"
 #include "ui/text/TextCodec.h"
 #include "ui/widgets/MemoText.h"
 
@@ -106,6 +109,67 @@ BoxRequest malformedGpxBox(qint64 line, qint64 column)
     return box;
 }
 
+// How much of a log goes into the memo in one step: small enough that a long load repaints the
+// window often, large enough that the steps cost nothing beside the text.
+constexpr std::size_t kLoadStepBytes = 256 * 1024;
+
+// The whole content of an open file. A file that grows while it is read is read to its end; a
+// read error ends the content where it happened, as reading the file whole did.
+std::string readWhole(QFile& file)
+{
+    std::string bytes;
+    const qint64 expected = file.isSequential() ? 0 : file.size();
+    bytes.resize(static_cast<std::size_t>(std::max<qint64>(expected, 0)) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const qint64 got = file.read(bytes.data() + filled, static_cast<qint64>(bytes.size() - filled));
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+// Where the load step starting at `from` ends: after the first line feed at or past the step's
+// size, so that no line is split between two steps.
+std::size_t loadStepEnd(std::string_view bytes, std::size_t from)
+{
+    if (bytes.size() - from <= kLoadStepBytes)
+        return bytes.size();
+    const std::size_t lineFeed = bytes.find('\n', from + kLoadStepBytes);
+    return lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
+}
+
+// The memo's text becomes the log's, a step at a time, without the undo history a typed text
+// would get: the memo afterwards is as setPlainText leaves it (cursor at the start, nothing to
+// undo, unmodified). False when the progress display's "Abbrechen" or Esc ended the load.
+bool fillLogMemo(QPlainTextEdit& log, std::string_view bytes, RunProgress* progress)
+{
+    std::size_t from = loadStepEnd(bytes, 0);
+    log.setPlainText(fromCp1252(bytes.substr(0, from)));
+    QTextDocument& document = *log.document();
+    document.setUndoRedoEnabled(false);
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    bool loaded = true;
+    while (from < bytes.size()) {
+        // Progress in KiB, so that a log of more than 2 GiB still counts in an int.
+        if (progress && !progress->advance(static_cast<int>(from / 1024))) {
+            loaded = false;
+            break;
+        }
+        const std::size_t to = loadStepEnd(bytes, from);
+        end.insertText(fromCp1252(bytes.substr(from, to - from)));
+        from = to;
+    }
+    document.setUndoRedoEnabled(true);
+    document.setModified(false);
+    return loaded;
+}
+
 } // namespace
 
 FileActions::FileActions(MemoArea& memos, QLabel& statusText, DialogSeam& dialogs, const core::RunOptions& options,
@@ -143,10 +207,20 @@ bool FileActions::loadLogFile(const QString& path)
         showApplicationError(m_dialogs, openError(path));
         return false;
     }
-    const QByteArray content = file.readAll();
+    std::string bytes = readWhole(file);
     file.close();
-    std::string bytes = withLineFeeds(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
-    log.setPlainText(fromCp1252(bytes));
+    toLineFeeds(bytes);
+    if (m_progress)
+        m_progress->start(static_cast<int>(bytes.size() / 1024));
+    const bool loaded = fillLogMemo(log, bytes, m_progress);
+    if (m_progress)
+        m_progress->finish();
+    if (!loaded) {
+        // Cancelled: the window stands as before a log was loaded, without a box.
+        log.clear();
+        m_memos.logCaption()->setText(QStringLiteral("NMEA LOG - Datens\u00E4tze := %1").arg(memoLineCount(log)));
+        return false;
+    }
     m_memos.keepLogBytes(std::move(bytes));
     m_memos.setLogName(fileNameOf(path).toStdString());
     log.setEnabled(true);

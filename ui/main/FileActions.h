@@ -18,6 +18,7 @@ namespace kolvanto::ui {
 
 class DialogSeam;
 class MemoArea;
+class RunProgress;
 
 // Loading a log (chosen, named on the command line or dropped onto the window) into the log memo
 // and saving the listing as a route file. Remembers the file names and folders last used.
@@ -37,11 +38,14 @@ public:
 
     // The open dialog, then the file chosen loaded.
     void openLog();
-    // The load action's work once a file is chosen. False when the file could not be read; its
-    // box was shown.
+    // The load action's work once a file is chosen. False when the file could not be read (its
+    // box was shown) or when the load was cancelled in the status bar (both memos stay empty).
     bool loadLogFile(const QString& path);
     // The save dialog for the format chosen, then the listing written there.
     void saveRoute();
+
+    // The status bar's display for a long load, and its way to cancel it.
+    void setProgress(RunProgress* progress) { m_progress = progress; }
 
     // A drag that carries a local file can be dropped onto the window.
     static bool canDrop(const QMimeData& data);
@@ -56,6 +60,7 @@ private:
     QLabel& m_statusText;
     DialogSeam& m_dialogs;
     const core::RunOptions& m_options;
+    RunProgress* m_progress = nullptr;
 
     QString m_logFileName = QStringLiteral("*.txt");
     QString m_routeFileName = QStringLiteral("*.rte");

@@ -27,6 +27,7 @@
 #include "ui/main/MemoPrinter.h"
 #include "ui/main/RouteRunner.h"
 #include "ui/main/RulePanel.h"
+#include "ui/main/RunProgress.h"
 #include "ui/main/WindowSettings.h"
 #include "ui/widgets/WindowFont.h"
 
@@ -162,6 +163,9 @@ void MainWindow::createWorkers()
     m_formatMenu =
         new FormatMenu(m_actions, m_options, *m_dialogs, *m_memos->listingCaption(), *m_memos->listingMemo(), this);
     m_routeRunner = new RouteRunner(*m_memos, *m_rulePanel, m_fix, m_options, *m_dialogs, this);
+    auto* progress = new RunProgress(*statusBar(), this);
+    m_routeRunner->setProgress(progress);
+    m_files->setProgress(progress);
     m_printer = std::make_unique<MemoPrinter>(*m_dialogs);
     m_settings = new WindowSettings(*this);
 }

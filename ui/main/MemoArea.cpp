@@ -114,6 +114,10 @@ MemoArea::MemoArea(QSplitter& parent, DialogSeam& dialogs) : QObject(&parent), m
 // can be typed or pasted without loading a file.
 void MemoArea::logChanged()
 {
+    // The bytes of a log as loaded are of no more use once the memo changes: given back at once,
+    // so that loading the next log does not hold two.
+    if (m_logBytesValid)
+        std::string().swap(m_logBytes);
     m_logBytesValid = false;
     m_logMemo->setEnabled(memoHasContent(*m_logMemo));
     emit routeAvailable(memoLineCount(*m_logMemo) > 3);

@@ -12,6 +12,7 @@
 #include "ui/dialogs/DialogSeam.h"
 #include "ui/main/MemoArea.h"
 #include "ui/main/RulePanel.h"
+#include "ui/main/RunProgress.h"
 #include "ui/text/TextCodec.h"
 
 namespace kolvanto::ui {
@@ -58,9 +59,20 @@ public:
     {
         if (m_listing)
             show(*m_listing);
+        RunProgress* progress = m_runner.m_progress;
+        if (progress)
+            progress->pause();
         const std::optional<BoxButton> answer =
             m_runner.m_dialogs.message(errorBox(text, {BoxButton::Abort, BoxButton::Ignore}));
+        if (progress)
+            progress->resume();
         return answer == BoxButton::Abort ? core::BoxAnswer::Abort : core::BoxAnswer::Ignore;
+    }
+
+    // A long run shows its progress in the status bar and may be cancelled there.
+    bool keepRunning(int lineIndex) override
+    {
+        return m_runner.m_progress == nullptr || m_runner.m_progress->advance(lineIndex);
     }
 
     // The run replaces the listing from its first progress report on; a run that ends before
@@ -119,8 +131,12 @@ void RouteRunner::generateRoute()
     listingMemo->setFocus();
     const std::vector<std::string_view> lines = route::splitLines(m_memos.logBytes());
     RunHost host(*this);
+    if (m_progress)
+        m_progress->start(static_cast<int>(lines.size()));
     const route::RunResult result =
         route::generateRoute(lines, m_rules.rules(), m_fix, m_options, host, m_memos.logName());
+    if (m_progress)
+        m_progress->finish();
     host.finish(result.listing);
     switch (result.end) {
     case route::RunEnd::Finished:

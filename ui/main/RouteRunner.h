@@ -19,6 +19,7 @@ namespace kolvanto::ui {
 class DialogSeam;
 class MemoArea;
 class RulePanel;
+class RunProgress;
 
 // Runs one generation on the log memo's lines with the rule panel as it stands, and shows the
 // run in the window: the listing, its caption and the reading-error boxes.
@@ -30,6 +31,9 @@ public:
                 DialogSeam& dialogs, QObject* parent = nullptr);
 
     void generateRoute();
+
+    // The status bar's display for a long run, and its way to cancel it.
+    void setProgress(RunProgress* progress) { m_progress = progress; }
 
 signals:
     // The user agreed to read the log as today's receivers write it and to run again.
@@ -47,6 +51,7 @@ private:
     core::GpsFix& m_fix;
     core::RunOptions& m_options;
     DialogSeam& m_dialogs;
+    RunProgress* m_progress = nullptr;
 };
 
 } // namespace kolvanto::ui

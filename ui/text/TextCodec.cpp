@@ -54,21 +54,24 @@ std::optional<std::string> toCp1252(QStringView text)
     return encode(text, std::nullopt);
 }
 
-std::string withLineFeeds(std::string_view bytes)
+void toLineFeeds(std::string& bytes)
 {
-    std::string joined;
-    joined.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
+    // Most logs end their lines in CR LF or LF alone: the bytes before the first CR stay put.
+    const std::size_t firstCr = bytes.find('\r');
+    if (firstCr == std::string::npos)
+        return;
+    std::size_t out = firstCr;
+    for (std::size_t in = firstCr; in < bytes.size(); ++in) {
+        const char c = bytes[in];
         if (c == '\r') {
-            joined.push_back('\n');
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
+            bytes[out++] = '\n';
+            if (in + 1 < bytes.size() && bytes[in + 1] == '\n')
+                ++in;
         } else {
-            joined.push_back(c);
+            bytes[out++] = c;
         }
     }
-    return joined;
+    bytes.resize(out);
 }
 
 QString memoText(const QPlainTextEdit& memo)

@@ -25,8 +25,8 @@ std::string toCp1252Lossy(QStringView text);
 // The text as Windows-1252 bytes; nothing when a character has no place in the code page.
 std::optional<std::string> toCp1252(QStringView text);
 
-// The bytes of a file with CR LF, a lone CR and a lone LF each made one line feed.
-std::string withLineFeeds(std::string_view bytes);
+// Makes CR LF, a lone CR and a lone LF in the bytes of a file each one line feed, in place.
+void toLineFeeds(std::string& bytes);
 
 // A memo's text as it stands, every character kept (a no-break space too) and every line break
 // a line feed.
