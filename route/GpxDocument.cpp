@@ -213,7 +213,7 @@ std::string GpxDocument::pointLine(const GpxPoint& point) const
                         escapedCp1252(point.info));
 }
 
-std::vector<std::string> GpxDocument::lines() const
+std::vector<std::string> GpxDocument::lines(std::vector<int>* pointLines) const
 {
     std::vector<std::string> lines;
     lines.reserve(m_points.size() + 12);
@@ -242,8 +242,11 @@ std::vector<std::string> GpxDocument::lines() const
         lines.emplace_back("  <rte>");
         lines.push_back("    " + element("name", m_name));
     }
-    for (const GpxPoint& point : m_points)
+    for (const GpxPoint& point : m_points) {
+        if (pointLines)
+            pointLines->push_back(static_cast<int>(lines.size()));
         lines.push_back(pointLine(point));
+    }
     if (m_track) {
         lines.emplace_back("    </trkseg>");
         lines.emplace_back("  </trk>");

@@ -50,8 +50,9 @@ public:
 
     std::size_t pointCount() const { return m_points.size(); }
 
-    // The whole document, one element per line, without line ends.
-    std::vector<std::string> lines() const;
+    // The whole document, one element per line, without line ends. pointLines, when given, gets
+    // the 0-based line of each point's route or track element, in the order the points came.
+    std::vector<std::string> lines(std::vector<int>* pointLines = nullptr) const;
 
 private:
     std::string pointLine(const GpxPoint& point) const;

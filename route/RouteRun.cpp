@@ -49,6 +49,7 @@ RunResult generateRoute(const std::vector<std::string_view>& log, const core::Ru
     }
     context.finishListing();
     result.listing = std::move(listing);
+    result.points = context.takePoints();
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "core/NmeaReader.h"
 #include "core/RuleSettings.h"
 #include "core/RunOptions.h"
+#include "route/MapPoints.h"
 
 namespace kolvanto::route {
 
@@ -40,6 +41,8 @@ struct RunResult {
     // German message (Windows-1252). Empty otherwise.
     std::string message;
     std::vector<std::string> listing;
+    // Every route point the listing holds, in listing order, with what picked it (for the map).
+    std::vector<RoutePoint> points{};
 };
 
 // One generation run over the log lines with the rules and options given. The fix lives on

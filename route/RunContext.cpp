@@ -87,8 +87,17 @@ void RunContext::showLineCount()
                         m_listing);
 }
 
-void RunContext::writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, const GpxStop* stop)
+void RunContext::notePoint(PointReason reason, std::size_t listingLine)
 {
+    m_points.push_back({static_cast<double>(m_fix.latitude), static_cast<double>(m_fix.longitude), reason,
+                        static_cast<int>(listingLine), m_ggaIndex});
+}
+
+void RunContext::writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, PointReason reason,
+                            const GpxStop* stop)
+{
+    // In GPX the listing holds one element line per point until finishListing moves them.
+    notePoint(reason, m_listing.size());
     if (m_options.format != core::OutputFormat::GPX) {
         appendPointLines(m_listing, m_fix, m_options, pointNumber, pointInfo, distance);
         return;
@@ -116,7 +125,10 @@ void RunContext::finishListing()
 {
     if (m_options.format != core::OutputFormat::GPX)
         return;
-    m_listing = m_gpx.lines();
+    std::vector<int> pointLines;
+    m_listing = m_gpx.lines(&pointLines);
+    for (std::size_t i = 0; i < m_points.size() && i < pointLines.size(); ++i)
+        m_points[i].listingLine = pointLines[i];
     m_captionSet = false;
     showLineCount();
 }

@@ -10,6 +10,7 @@
 #include "core/RuleSettings.h"
 #include "core/RunOptions.h"
 #include "route/GpxDocument.h"
+#include "route/MapPoints.h"
 
 namespace kolvanto::route {
 
@@ -41,9 +42,16 @@ public:
 
     // Writes a route point from the current fix in the options' format. In GPX the point is
     // collected for the document and the listing gets its element line until finishListing;
-    // stop is the stop that a stop point ends.
-    void writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance,
+    // stop is the stop that a stop point ends. reason: what picked the point, for the map.
+    void writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, PointReason reason,
                     const GpxStop* stop = nullptr);
+
+    // Notes the point the current fix gives on the listing line given (see RoutePoint); writePoint
+    // does this itself.
+    void notePoint(PointReason reason, std::size_t listingLine);
+
+    // The points noted so far, their lines those of the final listing once finishListing has run.
+    std::vector<RoutePoint> takePoints() { return std::move(m_points); }
 
     // In GPX: the listing becomes the whole document of the points written, and is shown. Nothing
     // in the other formats.
@@ -69,6 +77,7 @@ private:
     GpxDocument m_gpx;
     std::vector<std::pair<int, core::RmcStamp>> m_rmcStamps;
     int m_ggaIndex = -1; // the line of the last GGA sentence taken
+    std::vector<RoutePoint> m_points;
     std::size_t m_captionCount = 0;
     bool m_captionSet = false;
 };
