@@ -202,6 +202,13 @@ TEST_F(SettingsWrite, AFreshFileHoldsEveryKeyButTheDebugOnesInTableOrder)
         "[Dir]",
         "NMEA=/opt/kolvanto/",
         "Navi=/opt/kolvanto/",
+        "[Karte]",
+        "TileUrl=https://tile.openstreetmap.org/{z}/{x}/{y}.png",
+        "Tiles=1",
+        "Left=140",
+        "Top=120",
+        "Width=800",
+        "Height=600",
     };
     EXPECT_EQ(nonBlankLines(readBytes(m_ini)), expected);
 }

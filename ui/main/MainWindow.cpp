@@ -26,6 +26,7 @@
 #include "ui/main/RouteRunner.h"
 #include "ui/main/RulePanel.h"
 #include "ui/main/WindowSettings.h"
+#include "ui/map/MapLinks.h"
 #include "ui/widgets/WindowFont.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
@@ -146,6 +147,7 @@ void MainWindow::createWorkers()
     m_routeRunner = new RouteRunner(*m_memos, *m_rulePanel, m_fix, m_options, *m_dialogs, this);
     m_printer = std::make_unique<MemoPrinter>(*m_dialogs);
     m_settings = new WindowSettings(*this);
+    m_map = new MapLinks(*m_memos, m_options, *m_dialogs, *this);
 }
 
 void MainWindow::connectParts()
@@ -161,6 +163,10 @@ void MainWindow::connectParts()
     connect(m_memos, &MemoArea::routeAvailable, m_actions.generateRoute, &QAction::setEnabled);
     connect(m_memos, &MemoArea::saveAvailable, m_actions.saveRoute, &QAction::setEnabled);
     connect(m_formatMenu, &FormatMenu::regenerateRequested, m_routeRunner, &RouteRunner::generateRoute);
+    connect(m_actions.showMap, &QAction::triggered, m_map, &MapLinks::showWindow);
+    connect(m_routeRunner, &RouteRunner::pointsWritten, m_map, &MapLinks::setPoints);
+    // The reading setting changes which fixes are valid, and so the track.
+    connect(m_actions.gnssReading, &QAction::toggled, m_map, &MapLinks::logChanged);
     connect(m_routeRunner, &RouteRunner::gnssReadingChosen, this, [this] {
         m_actions.gnssReading->setChecked(true);
         m_routeRunner->generateRoute();
@@ -218,6 +224,7 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     m_settings->writeOnClose();
+    m_map->closeWindow();
     QMainWindow::closeEvent(event);
 }
 

@@ -21,6 +21,7 @@ class EditActionRouter;
 class FileActions;
 class FormatMenu;
 class HelpWindow;
+class MapLinks;
 class MemoArea;
 class MemoPrinter;
 class RouteRunner;
@@ -54,6 +55,7 @@ public:
     FileActions& files() const { return *m_files; }
     FormatMenu& formatMenu() const { return *m_formatMenu; }
     RouteRunner& routeRunner() const { return *m_routeRunner; }
+    MapLinks& map() const { return *m_map; }
 
     void showManual();
     void showAbout();
@@ -91,6 +93,7 @@ private:
     RouteRunner* m_routeRunner = nullptr;
     std::unique_ptr<MemoPrinter> m_printer;
     WindowSettings* m_settings = nullptr;
+    MapLinks* m_map = nullptr;
 
     // The help window and the about dialog, created hidden after the window itself.
     HelpWindow* m_helpWindow = nullptr;

@@ -122,6 +122,7 @@ void RouteRunner::generateRoute()
     const route::RunResult result =
         route::generateRoute(lines, m_rules.rules(), m_fix, m_options, host, m_memos.logName());
     host.finish(result.listing);
+    emit pointsWritten(result.points);
     switch (result.end) {
     case route::RunEnd::Finished:
         listingMemo->setFocus();
