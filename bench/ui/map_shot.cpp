@@ -32,6 +32,11 @@ int main(int argc, char* argv[])
     QTemporaryDir programDir;
     if (!QFile::copy(QString::fromLocal8Bit(argv[2]), programDir.filePath(QStringLiteral("Kolvanto.Ini"))))
         return 66;
+    // The window reports a program folder without its manual in a box; this one needs none.
+    QFile manual(programDir.filePath(QStringLiteral("KVHelp.rtf")));
+    if (!manual.open(QIODevice::WriteOnly) || manual.write("{\\rtf1 }") < 0)
+        return 73;
+    manual.close();
     kolvanto::ui::MainWindow window(programDir.path(), std::make_unique<kolvanto::ui::QtDialogSeam>());
     kolvanto::core::setLocaleChars(window.runOptions(), ',', ':');
     window.show();
