@@ -19,6 +19,8 @@ const QColor kGridLine(0xc4, 0xc9, 0xcf);
 const QColor kGridText(0x80, 0x86, 0x8c);
 const QColor kTrack(0x1d, 0x2f, 0x6f);
 const QColor kHighlight(0xff, 0xd4, 0x00);
+// Points of the track line drawn with one call (see drawTrack).
+constexpr std::size_t kTrackPiece = 32;
 
 constexpr std::array kReasons{route::PointReason::Start, route::PointReason::Distance,
                               route::PointReason::Time,  route::PointReason::Direction,
@@ -232,15 +234,21 @@ void MapScene::drawTrack(QPainter& painter, QSizeF size)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(kTrack, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    QPolygonF polygon;
+    // Short pieces: a wide, smooth line is outlined and filled as one shape, and the cost of that
+    // grows much faster than its length where a long track crosses itself again and again.
+    QPolygonF piece;
     for (const core::PointRun& run : runs) {
-        polygon.resize(static_cast<qsizetype>(run.last - run.first + 1));
-        for (std::size_t i = run.first; i <= run.last; ++i)
-            polygon[static_cast<qsizetype>(i - run.first)] = QPointF(line[i].x - origin.x, line[i].y - origin.y);
-        if (polygon.size() == 1)
-            painter.drawPoint(polygon.front());
-        else
-            painter.drawPolyline(polygon);
+        if (run.first == run.last) {
+            painter.drawPoint(QPointF(line[run.first].x - origin.x, line[run.first].y - origin.y));
+            continue;
+        }
+        for (std::size_t first = run.first; first < run.last; first += kTrackPiece) {
+            const std::size_t last = std::min(run.last, first + kTrackPiece);
+            piece.resize(static_cast<qsizetype>(last - first + 1));
+            for (std::size_t i = first; i <= last; ++i)
+                piece[static_cast<qsizetype>(i - first)] = QPointF(line[i].x - origin.x, line[i].y - origin.y);
+            painter.drawPolyline(piece);
+        }
     }
     painter.restore();
 }

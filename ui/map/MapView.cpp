@@ -14,7 +14,7 @@ namespace kolvanto::ui {
 
 namespace {
 
-constexpr int kMaxTilesAtHand = 300;
+constexpr int kMaxTilesAtHand = 150;
 constexpr int kWheelStep = 120; // one notch of a mouse wheel
 constexpr int kClickSlop = 4;   // pixels a press may move and still be a click
 constexpr int kFitMargin = 40;

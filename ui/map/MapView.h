@@ -75,7 +75,7 @@ private:
 
     MapScene m_scene;
     QPointer<TileSource> m_source;
-    QHash<quint64, QImage> m_tiles; // tiles at hand, the most recent few hundred
+    QHash<quint64, QImage> m_tiles; // tiles at hand, the most recent 150
     QList<quint64> m_tileOrder;     // oldest first
     bool m_fitPending = true;       // fit once the view has its size
     int m_wheelRemainder = 0;
