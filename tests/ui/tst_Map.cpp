@@ -357,9 +357,13 @@ void MapTest::tilesFromTheServerThenFromTheCache()
     MapView* view = openMap(ini);
     QVERIFY(view);
     QVERIFY(view->showsTiles());
-    QTRY_VERIFY_WITH_TIMEOUT(view->tilesAtHand() > 0 && server.paths.size() == view->tilesAtHand(), 10000);
-    QTest::qWait(3 * TileServer::kDelayMs);
-    const qsizetype requests = server.paths.size();
+    // Loaded once every request has its tile and no new request comes for a while.
+    qsizetype requests = -1;
+    for (int tries = 0; tries < 50 && requests != server.paths.size(); ++tries) {
+        requests = server.paths.size();
+        QTRY_VERIFY_WITH_TIMEOUT(view->tilesAtHand() > 0 && server.paths.size() == view->tilesAtHand(), 10000);
+        QTest::qWait(8 * TileServer::kDelayMs);
+    }
     QCOMPARE(view->tilesAtHand(), requests);
 
     // Only the tiles in view, each once, two at a time, each asked for as Kolvanto.
