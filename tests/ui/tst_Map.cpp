@@ -382,6 +382,14 @@ void MapTest::tilesFromTheServerThenFromTheCache()
     const QImage image = view->image();
     QCOMPARE(image.pixelColor(view->width() - 5, view->height() / 2), server.colour);
     QCOMPARE(countPixels(image, kGridLine), 0);
+    // One level in, the tiles one level out stand in until the new ones arrive.
+    view->zoomIn();
+    const QImage zoomed = view->image();
+    QCOMPARE(zoomed.pixelColor(view->width() - 5, view->height() / 2), server.colour);
+    QCOMPARE(countPixels(zoomed, kGridLine), 0);
+    view->zoomOut();
+    QTest::qWait(3 * TileServer::kDelayMs);
+    const qsizetype asked = server.paths.size();
 
     // A second opening in a new program run takes every tile from the disk cache.
     m_window = std::make_unique<WindowFixture>();
@@ -389,7 +397,7 @@ void MapTest::tilesFromTheServerThenFromTheCache()
     QVERIFY(again);
     QTRY_COMPARE_WITH_TIMEOUT(again->tilesAtHand(), static_cast<int>(requests), 10000);
     QTest::qWait(3 * TileServer::kDelayMs);
-    QCOMPARE(server.paths.size(), requests);
+    QCOMPARE(server.paths.size(), asked);
     QVERIFY(m_window->dialogs->boxes.isEmpty());
 }
 

@@ -217,11 +217,19 @@ void MapScene::drawTiles(QPainter& painter, QSizeF size) const
     const core::TileRange range = core::visibleTiles(origin, size.width(), size.height(), zoom);
     for (int y = range.firstY; y <= range.lastY; ++y)
         for (int x = range.firstX; x <= range.lastX; ++x) {
-            const auto found = tiles->constFind(tileKey({zoom, core::wrappedTileX(x, zoom), y}));
-            if (found == tiles->constEnd())
-                continue;
+            const int column = core::wrappedTileX(x, zoom);
             const QPointF at(x * double(core::kTileSize) - origin.x, y * double(core::kTileSize) - origin.y);
-            painter.drawImage(QRectF(at, QSizeF(core::kTileSize, core::kTileSize)), *found);
+            const QRectF target(at, QSizeF(core::kTileSize, core::kTileSize));
+            if (const auto found = tiles->constFind(tileKey({zoom, column, y})); found != tiles->constEnd()) {
+                painter.drawImage(target, *found);
+                continue;
+            }
+            // Until it arrives, the quarter of the tile one zoom level out stands in for it.
+            const auto parent = tiles->constFind(tileKey({zoom - 1, column / 2, y / 2}));
+            if (zoom > 0 && parent != tiles->constEnd()) {
+                const double half = core::kTileSize / 2.0;
+                painter.drawImage(target, *parent, QRectF((column % 2) * half, (y % 2) * half, half, half));
+            }
         }
 }
 
