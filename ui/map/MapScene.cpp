@@ -240,7 +240,9 @@ void MapScene::drawTrack(QPainter& painter, QSizeF size)
         core::visibleRuns(line, origin.x - 4, origin.y - 4, origin.x + size.width() + 4, origin.y + size.height() + 4);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(kTrack, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // Round joins and caps cost the drawing two to four times as much as bevelled joins and square
+    // caps, which look the same on a line three pixels wide.
+    painter.setPen(QPen(kTrack, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
     // Short pieces: a wide, smooth line is outlined and filled as one shape, and the cost of that
     // grows much faster than its length where a long track crosses itself again and again.
