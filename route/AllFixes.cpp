@@ -63,7 +63,7 @@ void AllFixes::writePoint()
     const std::string number = nextPointNumber(m_context.listingSize());
     const std::string info = options.showInfo ? allFixesInfo(number, fix, options) : std::string("-");
     const int distance = core::greatCircleMetres(m_prevLat, m_prevLon, fix.latitude, fix.longitude);
-    m_context.writePoint(number, info, distance);
+    m_context.writePoint(number, info, distance, PointReason::AllFixes);
     m_prevLat = fix.latitude;
     m_prevLon = fix.longitude;
 }

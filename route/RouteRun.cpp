@@ -60,6 +60,7 @@ RunResult generateRoute(const std::vector<std::string_view>& log, const core::Ru
     RunContext context(lines, rules, fix, options, listing, nullptr, host, logName);
     RunResult result = runWith(context, rules);
     result.listing = std::move(listing);
+    result.points = context.takePoints();
     return result;
 }
 

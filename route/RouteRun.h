@@ -9,6 +9,7 @@
 #include "core/RuleSettings.h"
 #include "core/RunOptions.h"
 #include "route/LogLines.h"
+#include "route/MapPoints.h"
 
 namespace kolvanto::route {
 
@@ -45,6 +46,8 @@ struct RunResult {
     // German message (Windows-1252). Empty otherwise.
     std::string message;
     std::vector<std::string> listing;
+    // Every route point the listing holds, in listing order, with what picked it (for the map).
+    std::vector<RoutePoint> points{};
 };
 
 // Where a run's listing goes when it is not kept in RunResult::listing: line by line, as the run

@@ -95,17 +95,20 @@ void RuleRun::writeStartPoint()
     m_state.pointInfo = options.showInfo ? startInfo(fix) : std::string("-");
     switch (options.format) {
     case core::OutputFormat::MN42:
+        m_context.notePoint(PointReason::Start, m_context.listingSize());
         m_context.addLine(mn42Line(fix, m_state.pointInfo));
         break;
     case core::OutputFormat::AutoRoute:
+        m_context.notePoint(PointReason::Start, m_context.listingSize());
         m_context.addLine(autoRouteStartLine(fix, options));
         break;
     case core::OutputFormat::CSV:
         m_context.addLine(csvHeader(options));
+        m_context.notePoint(PointReason::Start, m_context.listingSize());
         m_context.addLine(csvRow(fix, options, 0));
         break;
     case core::OutputFormat::GPX:
-        m_context.writePoint(m_state.pointNumber, m_state.pointInfo, 0);
+        m_context.writePoint(m_state.pointNumber, m_state.pointInfo, 0, PointReason::Start);
         break;
     }
     m_state.lastPointLatitude = m_state.distanceRefLatitude = fix.latitude;

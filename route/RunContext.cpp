@@ -80,8 +80,10 @@ core::ReadResult RunContext::readGga(int index)
     }
     const core::ReadResult read = m_reader.readGga(text, index);
     // A GGA line is no RMC line, so the stamps read so far are those of the lines before it.
-    if (read == core::ReadResult::Taken)
+    if (read == core::ReadResult::Taken) {
         m_ggaStamp = m_latestStamp;
+        m_ggaIndex = index;
+    }
     return read;
 }
 
@@ -135,9 +137,21 @@ std::size_t RunContext::listingSize() const
     return m_sink ? m_sinkLines : m_listing.size();
 }
 
-void RunContext::writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, const GpxStop* stop)
+void RunContext::notePoint(PointReason reason, std::size_t listingLine)
+{
+    // Only a caller that keeps the listing shows a map; a streamed listing keeps nothing per point.
+    if (m_sink)
+        return;
+    m_points.push_back({static_cast<double>(m_fix.latitude), static_cast<double>(m_fix.longitude), reason,
+                        static_cast<int>(listingLine), m_ggaIndex});
+}
+
+void RunContext::writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, PointReason reason,
+                            const GpxStop* stop)
 {
     completeFix();
+    // In GPX the listing holds one element line per point until finishListing encloses them.
+    notePoint(reason, listingSize());
     if (m_options.format != core::OutputFormat::GPX) {
         addLine(pointLine(m_fix, m_options, pointNumber, pointInfo, distance));
         return;
@@ -169,6 +183,8 @@ void RunContext::finishListing()
     if (m_sink) {
         m_sink->enclose(std::move(before), std::move(after));
     } else {
+        for (RoutePoint& point : m_points)
+            point.listingLine += static_cast<int>(before.size());
         m_listing.insert(m_listing.begin(), std::make_move_iterator(before.begin()),
                          std::make_move_iterator(before.end()));
         m_listing.insert(m_listing.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));

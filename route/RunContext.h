@@ -12,6 +12,7 @@
 #include "core/RunOptions.h"
 #include "route/GpxDocument.h"
 #include "route/LogLines.h"
+#include "route/MapPoints.h"
 
 namespace kolvanto::route {
 
@@ -51,8 +52,8 @@ public:
 
     // Writes a route point from the current fix in the options' format. In GPX the point is
     // collected for the document and the listing gets its element line until finishListing;
-    // stop is the stop that a stop point ends.
-    void writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance,
+    // stop is the stop that a stop point ends. reason: what picked the point, for the map.
+    void writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, PointReason reason,
                     const GpxStop* stop = nullptr);
 
     // Appends a listing line.
@@ -63,6 +64,13 @@ public:
 
     // The fix's coordinate texts made (see NmeaReader::completeFix): before a point is written.
     void completeFix() { m_reader.completeFix(); }
+
+    // Notes the point the current fix gives on the listing line given (see RoutePoint), for a
+    // caller that keeps the listing (the window's map); writePoint does this itself.
+    void notePoint(PointReason reason, std::size_t listingLine);
+
+    // The points noted so far, their lines those of the final listing once finishListing has run.
+    std::vector<RoutePoint> takePoints() { return std::move(m_points); }
 
     // The end of the run: the fix complete, and in GPX the listing becomes the whole document of
     // the points written, and is shown.
@@ -94,6 +102,8 @@ private:
     int m_nextHostCall = 0; // the line at which the host is asked next whether to go on
     std::optional<core::RmcStamp> m_latestStamp;
     std::optional<core::RmcStamp> m_ggaStamp;
+    int m_ggaIndex = -1; // the line of the last GGA sentence taken
+    std::vector<RoutePoint> m_points;
     std::size_t m_captionCount = 0;
     bool m_captionSet = false;
 };

@@ -133,14 +133,15 @@ void SelectionRules::decideStop()
     m_state.stopDue = m_state.stopLength >= m_context.rules().stopMinutes;
 }
 
-template <typename MakeInfo> void SelectionRules::writePoint(int distance, MakeInfo makeInfo, const GpxStop* stop)
+template <typename MakeInfo>
+void SelectionRules::writePoint(int distance, PointReason reason, MakeInfo makeInfo, const GpxStop* stop)
 {
     m_context.completeFix();
     core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
     m_state.pointNumber = nextPointNumber(m_context.listingSize());
     m_state.pointInfo = options.showInfo ? makeInfo() : std::string("-");
-    m_context.writePoint(m_state.pointNumber, m_state.pointInfo, distance, stop);
+    m_context.writePoint(m_state.pointNumber, m_state.pointInfo, distance, reason, stop);
     m_state.lastPointLatitude = fix.latitude;
     m_state.lastPointLongitude = fix.longitude;
 }
@@ -151,7 +152,8 @@ void SelectionRules::writeDistancePoint()
     const core::RuleSettings& rules = m_context.rules();
     const int distance = distanceFromLastPoint();
     if (fix.speed <= rules.distanceMaxSpeed && distance > rules.minimumDistance)
-        writePoint(distance, [&] { return distanceInfo(m_state.pointNumber, fix, distance, m_state.distanceFromRef); });
+        writePoint(distance, PointReason::Distance,
+                   [&] { return distanceInfo(m_state.pointNumber, fix, distance, m_state.distanceFromRef); });
     m_state.distanceRefLatitude = fix.latitude;
     m_state.distanceRefLongitude = fix.longitude;
 }
@@ -162,7 +164,7 @@ void SelectionRules::writeTimePoint()
     const int distance = distanceFromLastPoint();
     // At least the minimum distance here, where the other rules want more than it.
     if (distance >= m_context.rules().minimumDistance)
-        writePoint(distance, [&] { return timeInfo(m_state.pointNumber, fix, distance); });
+        writePoint(distance, PointReason::Time, [&] { return timeInfo(m_state.pointNumber, fix, distance); });
     m_state.refTime = m_state.currentTime;
 }
 
@@ -172,7 +174,8 @@ void SelectionRules::writeTurnPoint()
     const core::RuleSettings& rules = m_context.rules();
     const int distance = distanceFromLastPoint();
     if (fix.speed >= rules.turnMinSpeed && distance > rules.minimumDistance)
-        writePoint(distance, [&] { return turnInfo(m_state.pointNumber, fix, distance, m_state.turnSize); });
+        writePoint(distance, PointReason::Direction,
+                   [&] { return turnInfo(m_state.pointNumber, fix, distance, m_state.turnSize); });
     m_state.refCourse = m_state.currentCourse;
 }
 
@@ -184,7 +187,7 @@ void SelectionRules::writeStopPoint()
     const int distance = distanceFromLastPoint();
     const GpxStop stop{m_state.stopStartTime, m_state.stopEndTime, m_state.stopLength};
     writePoint(
-        distance,
+        distance, PointReason::Stop,
         [&] { return stopInfo(m_state.pointNumber, m_state.stopStartTime, m_state.stopEndTime, m_state.stopLength); },
         &stop);
     m_state.stopLength = 0;

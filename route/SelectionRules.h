@@ -3,6 +3,7 @@
 #include <string>
 
 #include "route/GpxDocument.h"
+#include "route/MapPoints.h"
 
 namespace kolvanto::route {
 
@@ -33,8 +34,9 @@ private:
     bool validFix() const;
     int distanceFromLastPoint() const;
     // Appends the point lines with the info made by the rule and moves the last point here.
-    // stop: the stop that a stop point ends, for the GPX waypoint.
-    template <typename MakeInfo> void writePoint(int distance, MakeInfo makeInfo, const GpxStop* stop = nullptr);
+    // reason: the rule, for the map; stop: the stop that a stop point ends, for the GPX waypoint.
+    template <typename MakeInfo>
+    void writePoint(int distance, PointReason reason, MakeInfo makeInfo, const GpxStop* stop = nullptr);
 
     RunContext& m_context;
     RouteRunState& m_state;

@@ -19,7 +19,7 @@ using SettingsField =
 // One key of the settings file: where it stands, the member it fills and, for the values of spin
 // fields, the range they are clamped to. Its default is that member's value in Settings{}.
 struct SettingsKey {
-    std::string_view section; // "Navi", "Options", "Size", "Pos", "Setup", "Pref", "Dir", "Debug"
+    std::string_view section; // "Navi", "Options", "Size", "Pos", "Setup", "Pref", "Dir", "Karte", "Debug"
     std::string_view key;     // "Sys", "ShowInfo", "H", ...
     SettingsField field;
     bool hasRange = false; // spin fields only

@@ -202,6 +202,13 @@ TEST_F(SettingsWrite, AFreshFileHoldsEveryKeyButTheDebugOnesInTableOrder)
         "[Dir]",
         "NMEA=/opt/kolvanto/",
         "Navi=/opt/kolvanto/",
+        "[Karte]",
+        "TileUrl=https://tile.openstreetmap.org/{z}/{x}/{y}.png",
+        "Tiles=1",
+        "Left=140",
+        "Top=120",
+        "Width=800",
+        "Height=600",
     };
     EXPECT_EQ(nonBlankLines(readBytes(m_ini)), expected);
 }
@@ -329,6 +336,13 @@ TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
         "[Dir]",
         "NMEA=/home/fahrer/Logs/M\xFCnchen",
         "Navi=/home/fahrer/Routen",
+        "[Karte]",
+        "TileUrl=https://tile.openstreetmap.org/{z}/{x}/{y}.png",
+        "Tiles=1",
+        "Left=140",
+        "Top=120",
+        "Width=800",
+        "Height=600",
         "; Ende der Datei",
     };
     EXPECT_EQ(nonBlankLines(readBytes(m_ini)), expected);
@@ -487,11 +501,13 @@ TEST_F(SettingsWrite, TheFileComesBackWithOnlyOurValuesChanged)
 
     file.write(settings, ',');
     file.save(m_ini);
-    // [Options] and [Pos] are missing: added in table order after the last entry, before the
-    // closing comment. GNSS is missing from [Pref]: added after its last key.
+    // [Options], [Pos] and [Karte] are missing: added in table order after the last entry, before
+    // the closing comment. GNSS is missing from [Pref]: added after its last key.
     std::string expected = original;
     expected.insert(expected.find("TimeKor=0\r\n") + 11, "GNSS=0\r\n");
-    expected.insert(expected.find("; Ende"), "\r\n[Options]\r\nShowInfo=0\r\n\r\n[Pos]\r\nT=20\r\nH=20\r\n");
+    expected.insert(expected.find("; Ende"), "\r\n[Options]\r\nShowInfo=0\r\n\r\n[Pos]\r\nT=20\r\nH=20\r\n"
+                                             "\r\n[Karte]\r\nTileUrl=https://tile.openstreetmap.org/{z}/{x}/{y}.png\r\n"
+                                             "Tiles=1\r\nLeft=140\r\nTop=120\r\nWidth=800\r\nHeight=600\r\n");
     EXPECT_EQ(readBytes(m_ini), expected);
 
     settings.rules.distanceMetres = 2500;

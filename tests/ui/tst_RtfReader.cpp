@@ -1,5 +1,6 @@
 #include "ui/help/RtfReader.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 
 #include <iterator>
 
@@ -99,6 +101,7 @@ private slots:
     void appliesFonts();
     void formatsParagraphs();
     void boundsGroupNesting();
+    void showsPngAndJpegPictures();
     void survivesEveryTruncation();
     void survivesRandomBytes();
     void readsEnscriptListing();
@@ -422,6 +425,66 @@ void TestRtfReader::boundsGroupNesting()
 
     // Never closed: read to the end without state for every level.
     QCOMPARE(textOf("{\\rtf1 x" + QByteArray(tooDeep, '{')), QStringLiteral("x"));
+}
+
+// The pictures of a document as the reader placed them: the image of each and the size it is shown at.
+struct PlacedPicture {
+    QImage image;
+    QSizeF size;
+};
+static QList<PlacedPicture> picturesOf(const QTextDocument& doc)
+{
+    QList<PlacedPicture> pictures;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat format = it.fragment().charFormat().toImageFormat();
+            if (!format.isValid())
+                continue;
+            const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+            pictures.append({image, QSizeF(format.width(), format.height())});
+        }
+    return pictures;
+}
+
+void TestRtfReader::showsPngAndJpegPictures()
+{
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const QByteArray hex = png.toHex();
+    // Split across lines as writers do.
+    const QByteArray wrapped = hex.left(20) + "\r\n" + hex.mid(20);
+
+    QTextDocument doc;
+    RtfReader::read("{\\rtf1 vor {\\pict\\pngblip\\picw4\\pich3\\picwgoal1500\\pichgoal600 " + wrapped + "} nach}",
+                    doc);
+    QList<PlacedPicture> pictures = picturesOf(doc);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures[0].image.size(), QSize(4, 3));
+    QCOMPARE(pictures[0].image.pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(pictures[0].size, QSizeF(100, 40)); // 1500 and 600 twips
+    QCOMPARE(doc.toPlainText(), QStringLiteral("vor \uFFFC nach"));
+
+    // Word's pair: the PNG in \shppict shown, the metafile in \nonshppict passed over; \bin bytes.
+    RtfReader::read("{\\rtf1 {\\*\\shppict{\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png +
+                        "}}{\\nonshppict{\\pict\\wmetafile8 0102}}x}",
+                    doc);
+    pictures = picturesOf(doc);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures[0].size, QSizeF(4, 3)); // its own size without a goal
+    QCOMPARE(doc.toPlainText(), QStringLiteral("\uFFFCx"));
+
+    // Kinds it does not know and broken data show nothing, and no hex digits as text.
+    for (const QByteArray& rtf :
+         {QByteArray("{\\rtf1 a{\\pict\\wmetafile8 0102abcd}b}"), QByteArray("{\\rtf1 a{\\pict\\pngblip 0102abcd}b}"),
+          QByteArray("{\\rtf1 a{\\pict\\jpegblip}b}")}) {
+        RtfReader::read(rtf, doc);
+        QVERIFY(picturesOf(doc).isEmpty());
+        QCOMPARE(doc.toPlainText(), QStringLiteral("ab"));
+    }
 }
 
 void TestRtfReader::survivesEveryTruncation()

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
 
 namespace kolvanto::ui::rtf {
 
@@ -17,6 +20,19 @@ void RtfDocumentWriter::append(QChar ch, const CharState& chars)
         flushRun();
     m_runState = chars;
     m_runText.append(ch);
+}
+
+void RtfDocumentWriter::appendImage(const QImage& image, QSizeF size)
+{
+    beginParagraphIfNeeded();
+    flushRun();
+    const QUrl name(QStringLiteral("rtfpicture:%1").arg(++m_imageCount));
+    m_cursor.document()->addResource(QTextDocument::ImageResource, name, image);
+    QTextImageFormat format;
+    format.setName(name.toString());
+    format.setWidth(size.width());
+    format.setHeight(size.height());
+    m_cursor.insertImage(format);
 }
 
 void RtfDocumentWriter::beginParagraphIfNeeded()

@@ -3,6 +3,8 @@
 #include "ui/help/RtfState.h"
 
 #include <QColor>
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QTextCursor>
 
@@ -27,6 +29,8 @@ public:
 
     // Adds ch with the formatting chars; hidden text is dropped.
     void append(QChar ch, const CharState& chars);
+    // Adds a picture at that size (pixels) to the running text.
+    void appendImage(const QImage& image, QSizeF size);
     // Ends the current paragraph, opening an empty one first when none is open.
     void endParagraph(const ParaState& para);
     // Writes what is left of a paragraph that was never ended.
@@ -46,6 +50,7 @@ private:
     int m_defaultFont = -1; // \deffN
     std::vector<QColor> m_colours;
 
+    int m_imageCount = 0;
     bool m_firstBlock = true;
     bool m_paragraphOpen = false;
     QString m_runText;

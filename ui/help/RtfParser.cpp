@@ -94,7 +94,10 @@ void RtfParser::readHexByte()
 
 void RtfParser::skipBinary(int length)
 {
-    m_pos += std::min<qsizetype>(std::max(length, 0), m_data.size() - m_pos);
+    const qsizetype count = std::min<qsizetype>(std::max(length, 0), m_data.size() - m_pos);
+    if (m_tooDeep == 0 && state().destination == Destination::Picture)
+        m_picture.binaryBytes(m_data.sliced(m_pos, count));
+    m_pos += count;
 }
 
 void RtfParser::openGroup()
@@ -120,7 +123,12 @@ void RtfParser::closeGroup()
         m_done = true;
         return;
     }
+    const bool pictureEnds = state().destination == Destination::Picture;
     m_stack.pop_back();
+    if (pictureEnds && state().destination == Destination::Text) {
+        if (const QImage image = m_picture.image(); !image.isNull())
+            m_writer.appendImage(image, m_picture.displaySize(image));
+    }
 }
 
 void RtfParser::controlWord(const ControlWord& word)
@@ -129,9 +137,19 @@ void RtfParser::controlWord(const ControlWord& word)
         skipBinary(word.param);
         return;
     }
+    // Word's {\*\shppict {\pict ...}} holds the picture that readers who know it show.
+    if (word.name == "shppict" && m_tooDeep == 0 && m_stack.size() > 1 &&
+        m_stack[m_stack.size() - 2].destination == Destination::Text) {
+        state().destination = Destination::Text;
+        return;
+    }
     // Nothing but braces counts inside a group that is passed over.
     if (m_tooDeep > 0 || state().destination == Destination::Skip)
         return;
+    if (state().destination == Destination::Picture) {
+        m_picture.controlWord(word.name, word.param);
+        return;
+    }
     if (state().destination == Destination::ColourTable) {
         colourTableWord(word);
         return;
@@ -167,6 +185,11 @@ bool RtfParser::destinationWord(const ControlWord& word)
     }
     if (word.name == "fonttbl") {
         state().destination = Destination::FontTable;
+        return true;
+    }
+    if (word.name == "pict" && state().destination == Destination::Text) {
+        state().destination = Destination::Picture;
+        m_picture = RtfPicture{};
         return true;
     }
     if (isSkippedDestination(word.name)) {
@@ -316,6 +339,10 @@ void RtfParser::textByte(unsigned char byte)
         return;
     if (state().destination == Destination::ColourTable) {
         colourTableByte(byte);
+        return;
+    }
+    if (state().destination == Destination::Picture) {
+        m_picture.hexDigit(byte);
         return;
     }
     if (isControlChar(byte))

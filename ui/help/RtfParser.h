@@ -2,6 +2,7 @@
 
 #include "ui/help/RtfControlWords.h"
 #include "ui/help/RtfDocumentWriter.h"
+#include "ui/help/RtfPicture.h"
 #include "ui/help/RtfState.h"
 
 #include <QByteArrayView>
@@ -58,6 +59,8 @@ private:
 
     int m_fontNumber = -1; // the font table entry being read
     FontEntry m_fontEntry;
+
+    RtfPicture m_picture; // the {\pict} group being read
 
     std::array<int, 3> m_colourParts{};
     bool m_colourGiven = false;

@@ -11,7 +11,8 @@ namespace kolvanto::ui {
 // writers produce: groups, paragraphs, line breaks, tabs, bold, italic, underline, strike-out,
 // fonts, font sizes, colours, hidden text, paragraph alignment, indents and spacing, 8-bit text in
 // Windows-1252 (\'hh and raw bytes) and Unicode (\uN with its \ucN fallback). Style sheets,
-// document info, pictures, headers, footers and every {\* ...} group are passed over.
+// document info, headers, footers and every {\* ...} group are passed over; PNG and JPEG pictures
+// (\pict with \pngblip or \jpegblip) are shown, other pictures passed over.
 //
 // It never fails on malformed input: unbalanced braces, truncated control words and a missing
 // end are read as far as they go. Nesting deeper than kMaxGroupDepth is read without its text.

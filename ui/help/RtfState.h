@@ -32,7 +32,7 @@ struct ParaState {
 };
 
 // Where the text of a group goes.
-enum class Destination { Text, FontTable, ColourTable, Skip };
+enum class Destination { Text, FontTable, ColourTable, Picture, Skip };
 
 struct FontEntry {
     QString family;

@@ -29,6 +29,7 @@
 #include "ui/main/RulePanel.h"
 #include "ui/main/RunProgress.h"
 #include "ui/main/WindowSettings.h"
+#include "ui/map/MapLinks.h"
 #include "ui/widgets/WindowFont.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
@@ -168,6 +169,7 @@ void MainWindow::createWorkers()
     m_files->setProgress(progress);
     m_printer = std::make_unique<MemoPrinter>(*m_dialogs);
     m_settings = new WindowSettings(*this);
+    m_map = new MapLinks(*m_memos, m_options, *m_dialogs, *this);
 }
 
 void MainWindow::connectParts()
@@ -183,6 +185,10 @@ void MainWindow::connectParts()
     connect(m_memos, &MemoArea::routeAvailable, m_actions.generateRoute, &QAction::setEnabled);
     connect(m_memos, &MemoArea::saveAvailable, m_actions.saveRoute, &QAction::setEnabled);
     connect(m_formatMenu, &FormatMenu::regenerateRequested, m_routeRunner, &RouteRunner::generateRoute);
+    connect(m_actions.showMap, &QAction::triggered, m_map, &MapLinks::showWindow);
+    connect(m_routeRunner, &RouteRunner::pointsWritten, m_map, &MapLinks::setPoints);
+    // The reading setting changes which fixes are valid, and so the track.
+    connect(m_actions.gnssReading, &QAction::toggled, m_map, &MapLinks::logChanged);
     connect(m_routeRunner, &RouteRunner::gnssReadingChosen, this, [this] {
         m_actions.gnssReading->setChecked(true);
         m_routeRunner->generateRoute();
@@ -241,6 +247,7 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     m_settings->writeOnClose();
+    m_map->closeWindow();
     QMainWindow::closeEvent(event);
 }
 

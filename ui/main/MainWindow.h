@@ -22,6 +22,7 @@ class EditActionRouter;
 class FileActions;
 class FormatMenu;
 class HelpWindow;
+class MapLinks;
 class MemoArea;
 class MemoPrinter;
 class RouteRunner;
@@ -59,6 +60,7 @@ public:
     FileActions& files() const { return *m_files; }
     FormatMenu& formatMenu() const { return *m_formatMenu; }
     RouteRunner& routeRunner() const { return *m_routeRunner; }
+    MapLinks& map() const { return *m_map; }
 
     void showManual();
     void showAbout();
@@ -97,6 +99,7 @@ private:
     RouteRunner* m_routeRunner = nullptr;
     std::unique_ptr<MemoPrinter> m_printer;
     WindowSettings* m_settings = nullptr;
+    MapLinks* m_map = nullptr;
 
     // The help window and the about dialog, created hidden after the window itself.
     HelpWindow* m_helpWindow = nullptr;

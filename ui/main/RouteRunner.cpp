@@ -138,6 +138,7 @@ void RouteRunner::generateRoute()
     if (m_progress)
         m_progress->finish();
     host.finish(result.listing);
+    emit pointsWritten(result.points);
     switch (result.end) {
     case route::RunEnd::Finished:
         listingMemo->setFocus();

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "route/MapPoints.h"
+
 namespace kolvanto::route {
 struct RunResult;
 } // namespace kolvanto::route
@@ -38,6 +40,8 @@ public:
 signals:
     // The user agreed to read the log as today's receivers write it and to run again.
     void gnssReadingChosen();
+    // A run has ended; these are the points of the listing it left (for the map).
+    void pointsWritten(const std::vector<route::RoutePoint>& points);
 
 private:
     class RunHost;

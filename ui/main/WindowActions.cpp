@@ -35,6 +35,9 @@ void createActions(QMainWindow& window, WindowActions& actions)
                                    QStringLiteral("save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     actions.saveRoute->setToolTip(QStringLiteral("Routendaten speichern"));
     actions.saveRoute->setEnabled(false);
+    actions.showMap = makeAction(window, QStringLiteral("KarteAnzeigen"), QStringLiteral("Karte anzeigen"),
+                                 QStringLiteral("map"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    actions.showMap->setToolTip(QStringLiteral("Strecke und Routenpunkte auf der Karte zeigen"));
     actions.print = makeAction(window, QStringLiteral("Print"), QStringLiteral("Drucken"), QStringLiteral("print"),
                                QKeySequence(Qt::CTRL | Qt::Key_P));
     actions.print->setToolTip(QStringLiteral("Datei Drucken"));
@@ -67,6 +70,8 @@ void createMenus(QMainWindow& window, WindowActions& actions)
     QMenu* file = menuBar->addMenu(QStringLiteral("Datei"));
     file->setObjectName(QStringLiteral("Datei1"));
     file->addActions({actions.openLog, actions.saveRoute});
+    file->addSeparator();
+    file->addAction(actions.showMap);
     file->addSeparator();
     file->addAction(actions.print);
     file->addSeparator();
@@ -146,6 +151,7 @@ void createToolBar(QMainWindow& window, WindowActions& actions)
     addButton(QStringLiteral("FlatSpeedButton7"), actions.deleteSelection, {}, 25);
     addGap();
     addButton(QStringLiteral("FlatSpeedButton3"), actions.generateRoute, QStringLiteral("Routendaten erzeugen"), 26);
+    addButton(QStringLiteral("KarteBtn"), actions.showMap, QStringLiteral("Karte anzeigen"), 25);
 }
 
 } // namespace

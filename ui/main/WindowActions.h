@@ -23,6 +23,7 @@ struct WindowActions {
     // "Datei"
     QAction* openLog = nullptr;
     QAction* saveRoute = nullptr;
+    QAction* showMap = nullptr; // the map window
     QAction* print = nullptr;
     QAction* quit = nullptr;
     // "Bearbeiten"

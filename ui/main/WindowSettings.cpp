@@ -17,6 +17,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/MemoArea.h"
 #include "ui/main/RulePanel.h"
+#include "ui/map/MapLinks.h"
 #include "ui/text/TextCodec.h"
 
 namespace kolvanto::ui {
@@ -60,6 +61,7 @@ void WindowSettings::applySettings(const settings::Settings& settings)
     actions.errorMessages->setVisible(settings.showErrorMenu);
     actions.errorMessages->setChecked(settings.showErrors);
     actions.gnssReading->setChecked(settings.gnssReading);
+    m_window.map().applySettings(settings);
 
     settings::applyToOptions(settings, options);
     formatMenu.selectFormatItem(static_cast<int>(options.format));
@@ -142,6 +144,7 @@ settings::Settings WindowSettings::currentSettings() const
     settings.timeCorrection = options.timeCorrection;
     settings.logFolder = toCp1252Lossy(m_window.files().openFolder());
     settings.routeFolder = toCp1252Lossy(m_window.files().saveFolder());
+    m_window.map().storeSettings(settings);
     return settings;
 }
 

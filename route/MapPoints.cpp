@@ -1,0 +1,50 @@
+#include "route/MapPoints.h"
+
+#include "core/ConversionError.h"
+#include "core/GpsFix.h"
+#include "core/NmeaReader.h"
+
+namespace kolvanto::route {
+
+namespace {
+
+// Nobody sees a report of the track's reading: every one is answered Ignore.
+class QuietReporter : public core::ErrorReporter {
+public:
+    core::BoxAnswer askAbortOrIgnore(const std::string&) override { return core::BoxAnswer::Ignore; }
+};
+
+bool mayNameGga(std::string_view line, const core::RunOptions& options)
+{
+    return options.gnssReading ? core::namesGnssSentence(line, "GGA") : core::namesGgaOrVtg(line);
+}
+
+} // namespace
+
+std::vector<TrackPoint> logTrack(const std::vector<std::string_view>& log, const core::RunOptions& options)
+{
+    core::RunOptions reading = options;
+    reading.showErrors = false;
+    core::GpsFix fix;
+    QuietReporter reporter;
+    core::NmeaReader reader(fix, reading, reporter);
+    std::vector<TrackPoint> track;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (!mayNameGga(log[i], reading))
+            continue;
+        try {
+            if (reader.readGga(log[i], index) != core::ReadResult::Taken)
+                continue;
+        } catch (const core::ConversionError&) {
+            continue;
+        }
+        // A fix without a position field would put a point at 0° 0°.
+        if (!core::isFixQuality(fix.quality, reading) || fix.latitudeNmea.empty() || fix.longitudeNmea.empty())
+            continue;
+        track.push_back({static_cast<double>(fix.latitude), static_cast<double>(fix.longitude), index});
+    }
+    return track;
+}
+
+} // namespace kolvanto::route

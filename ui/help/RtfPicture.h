@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSizeF>
+
+#include <string_view>
+
+namespace kolvanto::ui::rtf {
+
+// One {\pict ...} group being read: a PNG or JPEG picture (\pngblip, \jpegblip) as hex digits or
+// after \bin, with the size it is shown at (\picwgoal, \pichgoal in twips; \picscalex, \picscaley
+// in per cent). Other picture kinds (metafiles, bitmaps) are passed over.
+class RtfPicture {
+public:
+    // The most bytes a picture may have; a larger one is passed over.
+    static constexpr qsizetype kMaxBytes = 8 * 1024 * 1024;
+
+    void controlWord(std::string_view name, int param);
+    void hexDigit(unsigned char c);
+    void binaryBytes(QByteArrayView bytes);
+
+    // The picture once its group has closed; null when it is of another kind or does not load.
+    QImage image() const;
+    // The size to show it at, in pixels: the goal size where given, else the picture's own.
+    QSizeF displaySize(const QImage& image) const;
+
+private:
+    void append(char byte);
+
+    const char* m_format = nullptr; // "PNG", "JPEG" or none
+    QByteArray m_data;
+    int m_pendingNibble = -1;
+    bool m_tooLarge = false;
+    int m_goalWidth = 0, m_goalHeight = 0; // twips
+    int m_scaleX = 100, m_scaleY = 100;
+};
+
+} // namespace kolvanto::ui::rtf

@@ -1,0 +1,152 @@
+#include "ui/map/MapLinks.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "core/RunOptions.h"
+#include "route/LogLines.h"
+#include "settings/Settings.h"
+#include "ui/main/MemoArea.h"
+#include "ui/map/MapView.h"
+#include "ui/map/MapWindow.h"
+#include "ui/map/NetworkTileSource.h"
+#include "ui/map/TileUrlTemplate.h"
+#include "ui/text/TextCodec.h"
+
+namespace kolvanto::ui {
+
+namespace {
+
+constexpr int kTrackDelayMs = 150;
+
+// Selects the whole line of the memo and scrolls it into view.
+void selectLine(QPlainTextEdit& memo, int line)
+{
+    const QTextBlock block = memo.document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+    memo.ensureCursorVisible();
+}
+
+} // namespace
+
+MapLinks::MapLinks(MemoArea& memos, const core::RunOptions& options, DialogSeam& dialogs, QWidget& mainWindow)
+    : QObject(&mainWindow), m_memos(memos), m_options(options), m_dialogs(dialogs), m_mainWindow(mainWindow)
+{
+    m_trackTimer.setSingleShot(true);
+    m_trackTimer.setInterval(kTrackDelayMs);
+    connect(&m_trackTimer, &QTimer::timeout, this, &MapLinks::updateTrack);
+    connect(m_memos.logMemo(), &QPlainTextEdit::textChanged, this, &MapLinks::logChanged);
+    connect(m_memos.listingMemo(), &QPlainTextEdit::cursorPositionChanged, this, &MapLinks::listingCaretMoved);
+}
+
+void MapLinks::applySettings(const settings::Settings& settings)
+{
+    m_tileUrl = fromCp1252(settings.tileUrl);
+    m_tilesOn = settings.showTiles;
+    m_geometry = QRect(settings.mapLeft, settings.mapTop, settings.mapWidth, settings.mapHeight);
+    if (m_window)
+        m_window->setGeometry(m_geometry);
+}
+
+void MapLinks::storeSettings(settings::Settings& settings) const
+{
+    const QRect geometry = m_window ? m_window->geometry() : m_geometry;
+    settings.tileUrl = toCp1252Lossy(m_tileUrl);
+    settings.showTiles = m_tilesOn;
+    settings.mapLeft = geometry.left();
+    settings.mapTop = geometry.top();
+    settings.mapWidth = geometry.width();
+    settings.mapHeight = geometry.height();
+}
+
+void MapLinks::showWindow()
+{
+    if (!m_window)
+        makeWindow();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    if (m_trackStale)
+        updateTrack();
+}
+
+MapWindow* MapLinks::window() const
+{
+    return m_window;
+}
+
+void MapLinks::closeWindow()
+{
+    if (m_window) {
+        m_geometry = m_window->geometry();
+        m_window->close();
+    }
+}
+
+void MapLinks::makeWindow()
+{
+    m_window = new MapWindow(m_dialogs, &m_mainWindow);
+    m_window->setGeometry(m_geometry);
+    MapView* view = m_window->view();
+    // Tiles only when switched on and with a usable template; else the plain map, without a word.
+    if (const std::optional<TileUrlTemplate> urls = TileUrlTemplate::parse(m_tileUrl); m_tilesOn && urls)
+        view->setTileSource(new NetworkTileSource(*urls, {}, m_window));
+    view->setPoints(m_points);
+    connect(view, &MapView::pointClicked, this, &MapLinks::pointClicked);
+}
+
+void MapLinks::setPoints(const std::vector<route::RoutePoint>& points)
+{
+    m_points = points;
+    m_pointOfLine.clear();
+    for (std::size_t i = 0; i < m_points.size(); ++i)
+        m_pointOfLine.insert(m_points[i].listingLine, static_cast<int>(i));
+    if (m_window)
+        m_window->view()->setPoints(m_points);
+}
+
+void MapLinks::logChanged()
+{
+    m_trackStale = true;
+    if (m_window && m_window->isVisible())
+        m_trackTimer.start();
+}
+
+void MapLinks::updateTrack()
+{
+    m_trackTimer.stop();
+    if (!m_window)
+        return;
+    m_trackStale = false;
+    const std::vector<std::string_view> lines = route::splitLines(m_memos.logBytes());
+    m_window->view()->setTrack(route::logTrack(lines, m_options));
+}
+
+void MapLinks::listingCaretMoved()
+{
+    if (!m_window)
+        return;
+    const int line = m_memos.listingMemo()->textCursor().blockNumber();
+    m_window->view()->setSelectedPoint(m_pointOfLine.value(line, -1), true);
+}
+
+// As the find function does: the log memo takes the focus with the line selected and in view.
+void MapLinks::pointClicked(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_points.size()))
+        return;
+    const route::RoutePoint& point = m_points[static_cast<std::size_t>(index)];
+    selectLine(*m_memos.listingMemo(), point.listingLine);
+    QPlainTextEdit& log = *m_memos.logMemo();
+    if (!log.isEnabled())
+        return;
+    log.setFocus(Qt::OtherFocusReason);
+    selectLine(log, point.logLine);
+}
+
+} // namespace kolvanto::ui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+
+namespace kolvanto::ui {
+
+class DialogSeam;
+class MapView;
+
+// The window "Karte": the map with a tool bar to zoom, to fit the whole track and to save the view
+// as a PNG picture. Not modal; it stays open beside the main window.
+class MapWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    MapWindow(DialogSeam& dialogs, QWidget* parent = nullptr);
+
+    MapView* view() const { return m_view; }
+
+    // The save dialog, then the view written there as PNG. A file that cannot be written gets the
+    // error box and is left as it was.
+    void saveImage();
+
+private:
+    DialogSeam& m_dialogs;
+    MapView* m_view = nullptr;
+};
+
+} // namespace kolvanto::ui
