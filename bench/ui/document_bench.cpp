@@ -9,7 +9,7 @@
 //                   QPlainTextEdit::setDocument on the window's thread
 //
 // Prints the minimum over the rounds of the process's CPU time (all threads), the window thread's
-// CPU time and the wall time, then the peak memory, which grows with the first round. One
+// CPU time and the wall time, then the peak memory, which the first round reaches. One
 // variant per process, so that the peaks can be compared.
 
 #include <QApplication>
