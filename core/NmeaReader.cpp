@@ -18,13 +18,15 @@ public:
     {
         // Fields are short: one pass over the bytes beats a search per field.
         std::size_t start = 0;
-        for (std::size_t i = 0; i < body.size() && m_count + 1 < m_fields.size(); ++i) {
+        std::size_t i = 0;
+        for (; i < body.size() && m_count + 1 < m_fields.size(); ++i) {
             if (body[i] == ',') {
                 m_fields[m_count++] = body.substr(start, i - start);
                 start = i + 1;
             }
         }
-        m_fields[m_count++] = body.substr(start, body.find(',', start) - start);
+        // The last field runs to the next comma; a body scanned to its end has none left.
+        m_fields[m_count++] = i == body.size() ? body.substr(start) : body.substr(start, body.find(',', start) - start);
     }
 
     std::string_view operator[](std::size_t n) const { return n < m_count ? m_fields[n] : std::string_view{}; }
@@ -158,8 +160,8 @@ NmeaReader::NmeaReader(GpsFix& fix, const RunOptions& options, ErrorReporter& re
 
 ReadResult NmeaReader::readGga(std::string_view line, int index)
 {
-    m_fix.latitudeDecimal = "0";
-    m_fix.longitudeDecimal = "0";
+    m_fix.latitudeDecimal.assign(1, '0');
+    m_fix.longitudeDecimal.assign(1, '0');
     m_decimalTextsDue = false;
     const std::string_view sentence = sentenceIn(line, m_options);
     if (!checksumMatches(sentence))
@@ -186,7 +188,11 @@ ReadResult NmeaReader::readGga(std::string_view line, int index)
 // field leaves the altitude empty.
 void NmeaReader::storeAltitude(std::string_view altitude)
 {
-    m_fix.altitude = altitude.substr(0, altitude.find('.'));
+    // Altitudes are short: a loop beats a library search.
+    std::size_t dot = 0;
+    while (dot < altitude.size() && altitude[dot] != '.')
+        ++dot;
+    m_fix.altitude = altitude.substr(0, dot);
     if (altitude.empty())
         return;
     const long long metres = static_cast<long long>(parseInteger(m_fix.altitude)) + m_options.altitudeCorrection;
@@ -273,12 +279,20 @@ ReadResult NmeaReader::readVtg(std::string_view line, int index)
     const Fields fields(checksumBody(sentence));
     const std::string_view course = fields[m_rmcInPlaceOfVtg ? 8 : 1];
     m_fix.course = course.empty() ? std::string_view("0.00") : course;
-    std::string speed(fields[7]); // VTG: km/h; RMC: knots
+    const std::string_view speed = fields[7]; // VTG: km/h; RMC: knots
     if (speed.empty())
-        speed = "0.00";
+        m_fix.speedKmh.assign("0.00");
     else if (m_rmcInPlaceOfVtg)
-        speed = kmhFromKnots(speed);
-    m_fix.speedKmh = withDecimalChar(speed, m_options.decimalChar);
+        m_fix.speedKmh = kmhFromKnots(speed);
+    else
+        m_fix.speedKmh.assign(speed);
+    // The first '.' becomes the decimal character, in place (withDecimalChar).
+    for (char& c : m_fix.speedKmh) {
+        if (c == '.') {
+            c = m_options.decimalChar;
+            break;
+        }
+    }
     m_fix.speed = parseDecimal(m_fix.speedKmh, m_options.decimalChar);
     return ReadResult::Taken;
 }
