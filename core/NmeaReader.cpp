@@ -207,6 +207,29 @@ void NmeaReader::storePosition(bool south, bool west)
     const char decimal = m_options.decimalChar;
     long double latitude = 0;
     long double longitude = 0;
+    // Most coordinates have the common form, whose checks cannot fail.
+    const std::optional<long double> plainLatitude = plainCoordinateValue(m_fix.latitudeNmea, decimal);
+    const std::optional<long double> plainLongitude = plainCoordinateValue(m_fix.longitudeNmea, decimal);
+    if (plainLatitude && plainLongitude) {
+        latitude = *plainLatitude;
+        longitude = *plainLongitude;
+    } else {
+        readPosition(latitude, longitude, south, west);
+    }
+    m_fix.validLatitudeNmea = m_fix.latitudeNmea;
+    m_fix.latitude = south ? -latitude : latitude;
+    m_fix.validLongitudeNmea = m_fix.longitudeNmea;
+    m_fix.longitude = west ? -longitude : longitude;
+    m_south = south;
+    m_west = west;
+    m_decimalTextsDue = true;
+    m_degreeTextsDue = true;
+}
+
+// The coordinates of the fix with all their checks, in the order the texts would be made.
+void NmeaReader::readPosition(long double& latitude, long double& longitude, bool south, bool west)
+{
+    const char decimal = m_options.decimalChar;
     try {
         latitude = decimalDegreesValue(m_fix.latitudeNmea, decimal);
         checkDegreesMinutesSeconds(m_fix.latitudeNmea);
@@ -218,14 +241,6 @@ void NmeaReader::storePosition(bool south, bool west)
         storePositionTexts(south, west);
         throw;
     }
-    m_fix.validLatitudeNmea = m_fix.latitudeNmea;
-    m_fix.latitude = south ? -latitude : latitude;
-    m_fix.validLongitudeNmea = m_fix.longitudeNmea;
-    m_fix.longitude = west ? -longitude : longitude;
-    m_south = south;
-    m_west = west;
-    m_decimalTextsDue = true;
-    m_degreeTextsDue = true;
 }
 
 void NmeaReader::passOverGga()
