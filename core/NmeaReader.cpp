@@ -21,18 +21,29 @@ public:
         std::size_t i = 0;
         for (; i < body.size() && m_count + 1 < m_fields.size(); ++i) {
             if (body[i] == ',') {
-                m_fields[m_count++] = body.substr(start, i - start);
+                set(body.substr(start, i - start));
                 start = i + 1;
             }
         }
         // The last field runs to the next comma; a body scanned to its end has none left.
-        m_fields[m_count++] = i == body.size() ? body.substr(start) : body.substr(start, body.find(',', start) - start);
+        set(i == body.size() ? body.substr(start) : body.substr(start, body.find(',', start) - start));
     }
 
-    std::string_view operator[](std::size_t n) const { return n < m_count ? m_fields[n] : std::string_view{}; }
+    std::string_view operator[](std::size_t n) const
+    {
+        return n < m_count ? std::string_view(m_fields[n].data, m_fields[n].size) : std::string_view{};
+    }
 
 private:
-    std::array<std::string_view, 16> m_fields{};
+    // Only the first m_count are set: a sentence has far fewer fields than the array holds, and
+    // clearing the whole array for every sentence showed in the profile.
+    struct Piece {
+        const char* data;
+        std::size_t size;
+    };
+    void set(std::string_view field) { m_fields[m_count++] = {field.data(), field.size()}; }
+
+    std::array<Piece, 16> m_fields;
     std::size_t m_count = 0;
 };
 
