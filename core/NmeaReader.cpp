@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 
 #include "core/Conversions.h"
 #include "core/Parsing.h"
@@ -72,10 +73,20 @@ std::string signedText(bool negative, std::string text)
 
 std::uint8_t nmeaChecksum(std::string_view body)
 {
-    std::uint8_t sum = 0;
-    for (char c : body)
-        sum ^= static_cast<std::uint8_t>(c);
-    return sum;
+    // Eight bytes at a time, then the rest; the bytes of the wide sum folded into one.
+    std::uint64_t wide = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= body.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, body.data() + i, 8);
+        wide ^= word;
+    }
+    for (; i < body.size(); ++i)
+        wide ^= static_cast<unsigned char>(body[i]);
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    wide ^= wide >> 8;
+    return static_cast<std::uint8_t>(wide & 0xFF);
 }
 
 bool namesGgaOrVtg(std::string_view line)
