@@ -18,7 +18,7 @@
 namespace kolvanto::cli {
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 20;
+constexpr std::size_t kBlockSize = 1 << 17;
 
 bool isStandardInput(const std::filesystem::path& path)
 {

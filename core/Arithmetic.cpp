@@ -38,8 +38,11 @@ void sinCos(long double x, long double& sine, long double& cosine)
 // The whole degrees of a course text: the characters before its first '.'.
 int wholeDegrees(std::string_view course)
 {
-    const std::size_t dot = course.find('.');
-    return parseInteger(dot == std::string_view::npos ? std::string_view{} : course.substr(0, dot));
+    // Courses are short: a loop beats a library search.
+    std::size_t dot = 0;
+    while (dot < course.size() && course[dot] != '.')
+        ++dot;
+    return parseInteger(dot == course.size() ? std::string_view{} : course.substr(0, dot));
 }
 
 // Inserts c before the 1-based position, or appends it when the text is shorter.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "core/Parsing.h"
 #include "core/TextCut.h"
@@ -132,6 +133,36 @@ CheckedDegrees checkedDegrees(std::string_view coordinate, char decimalChar)
 }
 
 } // namespace
+
+std::optional<long double> plainCoordinateValue(std::string_view coordinate, char decimalChar)
+{
+    const auto digitsIn = [coordinate](std::size_t from, std::size_t to, int& value) {
+        for (std::size_t i = from; i < to; ++i) {
+            const char c = coordinate[i];
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        return true;
+    };
+    // The first '.' after one to three degree digits and two minute digits, then four fraction
+    // digits; what follows them is cut off, as cutCoordinate cuts it.
+    std::size_t dot = 0;
+    while (dot < coordinate.size() && dot < 6 && coordinate[dot] != '.')
+        ++dot;
+    if (dot < 3 || dot > 5 || coordinate.size() < dot + 1 + kFractionDigits || coordinate[dot] != '.' ||
+        (decimalChar >= '0' && decimalChar <= '9'))
+        return std::nullopt;
+    int degrees = 0;
+    int minutes = 0; // the minutes and their fraction as one number, "mmffff"
+    if (!digitsIn(0, dot - 2, degrees) || !digitsIn(dot - 2, dot, minutes) ||
+        !digitsIn(dot + 1, dot + 1 + kFractionDigits, minutes))
+        return std::nullopt;
+    // What checkedDegrees computes from the same pieces: the joined text read as a decimal is
+    // the whole number itself.
+    const auto k = static_cast<long double>(minutes);
+    return static_cast<long double>(degrees) + (k / 10000.0L) / 60.0L;
+}
 
 long double decimalDegreesValue(std::string_view coordinate, char decimalChar)
 {

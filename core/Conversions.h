@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ std::string degreesMinutesSeconds(std::string_view coordinate, char decimalChar)
 // The value of decimalDegrees alone, with the same checks in the same order (the same error for
 // the same text), but without its text: for fixes whose texts may never be written.
 long double decimalDegreesValue(std::string_view coordinate, char decimalChar);
+
+// The value decimalDegreesValue gives, for the common form of coordinate that passes every check
+// of decimalDegreesValue and checkDegreesMinutesSeconds: one to three degree digits, two minute
+// digits, '.', four fraction digits (what follows them is not looked at). Nothing for any other
+// text, which the full conversions then read and check.
+std::optional<long double> plainCoordinateValue(std::string_view coordinate, char decimalChar);
 
 // The checks of degreesMinutesSeconds alone, in its order, without making the text.
 void checkDegreesMinutesSeconds(std::string_view coordinate);

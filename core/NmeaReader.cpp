@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 
 #include "core/Conversions.h"
 #include "core/Parsing.h"
@@ -18,19 +19,32 @@ public:
     {
         // Fields are short: one pass over the bytes beats a search per field.
         std::size_t start = 0;
-        for (std::size_t i = 0; i < body.size() && m_count + 1 < m_fields.size(); ++i) {
+        std::size_t i = 0;
+        for (; i < body.size() && m_count + 1 < m_fields.size(); ++i) {
             if (body[i] == ',') {
-                m_fields[m_count++] = body.substr(start, i - start);
+                set(body.substr(start, i - start));
                 start = i + 1;
             }
         }
-        m_fields[m_count++] = body.substr(start, body.find(',', start) - start);
+        // The last field runs to the next comma; a body scanned to its end has none left.
+        set(i == body.size() ? body.substr(start) : body.substr(start, body.find(',', start) - start));
     }
 
-    std::string_view operator[](std::size_t n) const { return n < m_count ? m_fields[n] : std::string_view{}; }
+    std::string_view operator[](std::size_t n) const
+    {
+        return n < m_count ? std::string_view(m_fields[n].data, m_fields[n].size) : std::string_view{};
+    }
 
 private:
-    std::array<std::string_view, 16> m_fields{};
+    // Only the first m_count are set: a sentence has far fewer fields than the array holds, and
+    // clearing the whole array for every sentence showed in the profile.
+    struct Piece {
+        const char* data;
+        std::size_t size;
+    };
+    void set(std::string_view field) { m_fields[m_count++] = {field.data(), field.size()}; }
+
+    std::array<Piece, 16> m_fields;
     std::size_t m_count = 0;
 };
 
@@ -59,10 +73,20 @@ std::string signedText(bool negative, std::string text)
 
 std::uint8_t nmeaChecksum(std::string_view body)
 {
-    std::uint8_t sum = 0;
-    for (char c : body)
-        sum ^= static_cast<std::uint8_t>(c);
-    return sum;
+    // Eight bytes at a time, then the rest; the bytes of the wide sum folded into one.
+    std::uint64_t wide = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= body.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, body.data() + i, 8);
+        wide ^= word;
+    }
+    for (; i < body.size(); ++i)
+        wide ^= static_cast<unsigned char>(body[i]);
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    wide ^= wide >> 8;
+    return static_cast<std::uint8_t>(wide & 0xFF);
 }
 
 bool namesGgaOrVtg(std::string_view line)
@@ -158,8 +182,8 @@ NmeaReader::NmeaReader(GpsFix& fix, const RunOptions& options, ErrorReporter& re
 
 ReadResult NmeaReader::readGga(std::string_view line, int index)
 {
-    m_fix.latitudeDecimal = "0";
-    m_fix.longitudeDecimal = "0";
+    m_fix.latitudeDecimal.assign(1, '0');
+    m_fix.longitudeDecimal.assign(1, '0');
     m_decimalTextsDue = false;
     const std::string_view sentence = sentenceIn(line, m_options);
     if (!checksumMatches(sentence))
@@ -186,7 +210,11 @@ ReadResult NmeaReader::readGga(std::string_view line, int index)
 // field leaves the altitude empty.
 void NmeaReader::storeAltitude(std::string_view altitude)
 {
-    m_fix.altitude = altitude.substr(0, altitude.find('.'));
+    // Altitudes are short: a loop beats a library search.
+    std::size_t dot = 0;
+    while (dot < altitude.size() && altitude[dot] != '.')
+        ++dot;
+    m_fix.altitude = altitude.substr(0, dot);
     if (altitude.empty())
         return;
     const long long metres = static_cast<long long>(parseInteger(m_fix.altitude)) + m_options.altitudeCorrection;
@@ -201,6 +229,29 @@ void NmeaReader::storePosition(bool south, bool west)
     const char decimal = m_options.decimalChar;
     long double latitude = 0;
     long double longitude = 0;
+    // Most coordinates have the common form, whose checks cannot fail.
+    const std::optional<long double> plainLatitude = plainCoordinateValue(m_fix.latitudeNmea, decimal);
+    const std::optional<long double> plainLongitude = plainCoordinateValue(m_fix.longitudeNmea, decimal);
+    if (plainLatitude && plainLongitude) {
+        latitude = *plainLatitude;
+        longitude = *plainLongitude;
+    } else {
+        readPosition(latitude, longitude, south, west);
+    }
+    m_fix.validLatitudeNmea = m_fix.latitudeNmea;
+    m_fix.latitude = south ? -latitude : latitude;
+    m_fix.validLongitudeNmea = m_fix.longitudeNmea;
+    m_fix.longitude = west ? -longitude : longitude;
+    m_south = south;
+    m_west = west;
+    m_decimalTextsDue = true;
+    m_degreeTextsDue = true;
+}
+
+// The coordinates of the fix with all their checks, in the order the texts would be made.
+void NmeaReader::readPosition(long double& latitude, long double& longitude, bool south, bool west)
+{
+    const char decimal = m_options.decimalChar;
     try {
         latitude = decimalDegreesValue(m_fix.latitudeNmea, decimal);
         checkDegreesMinutesSeconds(m_fix.latitudeNmea);
@@ -212,14 +263,6 @@ void NmeaReader::storePosition(bool south, bool west)
         storePositionTexts(south, west);
         throw;
     }
-    m_fix.validLatitudeNmea = m_fix.latitudeNmea;
-    m_fix.latitude = south ? -latitude : latitude;
-    m_fix.validLongitudeNmea = m_fix.longitudeNmea;
-    m_fix.longitude = west ? -longitude : longitude;
-    m_south = south;
-    m_west = west;
-    m_decimalTextsDue = true;
-    m_degreeTextsDue = true;
 }
 
 void NmeaReader::passOverGga()
@@ -273,12 +316,20 @@ ReadResult NmeaReader::readVtg(std::string_view line, int index)
     const Fields fields(checksumBody(sentence));
     const std::string_view course = fields[m_rmcInPlaceOfVtg ? 8 : 1];
     m_fix.course = course.empty() ? std::string_view("0.00") : course;
-    std::string speed(fields[7]); // VTG: km/h; RMC: knots
+    const std::string_view speed = fields[7]; // VTG: km/h; RMC: knots
     if (speed.empty())
-        speed = "0.00";
+        m_fix.speedKmh.assign("0.00");
     else if (m_rmcInPlaceOfVtg)
-        speed = kmhFromKnots(speed);
-    m_fix.speedKmh = withDecimalChar(speed, m_options.decimalChar);
+        m_fix.speedKmh = kmhFromKnots(speed);
+    else
+        m_fix.speedKmh.assign(speed);
+    // The first '.' becomes the decimal character, in place (withDecimalChar).
+    for (char& c : m_fix.speedKmh) {
+        if (c == '.') {
+            c = m_options.decimalChar;
+            break;
+        }
+    }
     m_fix.speed = parseDecimal(m_fix.speedKmh, m_options.decimalChar);
     return ReadResult::Taken;
 }

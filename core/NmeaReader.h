@@ -72,6 +72,7 @@ private:
     ReadResult report(std::string_view prefix, std::string_view line, int index);
     void storeAltitude(std::string_view altitude);
     void storePosition(bool south, bool west);
+    void readPosition(long double& latitude, long double& longitude, bool south, bool west);
     void storePositionTexts(bool south, bool west);
 
     GpsFix& m_fix;

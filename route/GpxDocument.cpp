@@ -1,10 +1,10 @@
 #include "route/GpxDocument.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 
 #include "core/Cp1252.h"
+#include "core/FixedText.h"
 #include "core/Version.h"
 
 namespace kolvanto::route {
@@ -64,9 +64,7 @@ std::string twoDigits(unsigned value)
 
 std::string degrees(long double value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 7);
-    return std::string(buffer, result.ptr);
+    return core::fixedText(value, 7);
 }
 
 std::string element(std::string_view name, std::string_view content)

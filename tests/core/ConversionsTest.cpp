@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 #include "core/ConversionError.h"
 #include "core/Conversions.h"
 
@@ -192,6 +195,33 @@ TEST(DecimalSeparators, ReplaceOnlyTheFirstOccurrence)
     EXPECT_EQ(core::withDecimalPoint("48,11730"), "48.11730");
     EXPECT_EQ(core::withDecimalPoint("48.11730"), "48.11730");
     EXPECT_EQ(core::withDecimalPoint(""), "");
+}
+
+} // namespace
+} // namespace kolvanto::core
+
+namespace kolvanto::core {
+namespace {
+
+// The quick reading of common coordinates gives exactly what the full reading gives, and leaves
+// every other text (signs, blanks, short fractions, a comma, too many degree digits) to it.
+TEST(Conversions, PlainCoordinateValueIsTheFullValueOrNothing)
+{
+    for (const char* text :
+         {"4807.0380", "01131.0000", "0000.0000", "17959.9999", "907.1234", "4807.03801x", "9959.9999", "00000.0001"}) {
+        SCOPED_TRACE(text);
+        for (const char decimal : {',', '.'}) {
+            const std::optional<long double> quick = plainCoordinateValue(text, decimal);
+            ASSERT_TRUE(quick.has_value());
+            EXPECT_EQ(*quick, decimalDegreesValue(text, decimal));
+        }
+    }
+    for (const char* text : {"", "4807.038", "4807", "-4807.0380", "+4807.0380", " 4807.0380", "4807,0380",
+                             "123407.0380", "07.0380", "48a7.0380", "4807.03a0", "4807..0380", "4807.0380"}) {
+        SCOPED_TRACE(text);
+        const char decimal = std::string_view(text) == "4807.0380" ? '5' : ',';
+        EXPECT_FALSE(plainCoordinateValue(text, decimal).has_value());
+    }
 }
 
 } // namespace
