@@ -47,7 +47,8 @@ TEST(FixedText, AgreesWithToCharsOverCoordinates)
     std::uniform_real_distribution<double> any(-5e9, 5e9);
     for (int i = 0; i < 200000; ++i) {
         const long double coordinate = static_cast<long double>(degrees(random)) + (minutes(random) / 10000.0L) / 60.0L;
-        const long double value = i % 2 == 0 ? coordinate : static_cast<long double>(any(random)) / (1 << (i % 40));
+        const long double value =
+            i % 2 == 0 ? coordinate : std::ldexp(static_cast<long double>(any(random)), -(i % 40));
         const long double signedValue = i % 3 == 0 ? -value : value;
         ASSERT_EQ(fixedText(signedValue, 7), byToChars(signedValue, 7)) << static_cast<double>(signedValue);
     }
