@@ -54,6 +54,22 @@ void insertAt(std::string& text, std::size_t position, char c)
         text.insert(position - 1, 1, c);
 }
 
+// The seconds of the day of a time whose first six characters are hhmmss digits of a real time
+// of day, as displayTime would read them; -1 for every other time, which the full reading takes.
+int plainSecondsOfDay(std::string_view time, char timeChar)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (time.size() < 6 || isDigit(timeChar) || !std::all_of(time.begin(), time.begin() + 6, isDigit))
+        return -1;
+    const auto two = [time](std::size_t at) { return (time[at] - '0') * 10 + (time[at + 1] - '0'); };
+    const int hours = two(0);
+    const int minutes = two(2);
+    const int seconds = two(4);
+    if (hours > 23 || minutes > 59 || seconds > 59)
+        return -1;
+    return hours * 3600 + minutes * 60 + seconds;
+}
+
 } // namespace
 
 int greatCircleMetres(long double lat1, long double lon1, long double lat2, long double lon2)
@@ -123,10 +139,13 @@ int secondsBetween(std::string_view a, std::string_view b)
 
 std::string displayTime(std::string_view time, const RunOptions& options)
 {
-    std::string text(cutText(time, 1, 6));
-    insertAt(text, 3, options.timeChar);
-    insertAt(text, 6, options.timeChar);
-    const long long seconds = parseTimeOfDay(text, options.timeChar);
+    long long seconds = plainSecondsOfDay(time, options.timeChar);
+    if (seconds < 0) {
+        std::string text(cutText(time, 1, 6));
+        insertAt(text, 3, options.timeChar);
+        insertAt(text, 6, options.timeChar);
+        seconds = parseTimeOfDay(text, options.timeChar);
+    }
     const long long shifted = seconds + 3600LL * options.timeCorrection;
     const long long ofDay = ((shifted % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
     return formatLongTime(static_cast<int>(ofDay), options);

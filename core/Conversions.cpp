@@ -134,7 +134,21 @@ CheckedDegrees checkedDegrees(std::string_view coordinate, char decimalChar)
 
 } // namespace
 
-std::optional<long double> plainCoordinateValue(std::string_view coordinate, char decimalChar)
+namespace {
+
+// A coordinate of the common form as whole numbers: its degrees, its minutes and their four
+// fraction digits as one number ("mmffff"), and its degree text as it stands.
+struct PlainCoordinate {
+    int degrees = 0;
+    int minutes = 0;
+    std::string_view degreeText;
+    std::string_view minuteText;
+};
+
+// The common form that passes every check of the full readings: one to three degree digits, two
+// minute digits, '.', four fraction digits (what follows them is cut off, as cutCoordinate cuts
+// it), and a decimal character that is no digit. Nothing for any other text.
+std::optional<PlainCoordinate> plainCoordinate(std::string_view coordinate, char decimalChar)
 {
     const auto digitsIn = [coordinate](std::size_t from, std::size_t to, int& value) {
         for (std::size_t i = from; i < to; ++i) {
@@ -145,23 +159,66 @@ std::optional<long double> plainCoordinateValue(std::string_view coordinate, cha
         }
         return true;
     };
-    // The first '.' after one to three degree digits and two minute digits, then four fraction
-    // digits; what follows them is cut off, as cutCoordinate cuts it.
     std::size_t dot = 0;
     while (dot < coordinate.size() && dot < 6 && coordinate[dot] != '.')
         ++dot;
     if (dot < 3 || dot > 5 || coordinate.size() < dot + 1 + kFractionDigits || coordinate[dot] != '.' ||
         (decimalChar >= '0' && decimalChar <= '9'))
         return std::nullopt;
-    int degrees = 0;
-    int minutes = 0; // the minutes and their fraction as one number, "mmffff"
-    if (!digitsIn(0, dot - 2, degrees) || !digitsIn(dot - 2, dot, minutes) ||
-        !digitsIn(dot + 1, dot + 1 + kFractionDigits, minutes))
+    PlainCoordinate plain;
+    if (!digitsIn(0, dot - 2, plain.degrees) || !digitsIn(dot - 2, dot, plain.minutes) ||
+        !digitsIn(dot + 1, dot + 1 + kFractionDigits, plain.minutes))
         return std::nullopt;
-    // What checkedDegrees computes from the same pieces: the joined text read as a decimal is
-    // the whole number itself.
-    const auto k = static_cast<long double>(minutes);
-    return static_cast<long double>(degrees) + (k / 10000.0L) / 60.0L;
+    plain.degreeText = coordinate.substr(0, dot - 2);
+    plain.minuteText = coordinate.substr(dot - 2, 2);
+    return plain;
+}
+
+// What checkedDegrees computes from the same pieces: the joined text read as a decimal is the
+// whole number "mmffff" itself.
+long double plainValue(const PlainCoordinate& plain)
+{
+    const auto k = static_cast<long double>(plain.minutes);
+    return static_cast<long double>(plain.degrees) + (k / 10000.0L) / 60.0L;
+}
+
+// decimalDegrees' text of a plain coordinate: the exact value degrees + mmffff / 600000 rounded
+// half up to units of 0.00001, with the separator decimalDegrees writes. The degree text is at
+// most three characters, so the width never pads.
+std::string plainDecimalDegreesText(const PlainCoordinate& plain, char decimalChar)
+{
+    const std::int64_t units = (2 * (static_cast<std::int64_t>(plain.degrees) * 600000 + plain.minutes) + 6) / 12;
+    std::string text;
+    appendDigits(text, units / 100000, 1);
+    text.push_back(decimalChar == ',' ? '.' : decimalChar);
+    appendDigits(text, units % 100000, 5);
+    return text;
+}
+
+// degreesMinutesSeconds' text of a plain coordinate: the seconds are the fraction digits times
+// 60 / 10000, rounded half up to hundredths.
+std::string plainDegreesMinutesSecondsText(const PlainCoordinate& plain, char decimalChar)
+{
+    const std::int64_t hundredths = (static_cast<std::int64_t>(plain.minutes % 10000) * 60 + 50) / 100;
+    std::string text(plain.degreeText);
+    text += '\xB0';
+    text += plain.minuteText;
+    text += '\xB4';
+    appendDigits(text, hundredths / 100, 1);
+    text.push_back(decimalChar);
+    appendDigits(text, hundredths % 100, 2);
+    text += '"';
+    return text;
+}
+
+} // namespace
+
+std::optional<long double> plainCoordinateValue(std::string_view coordinate, char decimalChar)
+{
+    const std::optional<PlainCoordinate> plain = plainCoordinate(coordinate, decimalChar);
+    if (!plain)
+        return std::nullopt;
+    return plainValue(*plain);
 }
 
 long double decimalDegreesValue(std::string_view coordinate, char decimalChar)
@@ -181,6 +238,9 @@ void checkDegreesMinutesSeconds(std::string_view coordinate)
 
 DecimalDegrees decimalDegrees(std::string_view coordinate, char decimalChar)
 {
+    // Most coordinates have the common form, whose checks cannot fail.
+    if (const std::optional<PlainCoordinate> plain = plainCoordinate(coordinate, decimalChar))
+        return {plainDecimalDegreesText(*plain, decimalChar), plainValue(*plain)};
     const CheckedDegrees checked = checkedDegrees(coordinate, decimalChar);
     const CoordinatePieces& pieces = checked.pieces;
     const int degrees = checked.degrees;
@@ -202,6 +262,8 @@ DecimalDegrees decimalDegrees(std::string_view coordinate, char decimalChar)
 
 std::string degreesMinutesSeconds(std::string_view coordinate, char decimalChar)
 {
+    if (const std::optional<PlainCoordinate> plain = plainCoordinate(coordinate, decimalChar))
+        return plainDegreesMinutesSecondsText(*plain, decimalChar);
     const CoordinatePieces pieces = cutCoordinate(coordinate);
     parseInteger(pieces.degrees); // must be a number, its value is not used
     // An empty fraction (4807.) is all padding; any other is checked as logged.
@@ -289,6 +351,15 @@ std::string replaceFirst(std::string_view text, char searched, char replacement)
 std::string withDecimalChar(std::string_view text, char decimalChar)
 {
     return replaceFirst(text, '.', decimalChar);
+}
+
+void appendWithDecimalChar(std::string& out, std::string_view text, char decimalChar)
+{
+    const std::size_t start = out.size();
+    out += text;
+    const std::size_t dot = text.find('.');
+    if (dot != std::string_view::npos)
+        out[start + dot] = decimalChar;
 }
 
 std::string withDecimalComma(std::string_view text)

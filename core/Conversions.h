@@ -45,6 +45,9 @@ std::string kmhFromKnots(std::string_view knots);
 // The text with its first '.' replaced by decimalChar.
 std::string withDecimalChar(std::string_view text, char decimalChar);
 
+// Appends the text with its first '.' replaced by decimalChar.
+void appendWithDecimalChar(std::string& out, std::string_view text, char decimalChar);
+
 // The text with its first '.' replaced by ','.
 std::string withDecimalComma(std::string_view text);
 

@@ -7,46 +7,10 @@
 
 #include "core/Conversions.h"
 #include "core/Parsing.h"
+#include "core/SentenceFields.h"
 
 namespace kolvanto::core {
 namespace {
-
-// The fields of a sentence: the text the checksum covers, split at every comma. Field 0 is the
-// sentence name; a field the sentence does not have reads as empty.
-class Fields {
-public:
-    explicit Fields(std::string_view body)
-    {
-        // Fields are short: one pass over the bytes beats a search per field.
-        std::size_t start = 0;
-        std::size_t i = 0;
-        for (; i < body.size() && m_count + 1 < m_fields.size(); ++i) {
-            if (body[i] == ',') {
-                set(body.substr(start, i - start));
-                start = i + 1;
-            }
-        }
-        // The last field runs to the next comma; a body scanned to its end has none left.
-        set(i == body.size() ? body.substr(start) : body.substr(start, body.find(',', start) - start));
-    }
-
-    std::string_view operator[](std::size_t n) const
-    {
-        return n < m_count ? std::string_view(m_fields[n].data, m_fields[n].size) : std::string_view{};
-    }
-
-private:
-    // Only the first m_count are set: a sentence has far fewer fields than the array holds, and
-    // clearing the whole array for every sentence showed in the profile.
-    struct Piece {
-        const char* data;
-        std::size_t size;
-    };
-    void set(std::string_view field) { m_fields[m_count++] = {field.data(), field.size()}; }
-
-    std::array<Piece, 16> m_fields;
-    std::size_t m_count = 0;
-};
 
 // The line without its first character and its last three: for "$...*hh" the part between.
 std::string_view checksumBody(std::string_view line)
@@ -161,7 +125,7 @@ std::optional<RmcStamp> rmcStamp(std::string_view line, const RunOptions& option
     const std::string_view sentence = sentenceIn(line, options);
     if (!namesKind(sentence, "RMC", options) || !checksumMatches(sentence))
         return std::nullopt;
-    const Fields fields(checksumBody(sentence));
+    const SentenceFields fields(checksumBody(sentence));
     const std::string_view date = fields[9];
     if (date.size() != 6 || date.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
@@ -193,7 +157,7 @@ ReadResult NmeaReader::readGga(std::string_view line, int index)
     if (!namesKind(sentence, "GGA", m_options))
         return report("Keinen GGA Datensatz an Position ", line, index);
 
-    const Fields fields(checksumBody(sentence));
+    const SentenceFields fields(checksumBody(sentence));
     m_fix.time = fields[1];
     m_fix.latitudeNmea = fields[2];
     m_fix.longitudeNmea = fields[4];
@@ -313,7 +277,7 @@ ReadResult NmeaReader::readVtg(std::string_view line, int index)
     if (!namesKind(sentence, m_rmcInPlaceOfVtg ? "RMC" : "VTG", m_options))
         return report("Keinen g\xFCltigen VTG Datensatz an Position ", line, index);
 
-    const Fields fields(checksumBody(sentence));
+    const SentenceFields fields(checksumBody(sentence));
     const std::string_view course = fields[m_rmcInPlaceOfVtg ? 8 : 1];
     m_fix.course = course.empty() ? std::string_view("0.00") : course;
     const std::string_view speed = fields[7]; // VTG: km/h; RMC: knots

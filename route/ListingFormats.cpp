@@ -89,26 +89,31 @@ std::string csvHeader(const core::RunOptions& options)
 
 std::string csvRow(const core::GpsFix& fix, const core::RunOptions& options, int distance)
 {
+    // One string for the whole row: a string per field showed in the all-fixes profile.
     const char dc = options.decimalChar;
-    const std::array<std::string, 14> values = {core::displayTime(fix.time, options),
-                                                core::withDecimalChar(fix.latitudeNmea, dc),
-                                                core::withDecimalChar(fix.longitudeNmea, dc),
-                                                core::withDecimalChar(fix.latitudeDecimal, dc),
-                                                core::withDecimalChar(fix.longitudeDecimal, dc),
-                                                core::withDecimalChar(fix.latitudeDms, dc),
-                                                core::withDecimalChar(fix.longitudeDms, dc),
-                                                core::withDecimalChar(fix.speedKmh, dc),
-                                                core::withDecimalChar(fix.altitude, dc),
-                                                core::withDecimalChar(fix.course, dc),
-                                                std::to_string(distance),
-                                                fix.quality,
-                                                fix.satellites,
-                                                core::withDecimalChar(fix.hdop, dc)};
-    std::string line = values[0];
-    for (std::size_t i = 1; i < values.size(); ++i) {
+    std::string line = core::displayTime(fix.time, options);
+    line.reserve(192);
+    const auto addText = [&line, &options](std::string_view text) {
         line += options.csvSeparator;
-        line += values[i];
-    }
+        line += text;
+    };
+    const auto addDecimal = [&line, &options, dc](std::string_view text) {
+        line += options.csvSeparator;
+        core::appendWithDecimalChar(line, text, dc);
+    };
+    addDecimal(fix.latitudeNmea);
+    addDecimal(fix.longitudeNmea);
+    addDecimal(fix.latitudeDecimal);
+    addDecimal(fix.longitudeDecimal);
+    addDecimal(fix.latitudeDms);
+    addDecimal(fix.longitudeDms);
+    addDecimal(fix.speedKmh);
+    addDecimal(fix.altitude);
+    addDecimal(fix.course);
+    addText(std::to_string(distance));
+    addText(fix.quality);
+    addText(fix.satellites);
+    addDecimal(fix.hdop);
     return line;
 }
 

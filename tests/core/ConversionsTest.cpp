@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/ConversionError.h"
@@ -68,6 +70,29 @@ TEST(DecimalDegrees, RoundsTheExactHalfUpInEveryPosition)
         std::snprintf(expected, sizeof expected, "48.%05lld", units);
         SCOPED_TRACE(coordinate);
         EXPECT_EQ(core::decimalDegrees(coordinate, '.').text, expected);
+    }
+}
+
+// Texts of the common form take a shorter way than the others; both give the same. Leading zeros
+// that make a degree text of four characters send the same coordinate to the full reading: the
+// texts are never shorter than four, so the width it asks for pads nothing.
+TEST(DecimalDegrees, CommonFormGivesWhatTheFullReadingGives)
+{
+    for (const char* degrees : {"0", "48", "179"}) {
+        for (int k = 0; k < 600000; k += 2 * 977 + 1) {
+            char coordinate[16];
+            std::snprintf(coordinate, sizeof coordinate, "%s%02d.%04d", degrees, k / 10000, k % 10000);
+            const std::string zeros(4 - std::string_view(degrees).size(), '0');
+            const std::string longer = zeros + coordinate;
+            SCOPED_TRACE(coordinate);
+            for (const char decimal : {',', '.', '/'}) {
+                const DecimalDegrees common = decimalDegrees(coordinate, decimal);
+                const DecimalDegrees full = decimalDegrees(longer, decimal);
+                EXPECT_EQ(common.text, full.text);
+                EXPECT_EQ(common.value, full.value);
+                EXPECT_EQ(zeros + degreesMinutesSeconds(coordinate, decimal), degreesMinutesSeconds(longer, decimal));
+            }
+        }
     }
 }
 
