@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/Parsing.h"
 #include "core/TextCut.h"
@@ -72,11 +73,47 @@ int plainSecondsOfDay(std::string_view time, char timeChar)
 
 } // namespace
 
-int greatCircleMetres(long double lat1, long double lon1, long double lat2, long double lon2)
+namespace {
+
+// The haversine distance in double precision on the same sphere, or nothing for positions beyond
+// a turn of the globe. It is the same function as the long double computation below; where the
+// positions are less than kEstimateRangeMetres apart, both lie within a millimetre of the true
+// value (the long double one within a tenth of one even at half a metre, where its cosine
+// formula loses most digits).
+constexpr double kEstimateRangeMetres = 1000000;
+
+std::optional<double> estimatedMetres(long double lat1, long double lon1, long double lat2, long double lon2)
 {
-    // Before the first fix every reference is (0, 0): no first position, no distance.
-    if (lat1 == 0 && lon1 == 0)
-        return 0;
+    constexpr long double kRange = 360;
+    if (!(std::fabs(lat1) <= kRange) || !(std::fabs(lat2) <= kRange) || !(std::fabs(lon1) <= kRange) ||
+        !(std::fabs(lon2) <= kRange))
+        return std::nullopt;
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    constexpr double kMetresPerRadian = 111120.0 / kRadians;
+    const double phi1 = static_cast<double>(lat1) * kRadians;
+    const double phi2 = static_cast<double>(lat2) * kRadians;
+    const double halfLat = std::sin((phi2 - phi1) / 2);
+    const double halfLon = std::sin(static_cast<double>(lon2 - lon1) * kRadians / 2);
+    const double h = halfLat * halfLat + std::cos(phi1) * std::cos(phi2) * halfLon * halfLon;
+    return 2 * std::asin(std::sqrt(std::min(1.0, h))) * kMetresPerRadian;
+}
+
+// The whole metres of the estimate where it lies more than a centimetre from a half metre, a
+// hundred times both errors: the long double distance rounds to the same. Nothing elsewhere.
+std::optional<int> roundedEstimate(double metres)
+{
+    constexpr double kMarginMetres = 0.01;
+    if (!(metres >= 0 && metres < kEstimateRangeMetres))
+        return std::nullopt;
+    const double whole = std::floor(metres);
+    if (!(std::fabs(metres - whole - 0.5) > kMarginMetres))
+        return std::nullopt;
+    return static_cast<int>(metres - whole < 0.5 ? whole : whole + 1);
+}
+
+// The distance by the spherical law of cosines in long double.
+int exactMetres(long double lat1, long double lon1, long double lat2, long double lon2)
+{
     const long double delta = std::fabs(lon1 - lon2);
     long double sin1 = 0, cos1 = 0, sin2 = 0, cos2 = 0;
     sinCos(radians(lat1), sin1, cos1);
@@ -90,25 +127,37 @@ int greatCircleMetres(long double lat1, long double lon1, long double lat2, long
     return static_cast<int>(std::nearbyint(metres)); // halves to even in the default rounding mode
 }
 
+} // namespace
+
+int greatCircleMetres(long double lat1, long double lon1, long double lat2, long double lon2)
+{
+    // Before the first fix every reference is (0, 0): no first position, no distance.
+    if (lat1 == 0 && lon1 == 0)
+        return 0;
+    // The sines and cosines in long double cost most of a run that writes every fix.
+    if (const std::optional<double> estimate = estimatedMetres(lat1, lon1, lat2, lon2)) {
+        if (const std::optional<int> metres = roundedEstimate(*estimate))
+            return *metres;
+    }
+    return exactMetres(lat1, lon1, lat2, lon2);
+}
+
 bool certainlyCloserThan(long double lat1, long double lon1, long double lat2, long double lon2, int limit)
 {
     // The distance computed in long double is within a millimetre of the true one on its sphere,
-    // and so is the haversine estimate here; a margin of metres leaves no doubt. Positions beyond
-    // a turn of the globe, and the missing first position, are left to the exact computation.
-    constexpr long double kRange = 360;
+    // and so is the haversine estimate; a margin of metres leaves no doubt. Positions beyond a
+    // turn of the globe, and the missing first position, are left to the exact computation.
     constexpr double kMarginMetres = 2;
-    if (limit <= kMarginMetres || (lat1 == 0 && lon1 == 0) || !(std::fabs(lat1) <= kRange) ||
-        !(std::fabs(lat2) <= kRange) || !(std::fabs(lon1) <= kRange) || !(std::fabs(lon2) <= kRange))
+    if (limit <= kMarginMetres || (lat1 == 0 && lon1 == 0))
         return false;
-    constexpr double kRadians = 3.14159265358979323846 / 180.0;
-    constexpr double kMetresPerRadian = 111120.0 / kRadians;
-    const double phi1 = static_cast<double>(lat1) * kRadians;
-    const double phi2 = static_cast<double>(lat2) * kRadians;
-    const double halfLat = std::sin((phi2 - phi1) / 2);
-    const double halfLon = std::sin(static_cast<double>(lon2 - lon1) * kRadians / 2);
-    const double h = halfLat * halfLat + std::cos(phi1) * std::cos(phi2) * halfLon * halfLon;
-    const double estimate = 2 * std::asin(std::sqrt(std::min(1.0, h))) * kMetresPerRadian;
-    return estimate < limit - kMarginMetres;
+    // No path between the positions is shorter than the great circle; the one along the meridian
+    // and then along the parallel is at most |dlat| + |dlon| degrees long. Most pairs lie that
+    // close, and then no sine is needed.
+    constexpr long double kMetresPerDegree = 111120;
+    if ((std::fabs(lat2 - lat1) + std::fabs(lon2 - lon1)) * kMetresPerDegree < limit - kMarginMetres)
+        return true;
+    const std::optional<double> estimate = estimatedMetres(lat1, lon1, lat2, lon2);
+    return estimate && *estimate < limit - kMarginMetres;
 }
 
 HeadingChange headingChange(std::string_view a, std::string_view b, int maxTurn)

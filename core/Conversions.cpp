@@ -46,13 +46,13 @@ CoordinatePieces cutCoordinate(std::string_view text)
 void appendDigits(std::string& text, std::int64_t value, int width)
 {
     char digits[24];
-    int n = 0;
+    char* const end = digits + sizeof digits;
+    char* first = end;
     do {
-        digits[n++] = static_cast<char>('0' + value % 10);
+        *--first = static_cast<char>('0' + value % 10);
         value /= 10;
-    } while (value > 0 || n < width);
-    std::reverse(digits, digits + n);
-    text.append(digits, static_cast<std::size_t>(n));
+    } while (value > 0 || end - first < width);
+    text.append(first, end);
 }
 
 // "sign int separator decimals" from a magnitude in units of 10^-decimals, padded with blanks on
@@ -357,9 +357,13 @@ void appendWithDecimalChar(std::string& out, std::string_view text, char decimal
 {
     const std::size_t start = out.size();
     out += text;
-    const std::size_t dot = text.find('.');
-    if (dot != std::string_view::npos)
-        out[start + dot] = decimalChar;
+    // Listing fields are short: a loop beats a library search.
+    for (std::size_t i = start; i < out.size(); ++i) {
+        if (out[i] == '.') {
+            out[i] = decimalChar;
+            break;
+        }
+    }
 }
 
 std::string withDecimalComma(std::string_view text)

@@ -71,9 +71,21 @@ std::string_view framedSentence(std::string_view line)
     return line.substr(dollar, star + 3 - dollar);
 }
 
+namespace {
+
+// Whether the three characters from position 3 on are the kind's. Three compares: a library
+// comparison of a length known only at run time showed in the profile.
+bool kindAtThree(std::string_view sentence, std::string_view kind)
+{
+    return sentence.size() >= 6 && kind.size() == 3 && sentence[3] == kind[0] && sentence[4] == kind[1] &&
+           sentence[5] == kind[2];
+}
+
+} // namespace
+
 bool isSentenceKind(std::string_view sentence, std::string_view kind)
 {
-    return sentence.starts_with('$') && sentence.size() >= 6 && sentence.substr(3, 3) == kind;
+    return sentence.starts_with('$') && kindAtThree(sentence, kind);
 }
 
 bool namesGnssSentence(std::string_view line, std::string_view kind)
@@ -81,7 +93,7 @@ bool namesGnssSentence(std::string_view line, std::string_view kind)
     // The framed sentence starts at the first '$' and, where it is long enough to be named at all,
     // holds the line's characters there: no search for its '*' is needed.
     const std::size_t dollar = !line.empty() && line[0] == '$' ? 0 : line.find('$');
-    return dollar != std::string_view::npos && line.size() - dollar >= 6 && line.substr(dollar + 3, 3) == kind;
+    return dollar != std::string_view::npos && kindAtThree(line.substr(dollar), kind);
 }
 
 bool isFixQuality(std::string_view quality, const RunOptions& options)
@@ -115,7 +127,7 @@ bool namesKind(std::string_view sentence, std::string_view kind, const RunOption
 {
     if (options.gnssReading)
         return isSentenceKind(sentence, kind);
-    return sentence.starts_with("$GP") && sentence.substr(3).starts_with(kind);
+    return sentence.starts_with("$GP") && kindAtThree(sentence, kind);
 }
 
 } // namespace

@@ -116,6 +116,8 @@ struct RmcStamp {
     int month = 0;
     int day = 0;
     std::string time; // field 1 as logged
+
+    bool operator==(const RmcStamp&) const = default;
 };
 
 // The stamp of an RMC sentence with a correct checksum and a real date in field 9 (ddmmyy), read

@@ -108,32 +108,50 @@ std::string stopDescription(const GpxStop& stop)
            std::to_string(stop.minutes) + (stop.minutes == 1 ? " Minute" : " Minuten");
 }
 
-// The children of a point element, in the order the schema gives them.
-std::string pointContent(const GpxPoint& point, std::string_view name, std::string_view description)
+// Appends <name>content</name>.
+void appendElement(std::string& text, std::string_view name, std::string_view content)
 {
-    std::string text;
-    if (isWholeNumber(point.altitude))
-        text += element("ele", point.altitude);
-    if (!point.time.empty())
-        text += element("time", point.time);
-    text += element("name", name);
-    if (!description.empty())
-        text += element("desc", description);
-    if (allDigits(point.satellites))
-        text += element("sat", point.satellites);
-    if (isUnsignedDecimal(point.hdop))
-        text += element("hdop", point.hdop);
-    return text;
+    text += '<';
+    text += name;
+    text += '>';
+    text += content;
+    text += "</";
+    text += name;
+    text += '>';
 }
 
+// Appends the children of a point element, in the order the schema gives them.
+void appendPointContent(std::string& text, const GpxPoint& point, std::string_view name, std::string_view description)
+{
+    if (isWholeNumber(point.altitude))
+        appendElement(text, "ele", point.altitude);
+    if (!point.time.empty())
+        appendElement(text, "time", point.time);
+    appendElement(text, "name", name);
+    if (!description.empty())
+        appendElement(text, "desc", description);
+    if (allDigits(point.satellites))
+        appendElement(text, "sat", point.satellites);
+    if (isUnsignedDecimal(point.hdop))
+        appendElement(text, "hdop", point.hdop);
+}
+
+// The element line of a point, made in one string: a string per piece showed in the profile of
+// a run that writes every fix.
 std::string pointElement(std::string_view indent, std::string_view tag, const GpxPoint& point, std::string_view name,
                          std::string_view description)
 {
-    std::string line(indent);
+    std::string line;
+    line.reserve(192 + description.size());
+    line += indent;
     line += '<';
     line += tag;
-    line += " lat=\"" + degrees(point.latitude) + "\" lon=\"" + degrees(point.longitude) + "\">";
-    line += pointContent(point, name, description);
+    line += " lat=\"";
+    line += degrees(point.latitude);
+    line += "\" lon=\"";
+    line += degrees(point.longitude);
+    line += "\">";
+    appendPointContent(line, point, name, description);
     line += "</";
     line += tag;
     line += '>';

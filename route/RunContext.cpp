@@ -29,7 +29,7 @@ RunContext::RunContext(LogSource& log, const core::RuleSettings& rules, core::Gp
                        const core::RunOptions& options, std::vector<std::string>& listing, ListingSink* sink,
                        RouteHost& host, std::string_view logName)
     : m_log(log), m_rules(rules), m_fix(fix), m_options(options), m_listing(listing), m_sink(sink), m_host(host),
-      m_reader(fix, options, host), m_gpx(logName, rules.allFixes)
+      m_reader(fix, options, host), m_gpx(logName, rules.allFixes), m_stamps(options)
 {
     // Decided once for the whole log: a single good VTG sentence anywhere keeps VTG.
     if (options.gnssReading)
@@ -45,18 +45,17 @@ std::string_view RunContext::line(int index)
             throw RunStopped{};
     }
     if (index > m_furthestLine && m_options.format == core::OutputFormat::GPX)
-        takeStamps(index);
+        noteStamps(index);
     m_furthestLine = std::max(m_furthestLine, index);
     return m_log.line(index);
 }
 
-// Every line is read once in order before any later one, so the latest dated RMC sentence of the
-// lines read is that of all lines before the next.
-void RunContext::takeStamps(int index)
+// Every line is read once in order before any later one, so the lines noted are all the lines
+// before the next.
+void RunContext::noteStamps(int index)
 {
     for (int i = m_furthestLine + 1; i <= index; ++i)
-        if (std::optional<core::RmcStamp> stamp = core::rmcStamp(m_log.line(i), m_options))
-            m_latestStamp = std::move(stamp);
+        m_stamps.note(m_log.line(i));
 }
 
 // Without error boxes a line that names neither sentence fails both readers silently, so its
@@ -81,7 +80,7 @@ core::ReadResult RunContext::readGga(int index)
     const core::ReadResult read = m_reader.readGga(text, index);
     // A GGA line is no RMC line, so the stamps read so far are those of the lines before it.
     if (read == core::ReadResult::Taken) {
-        m_ggaStamp = m_latestStamp;
+        m_stamps.mark();
         m_ggaIndex = index;
     }
     return read;
@@ -161,8 +160,8 @@ void RunContext::writePoint(std::string_view pointNumber, std::string_view point
     point.longitude = m_fix.longitude;
     point.altitude = m_fix.altitude;
     // The date is that of the latest dated RMC sentence before the point's GGA line.
-    if (m_ggaStamp)
-        point.time = gpxTime(*m_ggaStamp, m_fix.time);
+    if (const std::optional<core::RmcStamp>& stamp = m_stamps.stampAtMark())
+        point.time = gpxTime(*stamp, m_fix.time);
     point.number = pointNumber;
     if (m_options.showInfo)
         point.info = pointInfo;

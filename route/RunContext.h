@@ -13,6 +13,7 @@
 #include "route/GpxDocument.h"
 #include "route/LogLines.h"
 #include "route/MapPoints.h"
+#include "route/RmcStampTrail.h"
 
 namespace kolvanto::route {
 
@@ -63,7 +64,12 @@ public:
     std::size_t listingSize() const;
 
     // The fix's coordinate texts made (see NmeaReader::completeFix): before a point is written.
-    void completeFix() { m_reader.completeFix(); }
+    // A GPX point is written from the fix's numbers, so there the texts wait for finishListing.
+    void completeFix()
+    {
+        if (m_options.format != core::OutputFormat::GPX)
+            m_reader.completeFix();
+    }
 
     // Notes the point the current fix gives on the listing line given (see RoutePoint), for a
     // caller that keeps the listing (the window's map); writePoint does this itself.
@@ -83,8 +89,8 @@ public:
 
 private:
     bool passOver(std::string_view text, std::string_view gnssKind) const;
-    // GPX: the date stamps of the lines from the furthest read so far up to index.
-    void takeStamps(int index);
+    // GPX: the lines from the furthest read so far up to index noted for their date stamps.
+    void noteStamps(int index);
 
     LogSource& m_log;
     const core::RuleSettings& m_rules;
@@ -95,13 +101,12 @@ private:
     std::size_t m_sinkLines = 0;
     RouteHost& m_host;
     core::NmeaReader m_reader;
-    // GPX only: the point document; the date of the latest dated RMC sentence of the lines read,
-    // and of the one before the last GGA sentence taken.
+    // GPX only: the point document; the RMC sentences of the lines read, marked at the last GGA
+    // sentence taken.
     GpxDocument m_gpx;
     int m_furthestLine = -1;
     int m_nextHostCall = 0; // the line at which the host is asked next whether to go on
-    std::optional<core::RmcStamp> m_latestStamp;
-    std::optional<core::RmcStamp> m_ggaStamp;
+    RmcStampTrail m_stamps;
     int m_ggaIndex = -1; // the line of the last GGA sentence taken
     std::vector<RoutePoint> m_points;
     std::size_t m_captionCount = 0;

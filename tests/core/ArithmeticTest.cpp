@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/Arithmetic.h"
 #include "core/ConversionError.h"
@@ -193,6 +195,35 @@ TEST(GreatCircleMetres, AgreesWithThePlainFormulaAcrossLatitudes)
             SCOPED_TRACE(testing::Message() << lat << " " << step);
             EXPECT_EQ(core::greatCircleMetres(lat1, lon1, lat2, lon2), static_cast<int>(std::nearbyint(metres)));
         }
+    }
+}
+
+// Most distances are rounded from a quicker estimate, all others computed in full: both give
+// the whole metres of the formula, just beside a half metre, along meridians and parallels, far
+// apart and nearly opposite on the globe.
+TEST(GreatCircleMetres, AgreesWithThePlainFormulaBesideHalvesAndFarApart)
+{
+    const long double metresPerDegree = 111120.0L;
+    std::vector<std::array<long double, 4>> pairs;
+    for (const long double lat : {-60.25L, 0.5L, 48.1173L, 89.9L}) {
+        for (const int whole : {0, 1, 2, 37, 999, 12345}) {
+            for (const long double beside : {-0.1L, -0.011L, -0.009L, -0.002L, 0.002L, 0.009L, 0.011L, 0.1L}) {
+                const long double along = (whole + 0.5L + beside) / metresPerDegree;
+                pairs.push_back({lat, 11.5L, lat + along, 11.5L});
+                pairs.push_back({lat, 11.5L, lat, 11.5L + along});
+            }
+        }
+    }
+    for (const long double lon : {-169.0L, -168.99L, -170.5L, 30.0L, 100.0L})
+        pairs.push_back({48.0L, 11.0L, -48.0L, lon});
+    pairs.push_back({89.0L, 0.5L, 89.0L, 179.5L});
+    for (const auto& [lat1, lon1, lat2, lon2] : pairs) {
+        const long double metres = plainMetres(lat1, lon1, lat2, lon2);
+        if (std::fabs(metres - std::floor(metres) - 0.5L) < 1e-6L)
+            continue;
+        SCOPED_TRACE(testing::Message() << static_cast<double>(lat1) << "," << static_cast<double>(lon1) << " -> "
+                                        << static_cast<double>(lat2) << "," << static_cast<double>(lon2));
+        EXPECT_EQ(core::greatCircleMetres(lat1, lon1, lat2, lon2), static_cast<int>(std::nearbyint(metres)));
     }
 }
 
