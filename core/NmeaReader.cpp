@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 
 #include "core/Conversions.h"
 #include "core/Parsing.h"
@@ -137,7 +139,7 @@ std::optional<RmcStamp> rmcStamp(std::string_view line, const RunOptions& option
     const std::string_view sentence = sentenceIn(line, options);
     if (!namesKind(sentence, "RMC", options) || !checksumMatches(sentence))
         return std::nullopt;
-    const SentenceFields fields(checksumBody(sentence));
+    const SentenceFields fields(checksumBody(sentence), 10); // up to the date
     const std::string_view date = fields[9];
     if (date.size() != 6 || date.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
@@ -169,7 +171,7 @@ ReadResult NmeaReader::readGga(std::string_view line, int index)
     if (!namesKind(sentence, "GGA", m_options))
         return report("Keinen GGA Datensatz an Position ", line, index);
 
-    const SentenceFields fields(checksumBody(sentence));
+    const SentenceFields fields(checksumBody(sentence), 10); // up to the altitude
     m_fix.time = fields[1];
     m_fix.latitudeNmea = fields[2];
     m_fix.longitudeNmea = fields[4];
@@ -188,6 +190,17 @@ void NmeaReader::storeAltitude(std::string_view altitude)
 {
     // Altitudes are short: a loop beats a library search.
     std::size_t dot = 0;
+    long long whole = 0;
+    while (dot < altitude.size() && altitude[dot] >= '0' && altitude[dot] <= '9' && dot < 9)
+        whole = whole * 10 + (altitude[dot++] - '0');
+    // Up to nine digits and then the end or a '.': the number read on the way, written once.
+    if (dot > 0 && (dot == altitude.size() || altitude[dot] == '.')) {
+        char text[24];
+        const std::to_chars_result written =
+            std::to_chars(std::begin(text), std::end(text), whole + m_options.altitudeCorrection);
+        m_fix.altitude.assign(std::begin(text), written.ptr);
+        return;
+    }
     while (dot < altitude.size() && altitude[dot] != '.')
         ++dot;
     m_fix.altitude = altitude.substr(0, dot);
@@ -289,7 +302,7 @@ ReadResult NmeaReader::readVtg(std::string_view line, int index)
     if (!namesKind(sentence, m_rmcInPlaceOfVtg ? "RMC" : "VTG", m_options))
         return report("Keinen g\xFCltigen VTG Datensatz an Position ", line, index);
 
-    const SentenceFields fields(checksumBody(sentence));
+    const SentenceFields fields(checksumBody(sentence), 9); // up to the RMC course
     const std::string_view course = fields[m_rmcInPlaceOfVtg ? 8 : 1];
     m_fix.course = course.empty() ? std::string_view("0.00") : course;
     const std::string_view speed = fields[7]; // VTG: km/h; RMC: knots

@@ -4,11 +4,13 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 
 namespace kolvanto::core {
 
-SentenceFields::SentenceFields(std::string_view body)
+SentenceFields::SentenceFields(std::string_view body, std::size_t wanted)
+    : m_wanted(std::clamp<std::size_t>(wanted, 1, kMaxFields))
 {
     // The commas of sixteen bytes at a time, as a bit mask: a byte loop with a branch per byte
     // was the readers' largest cost.
@@ -36,7 +38,7 @@ bool SentenceFields::endFieldAt(std::string_view body, std::size_t comma)
 {
     m_fields[m_count++] = {body.data() + m_start, comma - m_start};
     m_start = comma + 1;
-    return m_count < kMaxFields;
+    return m_count < m_wanted;
 }
 
 } // namespace kolvanto::core

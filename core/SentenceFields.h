@@ -7,13 +7,14 @@
 namespace kolvanto::core {
 
 // The fields of a sentence: the text the checksum covers, split at every comma. Field 0 is the
-// sentence name; a field the sentence does not have reads as empty. At most kMaxFields are
-// kept: the last of them runs to the next comma, and what follows it is not looked at.
+// sentence name; a field the sentence does not have reads as empty. At most `wanted` fields
+// (kMaxFields at most) are kept: the last of them runs to the next comma, and what follows it is
+// not looked at. The fields kept are the same whatever the number wanted.
 class SentenceFields {
 public:
     static constexpr std::size_t kMaxFields = 16;
 
-    explicit SentenceFields(std::string_view body);
+    explicit SentenceFields(std::string_view body, std::size_t wanted = kMaxFields);
 
     std::string_view operator[](std::size_t n) const
     {
@@ -35,6 +36,7 @@ private:
 
     std::array<Piece, kMaxFields> m_fields;
     std::size_t m_count = 0;
+    std::size_t m_wanted = kMaxFields;
     std::size_t m_start = 0; // where the field being split starts
 };
 

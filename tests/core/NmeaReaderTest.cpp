@@ -188,7 +188,8 @@ TEST_F(NmeaReaderTest, AltitudeIsTheIntegerPartPlusTheCorrection)
         const char* stored;
     };
     for (const Row& row : {Row{"545.4", "497"}, Row{"545", "497"}, Row{"-12.3", "-60"}, Row{"-0.5", "-48"},
-                           Row{"1.2.3", "-47"}, Row{"", ""}, Row{"0", "-48"}}) {
+                           Row{"1.2.3", "-47"}, Row{"", ""}, Row{"0", "-48"}, Row{"0545.0", "497"}, Row{"+5", "-43"},
+                           Row{"123456789.9", "123456741"}, Row{"1234567890", "1234567842"}}) {
         SCOPED_TRACE(row.altitude);
         ASSERT_EQ(readGga(sentence(std::string("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,") + row.altitude +
                                    ",M,46.9,M,,"),
@@ -293,6 +294,7 @@ TEST_F(NmeaReaderTest, MalformedNumbersRaiseAfterTheEarlierFields)
         // Only an empty field leaves the altitude empty; a field with nothing before its '.' has
         // no integer part.
         {"GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,.5,M,46.9,M,,", "'' ist kein g\xFCltiger Integerwert"},
+        {"GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,12a.5,M,46.9,M,,", "'12a' ist kein g\xFCltiger Integerwert"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);

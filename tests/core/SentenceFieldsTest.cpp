@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,21 @@ TEST(SentenceFields, KeepSixteenFieldsTheLastUpToItsComma)
     EXPECT_EQ(fields[15], "15");
     EXPECT_EQ(fields[16], "");
     EXPECT_EQ(fields[99], "");
+}
+
+// Fewer fields wanted keep the same first fields: the last one kept still ends at its comma.
+TEST(SentenceFields, FewerWantedKeepTheSameFirstFields)
+{
+    const std::string body = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
+    const SentenceFields all(body);
+    for (std::size_t wanted = 1; wanted <= SentenceFields::kMaxFields; ++wanted) {
+        SCOPED_TRACE(wanted);
+        const SentenceFields some(body, wanted);
+        ASSERT_EQ(some.size(), std::min(wanted, all.size()));
+        for (std::size_t i = 0; i < some.size(); ++i)
+            EXPECT_EQ(some[i], all[i]);
+        EXPECT_EQ(some[wanted], "");
+    }
 }
 
 } // namespace
