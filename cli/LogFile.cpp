@@ -46,25 +46,29 @@ ssize_t readSome(int descriptor, char* into, std::size_t size)
     }
 }
 
-// The first CR or LF in [from, to), or to: sixteen bytes at a time, as log lines are short and a
-// search for each of the two bytes would pass over every line twice.
-const char* lineBreak(const char* from, const char* to)
+// Calls found(position) for every CR and LF in [from, to), in order, until it returns false:
+// sixteen bytes at a time, as log lines are short and a search for each of the two bytes from
+// each line's start would pass over every line more than once.
+template <typename Found> void forEachLineBreak(const char* data, std::size_t from, std::size_t to, Found found)
 {
+    std::size_t i = from;
 #ifdef __SSE2__
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; to - from >= 16; from += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const auto hits = static_cast<unsigned>(
+    for (; i + 16 <= to; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        auto hits = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-        if (hits != 0)
-            return from + std::countr_zero(hits);
+        for (; hits != 0; hits &= hits - 1) {
+            if (!found(i + static_cast<std::size_t>(std::countr_zero(hits))))
+                return;
+        }
     }
 #endif
-    for (; from < to; ++from)
-        if (*from == '\r' || *from == '\n')
-            return from;
-    return to;
+    for (; i < to; ++i) {
+        if ((data[i] == '\r' || data[i] == '\n') && !found(i))
+            return;
+    }
 }
 
 // A stream copied to its end into an unnamed temporary file, read from its start; -1 on failure.
@@ -144,7 +148,7 @@ LogFile::~LogFile()
 bool LogFile::hasLine(int index)
 {
     while (index >= m_firstIndex + static_cast<int>(m_lines.size())) {
-        if (!splitNext() && !readMore(index - 1)) {
+        if (!splitBlock() && !readMore(index - 1)) {
             return false;
         }
     }
@@ -173,32 +177,29 @@ void LogFile::rewind()
     m_firstIndex = 0;
 }
 
-// The line ends at its first CR or LF; CR LF is one break, a lone CR or LF one too. A line that
+// A line ends at its first CR or LF; CR LF is one break, a lone CR or LF one too. A line that
 // runs to the end of the block is complete only at the end of the file, and so is one that ends
 // with the block's last byte being a CR, which an LF may follow.
-bool LogFile::splitNext()
+bool LogFile::splitBlock()
 {
-    if (m_next >= m_used) {
-        return false;
-    }
+    const std::size_t before = m_lines.size();
     const char* data = m_block.data();
-    const auto end = static_cast<std::size_t>(lineBreak(data + m_next, data + m_used) - data);
-    std::size_t breakLength = 0;
-    if (end == m_used) {
-        if (!m_atEnd) {
+    forEachLineBreak(data, m_next, m_used, [this, data](std::size_t end) {
+        if (end < m_next)
+            return true; // the LF of a CR LF
+        const bool carriageReturn = data[end] == '\r';
+        if (carriageReturn && end + 1 == m_used && !m_atEnd)
             return false;
-        }
-    } else if (data[end] == '\r') {
-        if (end + 1 == m_used && !m_atEnd) {
-            return false;
-        }
-        breakLength = end + 1 < m_used && data[end + 1] == '\n' ? 2 : 1;
-    } else {
-        breakLength = 1;
+        const std::size_t breakLength = carriageReturn && end + 1 < m_used && data[end + 1] == '\n' ? 2 : 1;
+        m_lines.push_back({m_next, end - m_next});
+        m_next = end + breakLength;
+        return true;
+    });
+    if (m_atEnd && m_next < m_used) {
+        m_lines.push_back({m_next, m_used - m_next});
+        m_next = m_used;
     }
-    m_lines.push_back({m_next, end - m_next});
-    m_next = end + breakLength;
-    return true;
+    return m_lines.size() > before;
 }
 
 bool LogFile::readMore(int keepFrom)

@@ -36,8 +36,8 @@ private:
         std::size_t length;
     };
 
-    // Splits off the next line of the block; false when the block holds no complete line.
-    bool splitNext();
+    // Splits off every complete line of the block; false when it holds none.
+    bool splitBlock();
     // Reads the next block, keeping the lines from keepFrom on; false at the end of the file.
     bool readMore(int keepFrom);
 

@@ -13,6 +13,7 @@
 #include "CliTestSupport.h"
 #include "cli/ExitStatus.h"
 #include "cli/LogFile.h"
+#include "route/LogLines.h"
 
 namespace kolvanto::test {
 
@@ -133,6 +134,38 @@ TEST(OddInput, ALogThatShrinksEndsWithoutACrash)
         ++lines;
     EXPECT_GT(lines, 0);
     EXPECT_LT(static_cast<std::size_t>(lines), bytes.size() / example[0].size());
+}
+
+// The log read a block at a time gives the lines the window's splitting gives: CR LF, lone CR
+// and lone LF, a CR LF split by the end of the first block, empty lines, a line longer than a
+// block and a last line without a break.
+TEST(OddInput, LinesAcrossBlocksAsTheWindowSplitsThem)
+{
+    const std::size_t blockSize = 1 << 17;
+    const char* const breaks[] = {"\r\n", "\n", "\r"};
+    std::string bytes;
+    for (int i = 0; bytes.size() < blockSize - 200; ++i)
+        bytes += std::string(static_cast<std::size_t>(i * 37 % 90), static_cast<char>('a' + i % 26)) + breaks[i % 3];
+    bytes += std::string(blockSize - 1 - bytes.size(), 'x') + "\r\n";
+    for (int i = 0; i < 5000; ++i)
+        bytes += std::string(static_cast<std::size_t>(i * 53 % 120), '$') + breaks[i % 3];
+    bytes += std::string(3 * blockSize, 'L') + "\r\r\n\n" + "last line";
+    test::TempFolder folder;
+    const fs::path path = folder / "breaks.nmea";
+    writeBytes(path, bytes);
+
+    const std::vector<std::string_view> expected = route::splitLines(bytes);
+    LogFile log(path);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::size_t index = 0;
+        for (; log.hasLine(static_cast<int>(index)); ++index) {
+            ASSERT_LT(index, expected.size());
+            ASSERT_EQ(log.line(static_cast<int>(index)), expected[index]) << "line " << index;
+        }
+        EXPECT_EQ(index, expected.size());
+        log.rewind();
+    }
 }
 
 // The text of a malformed number may hold a NUL byte; the message carries all of it.
