@@ -11,11 +11,11 @@ namespace kolvanto::route {
 
 namespace {
 
-constexpr std::string_view kDigits = "0123456789";
-
+// A library search for a set of characters searches the set once for every character: these
+// texts are short, a plain loop does.
 bool allDigits(std::string_view text)
 {
-    return !text.empty() && text.find_first_not_of(kDigits) == std::string_view::npos;
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // xsd:decimal without a sign: digits with at most one '.', at least one digit.
@@ -57,9 +57,10 @@ long double secondsOfDay(std::string_view time)
     return value;
 }
 
-std::string twoDigits(unsigned value)
+void appendTwoDigits(std::string& text, unsigned value)
 {
-    return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
+    text += static_cast<char>('0' + value / 10 % 10);
+    text += static_cast<char>('0' + value % 10);
 }
 
 std::string degrees(long double value)
@@ -172,9 +173,9 @@ std::string gpxTime(const core::RmcStamp& stamp, std::string_view ggaTime)
     const std::chrono::year_month_day date(day);
     std::string text = std::to_string(static_cast<int>(date.year()));
     text += '-';
-    text += twoDigits(static_cast<unsigned>(date.month()));
+    appendTwoDigits(text, static_cast<unsigned>(date.month()));
     text += '-';
-    text += twoDigits(static_cast<unsigned>(date.day()));
+    appendTwoDigits(text, static_cast<unsigned>(date.day()));
     text += 'T';
     text += clockText(ggaTime.substr(0, 6));
     // A lone '.' has no digits to keep.

@@ -44,17 +44,21 @@ std::string_view RunContext::line(int index)
         if (!m_host.keepRunning(index))
             throw RunStopped{};
     }
-    if (index > m_furthestLine && m_options.format == core::OutputFormat::GPX)
+    const bool noted = index > m_furthestLine && m_options.format == core::OutputFormat::GPX;
+    if (noted)
         noteStamps(index);
     m_furthestLine = std::max(m_furthestLine, index);
-    return m_log.line(index);
+    const std::string_view text = m_log.line(index);
+    if (noted)
+        m_stamps.note(text);
+    return text;
 }
 
 // Every line is read once in order before any later one, so the lines noted are all the lines
-// before the next.
+// before the next. The lines before index; line() notes the one at index as it reads it.
 void RunContext::noteStamps(int index)
 {
-    for (int i = m_furthestLine + 1; i <= index; ++i)
+    for (int i = m_furthestLine + 1; i < index; ++i)
         m_stamps.note(m_log.line(i));
 }
 

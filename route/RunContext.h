@@ -89,7 +89,7 @@ public:
 
 private:
     bool passOver(std::string_view text, std::string_view gnssKind) const;
-    // GPX: the lines from the furthest read so far up to index noted for their date stamps.
+    // GPX: the lines after the furthest read so far and before index noted for their date stamps.
     void noteStamps(int index);
 
     LogSource& m_log;
