@@ -260,6 +260,14 @@ DecimalDegrees decimalDegrees(std::string_view coordinate, char decimalChar)
     return {withDecimalPoint(fixedText(negative, units, 5, decimalChar, pieces.p - 3)), value};
 }
 
+std::string decimalDegreesText(std::string_view coordinate, char decimalChar)
+{
+    // The value of the common form takes two long double divisions, which a text does not need.
+    if (const std::optional<PlainCoordinate> plain = plainCoordinate(coordinate, decimalChar))
+        return plainDecimalDegreesText(*plain, decimalChar);
+    return decimalDegrees(coordinate, decimalChar).text;
+}
+
 std::string degreesMinutesSeconds(std::string_view coordinate, char decimalChar)
 {
     if (const std::optional<PlainCoordinate> plain = plainCoordinate(coordinate, decimalChar))

@@ -21,6 +21,9 @@ struct DecimalDegrees {
 // half up from the exact decimal value; the value is unsigned, as the text is.
 DecimalDegrees decimalDegrees(std::string_view coordinate, char decimalChar);
 
+// The text of decimalDegrees alone, with the same checks, for a caller that has the value.
+std::string decimalDegreesText(std::string_view coordinate, char decimalChar);
+
 // Degrees, minutes and seconds: 4807.0380 -> 48°07´2,28" (Windows-1252), seconds with decimalChar.
 std::string degreesMinutesSeconds(std::string_view coordinate, char decimalChar);
 

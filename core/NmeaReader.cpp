@@ -265,8 +265,8 @@ void NmeaReader::completeFix()
 {
     const char decimal = m_options.decimalChar;
     if (m_decimalTextsDue) {
-        m_fix.latitudeDecimal = signedText(m_south, decimalDegrees(m_fix.validLatitudeNmea, decimal).text);
-        m_fix.longitudeDecimal = signedText(m_west, decimalDegrees(m_fix.validLongitudeNmea, decimal).text);
+        m_fix.latitudeDecimal = signedText(m_south, decimalDegreesText(m_fix.validLatitudeNmea, decimal));
+        m_fix.longitudeDecimal = signedText(m_west, decimalDegreesText(m_fix.validLongitudeNmea, decimal));
         m_decimalTextsDue = false;
     }
     if (m_degreeTextsDue) {

@@ -89,6 +89,8 @@ TEST(DecimalDegrees, CommonFormGivesWhatTheFullReadingGives)
                 const DecimalDegrees common = decimalDegrees(coordinate, decimal);
                 const DecimalDegrees full = decimalDegrees(longer, decimal);
                 EXPECT_EQ(common.text, full.text);
+                EXPECT_EQ(decimalDegreesText(coordinate, decimal), full.text);
+                EXPECT_EQ(decimalDegreesText(longer, decimal), full.text);
                 EXPECT_EQ(common.value, full.value);
                 EXPECT_EQ(zeros + degreesMinutesSeconds(coordinate, decimal), degreesMinutesSeconds(longer, decimal));
             }
