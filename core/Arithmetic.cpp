@@ -71,10 +71,6 @@ int plainSecondsOfDay(std::string_view time, char timeChar)
     return hours * 3600 + minutes * 60 + seconds;
 }
 
-} // namespace
-
-namespace {
-
 // The haversine distance in double precision on the same sphere, or nothing for positions beyond
 // a turn of the globe. It is the same function as the long double computation below; where the
 // positions are less than kEstimateRangeMetres apart, both lie within a millimetre of the true
