@@ -7,9 +7,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QXmlStreamReader>
 
 #include "core/RunOptions.h"
@@ -19,6 +16,7 @@
 #include "ui/main/MemoArea.h"
 #include "ui/main/RunProgress.h"
 #include "ui/text/TextCodec.h"
+#include "ui/widgets/MemoEdit.h"
 #include "ui/widgets/MemoText.h"
 
 namespace kolvanto::ui {
@@ -144,30 +142,21 @@ std::size_t loadStepEnd(std::string_view bytes, std::size_t from)
 }
 
 // The memo's text becomes the log's, a step at a time, without the undo history a typed text
-// would get: the memo afterwards is as setPlainText leaves it (cursor at the start, nothing to
-// undo, unmodified). False when the progress display's "Abbrechen" or Esc ended the load.
-bool fillLogMemo(QPlainTextEdit& log, std::string_view bytes, RunProgress* progress)
+// would get: the memo afterwards is as setPlainText leaves it (caret at the start, nothing to
+// undo). False when the progress display's "Abbrechen" or Esc ended the load.
+bool fillLogMemo(MemoEdit& log, std::string_view bytes, RunProgress* progress)
 {
     std::size_t from = loadStepEnd(bytes, 0);
     log.setPlainText(fromCp1252(bytes.substr(0, from)));
-    QTextDocument& document = *log.document();
-    document.setUndoRedoEnabled(false);
-    QTextCursor end(&document);
-    end.movePosition(QTextCursor::End);
-    bool loaded = true;
     while (from < bytes.size()) {
         // Progress in KiB, so that a log of more than 2 GiB still counts in an int.
-        if (progress && !progress->advance(static_cast<int>(from / 1024))) {
-            loaded = false;
-            break;
-        }
+        if (progress && !progress->advance(static_cast<int>(from / 1024)))
+            return false;
         const std::size_t to = loadStepEnd(bytes, from);
-        end.insertText(fromCp1252(bytes.substr(from, to - from)));
+        log.appendText(fromCp1252(bytes.substr(from, to - from)));
         from = to;
     }
-    document.setUndoRedoEnabled(true);
-    document.setModified(false);
-    return loaded;
+    return true;
 }
 
 } // namespace
@@ -194,7 +183,7 @@ void FileActions::openLog()
 
 bool FileActions::loadLogFile(const QString& path)
 {
-    QPlainTextEdit& log = *m_memos.logMemo();
+    MemoEdit& log = *m_memos.logMemo();
     log.clear();
     m_memos.listingMemo()->clear();
     m_logFileName = path;
@@ -235,7 +224,7 @@ bool FileActions::loadLogFile(const QString& path)
 // when it is no longer well-formed XML.
 std::optional<std::string> FileActions::listingBytes()
 {
-    const QString text = memoText(*m_memos.listingMemo());
+    const QString text = m_memos.listingMemo()->toPlainText();
     if (m_options.format == core::OutputFormat::GPX) {
         QXmlStreamReader xml(text);
         while (!xml.atEnd())
