@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -11,9 +10,13 @@
 #include "settings/SettingsKeys.h"
 #include "support/WindowFixture.h"
 #include "ui/widgets/FlatSpeedButton.h"
+#include "ui/widgets/MemoEdit.h"
 #include "ui/widgets/SpinField.h"
 
+using kolvanto::test::endOf;
 using kolvanto::test::WindowFixture;
+using kolvanto::ui::MemoEdit;
+using kolvanto::ui::MemoPosition;
 using kolvanto::ui::SpinField;
 
 namespace {
@@ -350,7 +353,7 @@ void MainWindowTest::setupTabOrderAndHints()
 void MainWindowTest::logCanBeTypedAtStart()
 {
     m_window->open();
-    QPlainTextEdit* log = m_window->log();
+    MemoEdit* log = m_window->log();
     QTest::mouseClick(log->viewport(), Qt::LeftButton);
     QTRY_VERIFY(log->hasFocus());
     QTest::keyClicks(log, QStringLiteral("$GPGGA"));
@@ -381,7 +384,7 @@ void MainWindowTest::tabLeavesTheMemos()
     m_window->open();
     m_window->setLog(QStringLiteral("$GPGGA\n$GPVTG\n"));
     m_window->listing()->setPlainText(QStringLiteral("1T:123519|-|\n"));
-    auto* edit = m_window->get<QPlainTextEdit>(memo.toLatin1().constData());
+    auto* edit = m_window->get<MemoEdit>(memo.toLatin1().constData());
     const QString text = edit->toPlainText();
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
@@ -436,8 +439,8 @@ void MainWindowTest::routeNeedsFourLogLines()
     m_window->setLog(QStringLiteral("a\nb\nc\n"));
     QVERIFY(!route->isEnabled());
     QVERIFY(!m_window->get<QWidget>("RouteBerechnenBtn")->isEnabled());
-    m_window->log()->moveCursor(QTextCursor::End);
-    m_window->log()->insertPlainText(QStringLiteral("d"));
+    m_window->log()->setCaret(endOf(*m_window->log()));
+    m_window->log()->insertText(QStringLiteral("d"));
     QVERIFY(route->isEnabled());
     QVERIFY(m_window->get<QWidget>("RouteBerechnenBtn")->isEnabled());
     QVERIFY(m_window->get<QWidget>("FlatSpeedButton3")->isEnabled());
@@ -488,7 +491,7 @@ void MainWindowTest::editActionsDisabledOutsideTextFields()
 void MainWindowTest::editActionsFollowFocusedMemo()
 {
     m_window->open();
-    QPlainTextEdit* log = m_window->log();
+    MemoEdit* log = m_window->log();
     m_window->setLog(QStringLiteral("$GPGGA,1\n$GPVTG,2\n"));
     QApplication::clipboard()->clear();
     log->setFocus();
@@ -499,10 +502,7 @@ void MainWindowTest::editActionsFollowFocusedMemo()
     QVERIFY(!m_window->action("EditPaste1")->isEnabled());
     QVERIFY(!m_window->action("EditUndo1")->isEnabled());
 
-    QTextCursor cursor = log->textCursor();
-    cursor.setPosition(1);
-    cursor.setPosition(3, QTextCursor::KeepAnchor); // "GP"
-    log->setTextCursor(cursor);
+    log->setSelection({0, 1}, {0, 3}); // "GP"
     QVERIFY(m_window->action("EditCut1")->isEnabled());
     QVERIFY(m_window->action("EditCopy1")->isEnabled());
     QVERIFY(m_window->trigger("EditDelete1"));
@@ -515,17 +515,14 @@ void MainWindowTest::editActionsFollowFocusedMemo()
 
     QApplication::clipboard()->setText(QStringLiteral("$GPRMC\n"));
     QTRY_VERIFY(m_window->action("EditPaste1")->isEnabled());
-    log->moveCursor(QTextCursor::Start);
+    log->setCaret({});
     QVERIFY(m_window->trigger("EditPaste1"));
     QVERIFY(log->toPlainText().startsWith(QStringLiteral("$GPRMC\n$GPGGA")));
 
     // The Del key with a selection removes just that part.
     log->selectAll();
     QVERIFY(m_window->trigger("EditCopy1"));
-    cursor = log->textCursor();
-    cursor.setPosition(0);
-    cursor.setPosition(7, QTextCursor::KeepAnchor);
-    log->setTextCursor(cursor);
+    log->setSelection({0, 0}, {1, 0}); // "$GPRMC" and its line break
     QTest::keyClick(log, Qt::Key_Delete);
     QCOMPARE(log->toPlainText(), QStringLiteral("$GPGGA,1\n$GPVTG,2\n"));
     QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("$GPRMC")));

@@ -70,6 +70,13 @@ inline std::optional<QByteArray> iniValue(const QByteArray& ini, const QByteArra
     return std::nullopt;
 }
 
+// The end of a memo's text: the place after the last character of its last line.
+inline ui::MemoPosition endOf(const ui::MemoEdit& memo)
+{
+    const int last = memo.lineCount() - 1;
+    return {last, static_cast<int>(memo.line(last).size())};
+}
+
 // A fresh window in a program folder of its own, with a German locale's separators and the
 // seam answered from a script. Write the settings file before open().
 class WindowFixture {
