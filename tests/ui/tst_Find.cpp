@@ -151,19 +151,20 @@ void FindTest::selectsFirstOccurrence()
     const QString wanted = m_window->listing()->selectedText();
     find();
 
-    const MemoEdit* log = m_window->log();
+    const MemoEdit* logMemo = m_window->log();
     QCOMPARE(m_window->listing()->anchor(), listingAnchor);
     QCOMPARE(m_window->listing()->caret(), listingCaret);
     QVERIFY(m_window->dialogs->boxes.isEmpty());
     if (offset < 0) {
-        QVERIFY(!log->hasSelection());
-        QCOMPARE(log->caret(), MemoPosition{});
+        QVERIFY(!logMemo->hasSelection());
+        QCOMPARE(logMemo->caret(), MemoPosition{});
         QCOMPARE(m_window->form->focusWidget(), m_window->listing());
         return;
     }
     QCOMPARE(m_window->form->focusWidget(), m_window->log());
-    QCOMPARE(log->selectedText(), wanted);
-    QCOMPARE(kolvanto::ui::withCrLf(textBefore(*log, std::min(log->anchor(), log->caret()))).size(), offset);
+    QCOMPARE(logMemo->selectedText(), wanted);
+    QCOMPARE(kolvanto::ui::withCrLf(textBefore(*logMemo, std::min(logMemo->anchor(), logMemo->caret()))).size(),
+             offset);
 }
 
 // The route point info carries the fix time as the log writes it: selecting it finds the fix.
