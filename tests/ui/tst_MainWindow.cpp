@@ -22,6 +22,26 @@ using kolvanto::ui::SpinField;
 namespace {
 
 const char* const kRuleChecks[] = {"MeterCheck", "GradCheck", "PauseCheck", "ZeitCheck"};
+// The darkest pixel of the image, by lightness: the text's colour where a memo shows text.
+QColor darkest(const QImage& image)
+{
+    QColor result = Qt::white;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.lightness() < result.lightness())
+                result = pixel;
+        }
+    }
+    return result;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
 const char* const kEditActions[] = {"EditUndo1",  "EditCut1",    "EditCopy1",
                                     "EditPaste1", "EditDelete1", "EditSelectAll1"};
 
@@ -62,6 +82,8 @@ private slots:
     void editActionsDisabledOutsideTextFields();
     void editActionsFollowFocusedMemo();
     void editActionsWorkOnSpinField();
+    void editKeysInMemoBesideTheActions();
+    void memoLooksFlatAndTurnsWhiteWithFocus();
 
 private:
     void checkBox(const char* name) const;
@@ -551,6 +573,69 @@ void MainWindowTest::editActionsWorkOnSpinField()
     QVERIFY(!m_window->action("EditSelectAll1")->isEnabled());
     QVERIFY(m_window->trigger("EditUndo1"));
     QCOMPARE(field->text(), QStringLiteral("1000"));
+}
+
+// The memo's own keys work beside the window's actions: Del without a selection deletes the
+// character after the caret while "&L\u00F6schen" is disabled; Ctrl+A and Ctrl+C select and copy;
+// the window's Alt+Backspace undoes the memo's last edit.
+void MainWindowTest::editKeysInMemoBesideTheActions()
+{
+    m_window->open();
+    MemoEdit* log = m_window->log();
+    m_window->setLog(QStringLiteral("$GPGGA,1\n$GPVTG,2"));
+    log->setFocus();
+    QTRY_VERIFY(log->hasFocus());
+    log->setCaret({1, 0});
+    QVERIFY(!m_window->action("EditDelete1")->isEnabled());
+    QTest::keyClick(log, Qt::Key_Delete);
+    QCOMPARE(log->toPlainText(), QStringLiteral("$GPGGA,1\nGPVTG,2"));
+    QCOMPARE(log->caret(), (MemoPosition{1, 0}));
+    QVERIFY(m_window->action("EditUndo1")->isEnabled());
+
+    QTest::keyClick(log, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(log->hasSelection());
+    QVERIFY(m_window->action("EditDelete1")->isEnabled());
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("$GPGGA,1\nGPVTG,2"));
+
+    QTest::keyClick(log, Qt::Key_Backspace, Qt::AltModifier);
+    QCOMPARE(log->toPlainText(), QStringLiteral("$GPGGA,1\n$GPVTG,2"));
+    QVERIFY(!m_window->action("EditUndo1")->isEnabled());
+}
+
+// The flat look of both memos: a thin border in the mid colour around the button-face colour,
+// white while the memo has the focus, and grey text in a disabled memo.
+void MainWindowTest::memoLooksFlatAndTurnsWhiteWithFocus()
+{
+    m_window->open();
+    const QPalette palette = m_window->form->palette();
+    MemoEdit* log = m_window->log();
+    MemoEdit* listing = m_window->listing();
+    m_window->setLog(QStringLiteral("MMMM\nMMMM"));
+    listing->setPlainText(QStringLiteral("MMMM"));
+    log->setFocus();
+    QTRY_VERIFY(log->hasFocus());
+    // A point of the viewport far from the text: the memo's background.
+    const auto background = [](MemoEdit* memo) {
+        const QImage image = memo->grab().toImage();
+        const QRect viewport = memo->viewport()->geometry();
+        return image.pixelColor(viewport.bottomRight() - QPoint(3, 3));
+    };
+    QCOMPARE(background(log), QColor(Qt::white));
+    QCOMPARE(background(listing), palette.color(QPalette::Button));
+    QCOMPARE(listing->grab().toImage().pixelColor(0, 0), palette.color(QPalette::Mid));
+    QVERIFY(near(darkest(listing->viewport()->grab().toImage()), palette.color(QPalette::Text), 40));
+
+    listing->setFocus();
+    QTRY_VERIFY(listing->hasFocus());
+    QCOMPARE(background(listing), QColor(Qt::white));
+    QCOMPARE(background(log), palette.color(QPalette::Button));
+
+    // A log that begins with a line break is disabled: its text turns grey.
+    m_window->setLog(QStringLiteral("\nMMMM"));
+    QVERIFY(!log->isEnabled());
+    const QColor text = darkest(log->viewport()->grab().toImage());
+    QVERIFY2(near(text, palette.color(QPalette::Mid), 40), qPrintable(text.name()));
 }
 
 QTEST_MAIN(MainWindowTest)
