@@ -619,17 +619,17 @@ void MainWindowTest::memoLooksFlatAndTurnsWhiteWithFocus()
     const auto background = [](MemoEdit* memo) {
         const QImage image = memo->grab().toImage();
         const QRect viewport = memo->viewport()->geometry();
-        return image.pixelColor(viewport.bottomRight() - QPoint(3, 3));
+        return image.pixel(viewport.bottomRight() - QPoint(3, 3));
     };
-    QCOMPARE(background(log), QColor(Qt::white));
-    QCOMPARE(background(listing), palette.color(QPalette::Button));
-    QCOMPARE(listing->grab().toImage().pixelColor(0, 0), palette.color(QPalette::Mid));
+    QCOMPARE(background(log), QColor(Qt::white).rgb());
+    QCOMPARE(background(listing), palette.color(QPalette::Button).rgb());
+    QCOMPARE(listing->grab().toImage().pixel(0, 0), palette.color(QPalette::Mid).rgb());
     QVERIFY(near(darkest(listing->viewport()->grab().toImage()), palette.color(QPalette::Text), 40));
 
     listing->setFocus();
     QTRY_VERIFY(listing->hasFocus());
-    QCOMPARE(background(listing), QColor(Qt::white));
-    QCOMPARE(background(log), palette.color(QPalette::Button));
+    QCOMPARE(background(listing), QColor(Qt::white).rgb());
+    QCOMPARE(background(log), palette.color(QPalette::Button).rgb());
 
     // A log that begins with a line break is disabled: its text turns grey.
     m_window->setLog(QStringLiteral("\nMMMM"));
