@@ -1,12 +1,16 @@
-// What a long log costs as a plain-text memo's document, built in the ways open to the window:
+// What a long log costs as a plain-text memo, built in the ways open to the window:
 //
 //     document_bench LOG VARIANT [ROUNDS]
 //
+//   memo-edit       the window's memo (MemoEdit::setPlainText) with the whole text
+//   memo-edit-steps the window's way: MemoEdit::setPlainText with the first 256 KiB, then appendText
 //   set-plain-text  QPlainTextEdit::setPlainText with the whole text
-//   steps           the window's way: setPlainText with the first 256 KiB, then insertText at the end
+//   steps           QPlainTextEdit: setPlainText with the first 256 KiB, then insertText at the end
 //   bare-document   a QTextDocument without layout or memo (the cost of the blocks alone)
 //   worker          the document built on a second thread, then a QPlainTextDocumentLayout and
 //                   QPlainTextEdit::setDocument on the window's thread
+//
+// The text is decoded before the rounds, so that only the memo's part is measured.
 //
 // Prints the minimum over the rounds of the process's CPU time (all threads), the window thread's
 // CPU time and the wall time, then the peak memory, which the first round reaches. One
@@ -29,6 +33,8 @@
 #include <ctime>
 #include <memory>
 
+#include "ui/widgets/MemoEdit.h"
+
 namespace {
 
 double seconds(clockid_t clock)
@@ -45,9 +51,28 @@ long peakKib()
     return usage.ru_maxrss;
 }
 
+constexpr qsizetype kStep = 256 * 1024;
+
+// Where the step starting at from ends: after the first line feed at or past the step's size.
+qsizetype stepEnd(const QString& text, qsizetype from)
+{
+    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), from + kStep);
+    return lineFeed < 0 ? text.size() : lineFeed + 1;
+}
+
+void appendInSteps(kolvanto::ui::MemoEdit& memo, const QString& text)
+{
+    qsizetype from = stepEnd(text, 0);
+    memo.setPlainText(text.first(from));
+    while (from < text.size()) {
+        const qsizetype to = stepEnd(text, from);
+        memo.appendText(text.sliced(from, to - from));
+        from = to;
+    }
+}
+
 void insertInSteps(QPlainTextEdit& memo, const QString& text)
 {
-    constexpr qsizetype kStep = 256 * 1024;
     qsizetype from = std::min(text.size(), text.indexOf(QLatin1Char('\n'), kStep) + 1);
     if (from <= 0)
         from = text.size();
@@ -111,7 +136,11 @@ int main(int argc, char* argv[])
 
     QPlainTextEdit memo;
     memo.setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo.show();
+    kolvanto::ui::MemoEdit lineMemo;
+    if (variant.startsWith("memo-edit"))
+        lineMemo.show();
+    else
+        memo.show();
     QCoreApplication::processEvents();
     const long peakBefore = peakKib();
     double cpu = 1e9;
@@ -119,11 +148,16 @@ int main(int argc, char* argv[])
     double wall = 1e9;
     for (int round = 0; round < rounds; ++round) {
         memo.clear();
+        lineMemo.clear();
         QElapsedTimer timer;
         const double cpuStart = seconds(CLOCK_PROCESS_CPUTIME_ID);
         const double threadStart = seconds(CLOCK_THREAD_CPUTIME_ID);
         timer.start();
-        if (variant == "set-plain-text") {
+        if (variant == "memo-edit") {
+            lineMemo.setPlainText(text);
+        } else if (variant == "memo-edit-steps") {
+            appendInSteps(lineMemo, text);
+        } else if (variant == "set-plain-text") {
             memo.setPlainText(text);
         } else if (variant == "steps") {
             insertInSteps(memo, text);
