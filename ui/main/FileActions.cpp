@@ -77,17 +77,30 @@ QString createError(const QString& path)
     return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path);
 }
 
-// The first line of the memo text holding a character that Windows-1252 has no place for.
-QString unsavableLineMessage(const QString& memoText)
+QString unsavableLineMessage(int lineIndex)
 {
-    const QStringList lines = memoText.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!toCp1252(lines[i]))
-            return QStringLiteral("Zeile %1 der Routendaten enth\u00E4lt Zeichen, die im Zeichensatz Windows-1252 "
-                                  "nicht gespeichert werden k\u00F6nnen; es wurde nichts geschrieben")
-                .arg(i + 1);
+    return QStringLiteral("Zeile %1 der Routendaten enth\u00E4lt Zeichen, die im Zeichensatz Windows-1252 "
+                          "nicht gespeichert werden k\u00F6nnen; es wurde nichts geschrieben")
+        .arg(lineIndex + 1);
+}
+
+// The memo's lines as Windows-1252 bytes, CR LF between them; nothing, and the index of the first
+// line that holds a character the code page has no place for, when one does. Line by line, so
+// that a long listing is not copied whole as text on the way.
+std::optional<std::string> cp1252Lines(const MemoEdit& memo, int& failedLine)
+{
+    std::string bytes;
+    for (int i = 0; i < memo.lineCount(); ++i) {
+        const std::optional<std::string> line = toCp1252(memo.line(i));
+        if (!line) {
+            failedLine = i;
+            return std::nullopt;
+        }
+        if (i > 0)
+            bytes += "\r\n";
+        bytes += *line;
     }
-    return {};
+    return bytes;
 }
 
 // The box that refuses to save a GPX listing that is no longer well-formed XML.
@@ -224,8 +237,9 @@ bool FileActions::loadLogFile(const QString& path)
 // when it is no longer well-formed XML.
 std::optional<std::string> FileActions::listingBytes()
 {
-    const QString text = m_memos.listingMemo()->toPlainText();
+    const MemoEdit& listing = *m_memos.listingMemo();
     if (m_options.format == core::OutputFormat::GPX) {
+        const QString text = listing.toPlainText();
         QXmlStreamReader xml(text);
         while (!xml.atEnd())
             xml.readNext();
@@ -235,9 +249,10 @@ std::optional<std::string> FileActions::listingBytes()
         }
         return withCrLf(text).toStdString();
     }
-    if (std::optional<std::string> bytes = toCp1252(withCrLf(text)))
+    int failedLine = 0;
+    if (std::optional<std::string> bytes = cp1252Lines(listing, failedLine))
         return bytes;
-    showApplicationError(m_dialogs, unsavableLineMessage(text));
+    showApplicationError(m_dialogs, unsavableLineMessage(failedLine));
     return std::nullopt;
 }
 
