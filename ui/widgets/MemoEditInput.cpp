@@ -9,10 +9,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "ui/widgets/MemoEditState.h"
 
@@ -154,22 +154,34 @@ int previousCodePoint(const QString& line, int column)
     return column - 1;
 }
 
-// The word (or the run of other characters) at a column, as Unicode's word boundaries divide a line.
-std::pair<int, int> wordAt(const QString& line, int column)
+// The characters that end a word as a plain text field's word moves see them.
+bool isWordSeparator(QChar character)
 {
-    if (line.isEmpty())
-        return {0, 0};
-    column = std::clamp(column, 0, static_cast<int>(line.size()) - 1);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, line);
-    finder.setPosition(column);
+    static constexpr std::u16string_view kSeparators = u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\";
+    return kSeparators.find(character.unicode()) != std::u16string_view::npos;
+}
+
+// The word a double click at a column selects, as in a plain text field: from the start of the
+// word left of the character after the column (blanks skipped) to the end of that word, or of
+// that run of separators.
+std::pair<int, int> wordAt(const QTextLayout& layout, int column)
+{
+    const QString& line = layout.text();
+    const int length = static_cast<int>(line.size());
     int start = column;
-    if (!finder.isAtBoundary())
-        start = static_cast<int>(finder.toPreviousBoundary());
-    finder.setPosition(column);
-    int end = static_cast<int>(finder.toNextBoundary());
-    if (end < 0)
-        end = static_cast<int>(line.size());
-    return {std::max(start, 0), end};
+    const bool afterLastWord =
+        column == length && column > 0 && (line.at(column - 1).isSpace() || isWordSeparator(line.at(column - 1)));
+    if (column > 0 && !afterLastWord)
+        start = layout.previousCursorPosition(column < length ? column + 1 : column, QTextLayout::SkipWords);
+    int end = start;
+    if (end < length && isWordSeparator(line.at(end))) {
+        while (end < length && isWordSeparator(line.at(end)))
+            ++end;
+    } else {
+        while (end < length && !line.at(end).isSpace() && !isWordSeparator(line.at(end)))
+            ++end;
+    }
+    return {start, end};
 }
 
 } // namespace
@@ -388,12 +400,8 @@ void MemoEdit::mouseDoubleClickEvent(QMouseEvent* event)
     State& state = *m_state;
     if (event->button() != Qt::LeftButton)
         return;
-    const QPoint point = event->position().toPoint();
-    const MemoPosition position = state.positionAt(point);
-    // The character under the pointer, not the nearest gap between characters.
-    const qreal x = point.x() - kMemoMargin + horizontalScrollBar()->value();
-    const int column = state.layoutOfLine(position.line).lineAt(0).xToCursor(x, QTextLine::CursorOnCharacter);
-    const auto [start, end] = wordAt(line(position.line), column);
+    const MemoPosition position = state.positionAt(event->position().toPoint());
+    const auto [start, end] = wordAt(state.layoutOfLine(position.line), position.column);
     state.desiredX = -1;
     state.select({position.line, start}, {position.line, end});
     state.dragging = false;
