@@ -76,6 +76,7 @@ private:
     QLineEdit* m_other = nullptr;
     QAction* m_deleteAction = nullptr;
     QAction* m_ctrlRAction = nullptr;
+    QAction* m_altDAction = nullptr;
 };
 
 void MemoEditTest::init()
@@ -90,7 +91,9 @@ void MemoEditTest::init()
     m_deleteAction->setShortcut(QKeySequence(Qt::Key_Delete));
     m_ctrlRAction = new QAction(m_window.get());
     m_ctrlRAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    m_window->addActions({m_deleteAction, m_ctrlRAction});
+    m_altDAction = new QAction(m_window.get());
+    m_altDAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_D));
+    m_window->addActions({m_deleteAction, m_ctrlRAction, m_altDAction});
     m_window->resize(320, 240);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -352,6 +355,14 @@ void MemoEditTest::keysEditAsAPlainTextEditDoes_data()
         << keys({{Qt::Key_Up, none}, {Qt::Key_End, ctrl}, {Qt::Key_Down, none}, {Qt::Key_Up, shift}});
     QTest::newRow("Ctrl+Backspace and Ctrl+Del") << log << MemoPosition{0, 13} << MemoPosition{0, 13}
                                                  << keys({{Qt::Key_Backspace, ctrl}, {Qt::Key_Delete, ctrl}});
+    QTest::newRow("Shift+Del, Ctrl+Ins and Shift+Ins") << log << MemoPosition{0, 3} << MemoPosition{1, 2}
+                                                       << keys({{Qt::Key_Delete, shift},
+                                                                {Qt::Key_End, ctrl},
+                                                                {Qt::Key_Insert, shift},
+                                                                {Qt::Key_Home, shift},
+                                                                {Qt::Key_Insert, ctrl},
+                                                                {Qt::Key_Right, none},
+                                                                {Qt::Key_Insert, shift}});
     QTest::newRow("Ctrl+A then typing") << log << MemoPosition{1, 1} << MemoPosition{1, 1}
                                         << keys({{Qt::Key_A, ctrl}, {Qt::Key_Q, none}});
     QTest::newRow("typing, undo, redo") << log << MemoPosition{1, 1} << MemoPosition{1, 1}
@@ -445,9 +456,13 @@ void MemoEditTest::delGoesToTheMemoBeforeTheWindowsAction()
     m_memo->setSelection({0, 1}, {1, 1});
     QTest::keyClick(m_memo, Qt::Key_Delete);
     QCOMPARE(m_memo->toPlainText(), u"aef"_qs);
+    // Other keys with Ctrl or Alt stay the window's.
+    QSignalSpy altDTriggered(m_altDAction, &QAction::triggered);
     QTest::keyClick(m_memo, Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(m_memo, Qt::Key_D, Qt::AltModifier);
     QCOMPARE(deleteTriggered.count(), 0);
     QCOMPARE(ctrlRTriggered.count(), 1);
+    QCOMPARE(altDTriggered.count(), 1);
     QCOMPARE(m_memo->toPlainText(), u"aef"_qs);
 }
 

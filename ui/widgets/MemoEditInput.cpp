@@ -259,8 +259,9 @@ bool MemoEdit::event(QEvent* event)
     case QEvent::ShortcutOverride: {
         // The keys the memo edits with come to it before the window's actions see them: Del
         // deletes the next character even when the window's Löschen action is disabled.
+        // Text typed with Alt stays a shortcut: Alt and a letter open the window's menus.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (moveOf(*key) || commandOf(*key) || typesText(*key)) {
+        if (moveOf(*key) || commandOf(*key) || (typesText(*key) && hasOnly(*key, Qt::ShiftModifier))) {
             event->accept();
             return true;
         }
