@@ -1,16 +1,14 @@
-// What a long log costs as a plain-text memo, built in the ways open to the window:
+// What a long log costs as a plain-text memo's document, built in the ways open to the window:
 //
 //     document_bench LOG VARIANT [ROUNDS]
 //
-//   memo-edit       the window's memo (MemoEdit::setPlainText) with the whole text
-//   memo-edit-steps the window's way: MemoEdit::setPlainText with the first 256 KiB, then appendText
 //   set-plain-text  QPlainTextEdit::setPlainText with the whole text
-//   steps           QPlainTextEdit: setPlainText with the first 256 KiB, then insertText at the end
+//   steps           the window's way: setPlainText with the first 256 KiB, then insertText at the end
 //   bare-document   a QTextDocument without layout or memo (the cost of the blocks alone)
 //   worker          the document built on a second thread, then a QPlainTextDocumentLayout and
 //                   QPlainTextEdit::setDocument on the window's thread
-//
-// The text is decoded before the rounds, so that only the memo's part is measured.
+//   memo-edit       the window's memo (ui::MemoEdit): the log's bytes decoded from Windows-1252 and
+//                   appended in steps of 256 KiB, as the window loads a log
 //
 // Prints the minimum over the rounds of the process's CPU time (all threads), the window thread's
 // CPU time and the wall time, then the peak memory, which the first round reaches. One
@@ -32,7 +30,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "ui/text/TextCodec.h"
 #include "ui/widgets/MemoEdit.h"
 
 namespace {
@@ -51,28 +52,9 @@ long peakKib()
     return usage.ru_maxrss;
 }
 
-constexpr qsizetype kStep = 256 * 1024;
-
-// Where the step starting at from ends: after the first line feed at or past the step's size.
-qsizetype stepEnd(const QString& text, qsizetype from)
-{
-    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), from + kStep);
-    return lineFeed < 0 ? text.size() : lineFeed + 1;
-}
-
-void appendInSteps(kolvanto::ui::MemoEdit& memo, const QString& text)
-{
-    qsizetype from = stepEnd(text, 0);
-    memo.setPlainText(text.first(from));
-    while (from < text.size()) {
-        const qsizetype to = stepEnd(text, from);
-        memo.appendText(text.sliced(from, to - from));
-        from = to;
-    }
-}
-
 void insertInSteps(QPlainTextEdit& memo, const QString& text)
 {
+    constexpr qsizetype kStep = 256 * 1024;
     qsizetype from = std::min(text.size(), text.indexOf(QLatin1Char('\n'), kStep) + 1);
     if (from <= 0)
         from = text.size();
@@ -112,6 +94,21 @@ void buildOnWorker(QPlainTextEdit& memo, const QString& text)
         delete previous;
 }
 
+// The window's way with its own memo: every line break a line feed in the bytes, then each step
+// of about 256 KiB (ending at a line feed) decoded and appended.
+void appendInSteps(kolvanto::ui::MemoEdit& memo, const std::string& bytes)
+{
+    constexpr std::size_t kStep = 256 * 1024;
+    memo.clear();
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        std::size_t to = bytes.find('\n', std::min(bytes.size(), from + kStep));
+        to = to == std::string::npos ? bytes.size() : to + 1;
+        memo.appendText(kolvanto::ui::fromCp1252(std::string_view(bytes).substr(from, to - from)));
+        from = to;
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -127,18 +124,25 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
+    const QByteArray variant = argv[2];
     QByteArray bytes = file.readAll();
+    // The memo's variant decodes the bytes as it goes; the others start from the whole text.
+    std::string logBytes;
+    if (variant == "memo-edit") {
+        logBytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        kolvanto::ui::toLineFeeds(logBytes);
+        bytes = QByteArray();
+    }
     bytes.replace("\r\n", "\n");
     const QString text = QString::fromLatin1(bytes);
     bytes = QByteArray();
-    const QByteArray variant = argv[2];
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
 
     QPlainTextEdit memo;
     memo.setLineWrapMode(QPlainTextEdit::NoWrap);
-    kolvanto::ui::MemoEdit lineMemo;
-    if (variant.startsWith("memo-edit"))
-        lineMemo.show();
+    kolvanto::ui::MemoEdit memoEdit;
+    if (variant == "memo-edit")
+        memoEdit.show();
     else
         memo.show();
     QCoreApplication::processEvents();
@@ -148,16 +152,11 @@ int main(int argc, char* argv[])
     double wall = 1e9;
     for (int round = 0; round < rounds; ++round) {
         memo.clear();
-        lineMemo.clear();
         QElapsedTimer timer;
         const double cpuStart = seconds(CLOCK_PROCESS_CPUTIME_ID);
         const double threadStart = seconds(CLOCK_THREAD_CPUTIME_ID);
         timer.start();
-        if (variant == "memo-edit") {
-            lineMemo.setPlainText(text);
-        } else if (variant == "memo-edit-steps") {
-            appendInSteps(lineMemo, text);
-        } else if (variant == "set-plain-text") {
+        if (variant == "set-plain-text") {
             memo.setPlainText(text);
         } else if (variant == "steps") {
             insertInSteps(memo, text);
@@ -167,6 +166,8 @@ int main(int argc, char* argv[])
             document->setPlainText(text);
         } else if (variant == "worker") {
             buildOnWorker(memo, text);
+        } else if (variant == "memo-edit") {
+            appendInSteps(memoEdit, logBytes);
         } else {
             std::fprintf(stderr, "unknown variant %s\n", variant.constData());
             return 2;

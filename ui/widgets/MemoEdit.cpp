@@ -71,6 +71,8 @@ void MemoEdit::State::select(MemoPosition newAnchor, MemoPosition newCaret)
 
 void MemoEdit::State::replace(MemoPosition from, MemoPosition to, const QString& text, bool typed)
 {
+    if (from == to && text.isEmpty())
+        return;
     MemoEditStep step{from, lines.text(from, to), text, anchor, caret, {}, {}};
     if (from != to)
         lines.remove(from, to);
@@ -84,8 +86,6 @@ void MemoEdit::State::replace(MemoPosition from, MemoPosition to, const QString&
 
 void MemoEdit::State::replaceSelection(const QString& text, bool typed)
 {
-    if (!hasSelection() && text.isEmpty())
-        return;
     replace(selectionStart(), selectionEnd(), text, typed);
 }
 

@@ -48,9 +48,9 @@ public:
     // caret, selection or undo history: for filling the memo in steps. Emits textChanged once.
     void appendText(const QString& text);
 
-    int lineCount() const;               // at least 1
+    int lineCount() const;                // at least 1
     const QString& line(int index) const; // 0 <= index < lineCount()
-    bool isEmpty() const;                // one empty line
+    bool isEmpty() const;                 // one empty line
 
     // Caret and selection. The caret is where the selection ends; without a selection the anchor
     // is the caret.

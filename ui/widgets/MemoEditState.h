@@ -31,9 +31,27 @@ enum class MemoMove {
     EndOfText
 };
 
+// What a key does besides moving the caret.
+enum class MemoCommand {
+    Undo,
+    Redo,
+    Cut,
+    Copy,
+    Paste,
+    SelectAll,
+    Deselect,
+    DeleteNext,
+    DeletePrevious,
+    DeleteStartOfWord,
+    DeleteEndOfWord,
+    DeleteEndOfLine,
+    DeleteLine,
+    NewLine
+};
+
 // What a memo holds besides its widgets: the text, the history, caret and selection, and the
 // view's state. MemoEdit.cpp holds the editing, MemoEditView.cpp the geometry and painting,
-// MemoEditInput.cpp keys, mouse, menu and input methods.
+// MemoEditKeys.cpp the keys, MemoEditMouse.cpp mouse, menu and input methods.
 struct MemoEdit::State {
     explicit State(MemoEdit& edit);
 
@@ -78,9 +96,12 @@ struct MemoEdit::State {
     void fontChanged();
     void restartBlink();
 
-    // Moves (MemoEditInput.cpp).
+    // Keys (MemoEditKeys.cpp).
     MemoPosition moved(MemoPosition from, MemoMove move) const;
     void moveCaret(MemoMove move, bool extend);
+    void run(MemoCommand command);
+    // Deletes the selection, else what the command names beside the caret.
+    void deleteBy(MemoCommand command);
 
     MemoEdit& q;
     MemoLines lines;
