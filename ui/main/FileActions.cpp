@@ -77,6 +77,8 @@ QString createError(const QString& path)
     return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path);
 }
 
+// The box's text for a listing line (counted from 0) that holds a character Windows-1252 has no
+// place for.
 QString unsavableLineMessage(int lineIndex)
 {
     return QStringLiteral("Zeile %1 der Routendaten enth\u00E4lt Zeichen, die im Zeichensatz Windows-1252 "
