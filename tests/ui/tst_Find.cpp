@@ -55,6 +55,7 @@ QString textBefore(const MemoEdit& memo, MemoPosition position)
 } // namespace
 
 Q_DECLARE_METATYPE(ListingSelection)
+Q_DECLARE_METATYPE(kolvanto::ui::MemoPosition)
 
 // Finding the listing's selection in the log: the first line that holds it, selected there,
 // or nothing at all.
@@ -68,7 +69,8 @@ private slots:
     void selectsFirstOccurrence_data();
     void selectsFirstOccurrence();
     void routePointTimeFindsItsFix();
-    void matchFarDownIsScrolledIntoView();
+    void matchOutOfViewIsScrolledIntoView_data();
+    void matchOutOfViewIsScrolledIntoView();
     void disabledLogShowsErrorWhenTextOccurs();
 
 private:
@@ -184,19 +186,30 @@ void FindTest::routePointTimeFindsItsFix()
     QCOMPARE(log->selectedText(), QStringLiteral("124019"));
 }
 
-void FindTest::matchFarDownIsScrolledIntoView()
+void FindTest::matchOutOfViewIsScrolledIntoView_data()
 {
-    QStringList log(400, kVtg1);
-    log << kGga2;
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<MemoPosition>("caret"); // at the end of the match
+    QStringList farDown(400, kVtg1);
+    farDown << kGga2;
+    QTest::newRow("far down") << farDown << MemoPosition{400, 13};
+    // The memo neither wraps nor shows a scroll bar; it scrolls sideways to the match.
+    QTest::newRow("far right") << QStringList{QString(300, u'x') + kGga2, kVtg1, kGga1, kVtg1} << MemoPosition{0, 313};
+}
+
+void FindTest::matchOutOfViewIsScrolledIntoView()
+{
+    QFETCH(QStringList, log);
+    QFETCH(MemoPosition, caret);
     openWith(log, {QStringLiteral("2-T:124019|")});
     MemoEdit* memo = m_window->log();
-    // The last line is out of view before the search: setCaret does not scroll.
-    memo->setCaret({400, 0});
+    // The match is out of view before the search: setCaret does not scroll.
+    memo->setCaret(caret);
     QVERIFY(!memo->viewport()->rect().contains(memo->caretRect()));
     memo->setCaret({});
     selectInListing({0, 4, 6});
     find();
-    QCOMPARE(memo->caret().line, 400);
+    QCOMPARE(memo->caret(), caret);
     QVERIFY(memo->viewport()->rect().contains(memo->caretRect()));
 }
 
