@@ -7,6 +7,8 @@
 //   bare-document   a QTextDocument without layout or memo (the cost of the blocks alone)
 //   worker          the document built on a second thread, then a QPlainTextDocumentLayout and
 //                   QPlainTextEdit::setDocument on the window's thread
+//   memo-edit       the window's memo (ui::MemoEdit): the log's bytes decoded from Windows-1252 and
+//                   appended in steps of 256 KiB, as the window loads a log
 //
 // Prints the minimum over the rounds of the process's CPU time (all threads), the window thread's
 // CPU time and the wall time, then the peak memory, which the first round reaches. One
@@ -28,6 +30,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/text/TextCodec.h"
+#include "ui/widgets/MemoEdit.h"
 
 namespace {
 
@@ -87,6 +94,21 @@ void buildOnWorker(QPlainTextEdit& memo, const QString& text)
         delete previous;
 }
 
+// The window's way with its own memo: every line break a line feed in the bytes, then each step
+// of about 256 KiB (ending at a line feed) decoded and appended.
+void appendInSteps(kolvanto::ui::MemoEdit& memo, const std::string& bytes)
+{
+    constexpr std::size_t kStep = 256 * 1024;
+    memo.clear();
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        std::size_t to = bytes.find('\n', std::min(bytes.size(), from + kStep));
+        to = to == std::string::npos ? bytes.size() : to + 1;
+        memo.appendText(kolvanto::ui::fromCp1252(std::string_view(bytes).substr(from, to - from)));
+        from = to;
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -102,16 +124,27 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
+    const QByteArray variant = argv[2];
     QByteArray bytes = file.readAll();
+    // The memo's variant decodes the bytes as it goes; the others start from the whole text.
+    std::string logBytes;
+    if (variant == "memo-edit") {
+        logBytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        kolvanto::ui::toLineFeeds(logBytes);
+        bytes = QByteArray();
+    }
     bytes.replace("\r\n", "\n");
     const QString text = QString::fromLatin1(bytes);
     bytes = QByteArray();
-    const QByteArray variant = argv[2];
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
 
     QPlainTextEdit memo;
     memo.setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo.show();
+    kolvanto::ui::MemoEdit memoEdit;
+    if (variant == "memo-edit")
+        memoEdit.show();
+    else
+        memo.show();
     QCoreApplication::processEvents();
     const long peakBefore = peakKib();
     double cpu = 1e9;
@@ -133,6 +166,8 @@ int main(int argc, char* argv[])
             document->setPlainText(text);
         } else if (variant == "worker") {
             buildOnWorker(memo, text);
+        } else if (variant == "memo-edit") {
+            appendInSteps(memoEdit, logBytes);
         } else {
             std::fprintf(stderr, "unknown variant %s\n", variant.constData());
             return 2;

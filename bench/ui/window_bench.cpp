@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -30,6 +29,8 @@
 #include "ui/main/FileActions.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RouteRunner.h"
+#include "ui/widgets/MemoEdit.h"
+#include "ui/widgets/MemoText.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ int main(int argc, char* argv[])
     const QList<QCheckBox*> defaultRules{form.findChild<QCheckBox*>(QStringLiteral("MeterCheck")),
                                          form.findChild<QCheckBox*>(QStringLiteral("GradCheck")),
                                          form.findChild<QCheckBox*>(QStringLiteral("PauseCheck"))};
-    auto* listing = form.findChild<QPlainTextEdit*>(QStringLiteral("Navi"));
+    auto* listing = form.findChild<kolvanto::ui::MemoEdit*>(QStringLiteral("Navi"));
 
     std::map<std::string, std::vector<Timing>> times;
     long loadPeak = 0;
@@ -128,10 +129,10 @@ int main(int argc, char* argv[])
         for (QCheckBox* rule : defaultRules)
             rule->setChecked(true);
         times["run-default-rules"].push_back(measure([&] { form.routeRunner().generateRoute(); }));
-        defaultLines = listing->document()->blockCount() - 1;
+        defaultLines = kolvanto::ui::memoLineCount(*listing);
         allFixes->setChecked(true);
         times["run-all-fixes"].push_back(measure([&] { form.routeRunner().generateRoute(); }));
-        allFixesLines = listing->document()->blockCount() - 1;
+        allFixesLines = kolvanto::ui::memoLineCount(*listing);
         times["save-all-fixes"].push_back(measure([&] { form.files().saveRoute(); }));
         allFixes->setChecked(false);
         QCoreApplication::processEvents();

@@ -1,16 +1,18 @@
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
 
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
 #include "ui/text/TextCodec.h"
+#include "ui/widgets/MemoEdit.h"
 
 using kolvanto::test::joinedLines;
 using kolvanto::test::WindowFixture;
 using kolvanto::test::workedExample;
 using kolvanto::ui::BoxButton;
 using kolvanto::ui::BoxKind;
+using kolvanto::ui::MemoEdit;
+using kolvanto::ui::MemoPosition;
 
 namespace {
 
@@ -25,9 +27,35 @@ struct ListingSelection {
     int length = 0;
 };
 
+// The place length characters after from, a line break counting one.
+MemoPosition advanced(const MemoEdit& memo, MemoPosition from, int length)
+{
+    MemoPosition to = from;
+    for (int left = length; left > 0;) {
+        const int rest = static_cast<int>(memo.line(to.line).size()) - to.column;
+        if (left <= rest) {
+            to.column += left;
+            break;
+        }
+        left -= rest + 1;
+        to = {to.line + 1, 0};
+    }
+    return to;
+}
+
+// The memo's text before the place, every line break a line feed.
+QString textBefore(const MemoEdit& memo, MemoPosition position)
+{
+    QString text;
+    for (int i = 0; i < position.line; ++i)
+        text += memo.line(i) + u'\n';
+    return text + memo.line(position.line).left(position.column);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ListingSelection)
+Q_DECLARE_METATYPE(kolvanto::ui::MemoPosition)
 
 // Finding the listing's selection in the log: the first line that holds it, selected there,
 // or nothing at all.
@@ -41,7 +69,8 @@ private slots:
     void selectsFirstOccurrence_data();
     void selectsFirstOccurrence();
     void routePointTimeFindsItsFix();
-    void matchFarDownIsScrolledIntoView();
+    void matchOutOfViewIsScrolledIntoView_data();
+    void matchOutOfViewIsScrolledIntoView();
     void disabledLogShowsErrorWhenTextOccurs();
 
 private:
@@ -72,11 +101,9 @@ void FindTest::openWith(const QStringList& log, const QStringList& listing)
 
 void FindTest::selectInListing(const ListingSelection& selection) const
 {
-    QPlainTextEdit* listing = m_window->listing();
-    QTextCursor cursor(listing->document()->findBlockByNumber(selection.line));
-    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, selection.column);
-    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, selection.length);
-    listing->setTextCursor(cursor);
+    MemoEdit* listing = m_window->listing();
+    const MemoPosition start{selection.line, selection.column};
+    listing->setSelection(start, advanced(*listing, start, selection.length));
     listing->setFocus();
 }
 
@@ -121,23 +148,25 @@ void FindTest::selectsFirstOccurrence()
     QFETCH(int, offset);
     openWith(log, listing);
     selectInListing(selection);
-    const QTextCursor listingBefore = m_window->listing()->textCursor();
-    const QString wanted = listingBefore.selectedText();
+    const MemoPosition listingAnchor = m_window->listing()->anchor();
+    const MemoPosition listingCaret = m_window->listing()->caret();
+    const QString wanted = m_window->listing()->selectedText();
     find();
 
-    const QTextCursor found = m_window->log()->textCursor();
-    QCOMPARE(m_window->listing()->textCursor(), listingBefore);
+    const MemoEdit* logMemo = m_window->log();
+    QCOMPARE(m_window->listing()->anchor(), listingAnchor);
+    QCOMPARE(m_window->listing()->caret(), listingCaret);
     QVERIFY(m_window->dialogs->boxes.isEmpty());
     if (offset < 0) {
-        QVERIFY(!found.hasSelection());
-        QCOMPARE(found.position(), 0);
+        QVERIFY(!logMemo->hasSelection());
+        QCOMPARE(logMemo->caret(), MemoPosition{});
         QCOMPARE(m_window->form->focusWidget(), m_window->listing());
         return;
     }
     QCOMPARE(m_window->form->focusWidget(), m_window->log());
-    QCOMPARE(found.selectedText(), wanted);
-    const QString textBefore = kolvanto::ui::memoText(*m_window->log()).left(found.selectionStart());
-    QCOMPARE(kolvanto::ui::withCrLf(textBefore).size(), offset);
+    QCOMPARE(logMemo->selectedText(), wanted);
+    QCOMPARE(kolvanto::ui::withCrLf(textBefore(*logMemo, std::min(logMemo->anchor(), logMemo->caret()))).size(),
+             offset);
 }
 
 // The route point info carries the fix time as the log writes it: selecting it finds the fix.
@@ -147,27 +176,41 @@ void FindTest::routePointTimeFindsItsFix()
     m_window->open();
     m_window->setLog(joinedLines(workedExample()));
     QVERIFY(m_window->trigger("Route"));
-    const QString second = m_window->listing()->document()->findBlockByNumber(1).text();
+    const QString second = m_window->listing()->line(1);
     QVERIFY2(second.startsWith(QStringLiteral("2-T:124019 ")), qPrintable(second));
     selectInListing({1, 4, 6});
     find();
-    const QTextCursor found = m_window->log()->textCursor();
-    QCOMPARE(found.block().blockNumber(), 2);
-    QCOMPARE(found.selectedText(), QStringLiteral("124019"));
-    QCOMPARE(found.selectionStart() - found.block().position(), 7);
+    const MemoEdit* log = m_window->log();
+    QCOMPARE(log->anchor(), (MemoPosition{2, 7}));
+    QCOMPARE(log->caret(), (MemoPosition{2, 13}));
+    QCOMPARE(log->selectedText(), QStringLiteral("124019"));
 }
 
-void FindTest::matchFarDownIsScrolledIntoView()
+void FindTest::matchOutOfViewIsScrolledIntoView_data()
 {
-    QStringList log(400, kVtg1);
-    log << kGga2;
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<MemoPosition>("caret"); // at the end of the match
+    QStringList farDown(400, kVtg1);
+    farDown << kGga2;
+    QTest::newRow("far down") << farDown << MemoPosition{400, 13};
+    // The memo neither wraps nor shows a scroll bar; it scrolls sideways to the match.
+    QTest::newRow("far right") << QStringList{QString(300, u'x') + kGga2, kVtg1, kGga1, kVtg1} << MemoPosition{0, 313};
+}
+
+void FindTest::matchOutOfViewIsScrolledIntoView()
+{
+    QFETCH(QStringList, log);
+    QFETCH(MemoPosition, caret);
     openWith(log, {QStringLiteral("2-T:124019|")});
-    QPlainTextEdit* memo = m_window->log();
-    QVERIFY(!memo->viewport()->rect().contains(memo->cursorRect(QTextCursor(memo->document()->lastBlock()))));
+    MemoEdit* memo = m_window->log();
+    // The match is out of view before the search: setCaret does not scroll.
+    memo->setCaret(caret);
+    QVERIFY(!memo->viewport()->rect().contains(memo->caretRect()));
+    memo->setCaret({});
     selectInListing({0, 4, 6});
     find();
-    QCOMPARE(memo->textCursor().blockNumber(), 400);
-    QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+    QCOMPARE(memo->caret(), caret);
+    QVERIFY(memo->viewport()->rect().contains(memo->caretRect()));
 }
 
 // A log that begins with a line break fails the content test and is disabled: it cannot take the
@@ -189,7 +232,7 @@ void FindTest::disabledLogShowsErrorWhenTextOccurs()
     QCOMPARE(box.kind, kolvanto::ui::BoxKind::Error);
     QCOMPARE(box.buttons, QList<kolvanto::ui::BoxButton>{kolvanto::ui::BoxButton::Ok});
     QCOMPARE(box.text, QStringLiteral("Ein deaktiviertes oder unsichtbares Fenster kann nicht den Fokus erhalten."));
-    QVERIFY(!m_window->log()->textCursor().hasSelection());
+    QVERIFY(!m_window->log()->hasSelection());
     QCOMPARE(m_window->form->focusWidget(), m_window->listing());
 }
 

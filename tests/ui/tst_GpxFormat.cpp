@@ -1,10 +1,9 @@
-#include <QPlainTextEdit>
 #include <QTest>
-#include <QTextCursor>
 
 #include "support/NmeaLines.h"
 #include "support/WindowFixture.h"
 
+using kolvanto::test::endOf;
 using kolvanto::test::joinedLines;
 using kolvanto::test::readFile;
 using kolvanto::test::WindowFixture;
@@ -73,9 +72,9 @@ void GpxFormatTest::menuItemRunsAndCountsPoints()
 void GpxFormatTest::saveWritesUtf8WithoutByteOrderMark()
 {
     openInGpx();
-    QPlainTextEdit* listing = m_window->listing();
-    listing->moveCursor(QTextCursor::End);
-    listing->insertPlainText(QStringLiteral("<!-- Gr\u00FC\u00DFe \u20AC -->\n"));
+    kolvanto::ui::MemoEdit* listing = m_window->listing();
+    listing->setCaret(endOf(*listing));
+    listing->insertText(QStringLiteral("<!-- Gr\u00FC\u00DFe \u20AC -->\n"));
     const QString path = m_files.filePath(QStringLiteral("tour.gpx"));
     m_window->dialogs->saveAnswers = {path};
     QVERIFY(m_window->trigger("SaveNavi"));
@@ -90,7 +89,7 @@ void GpxFormatTest::saveWritesUtf8WithoutByteOrderMark()
 void GpxFormatTest::malformedListingIsNotSaved()
 {
     openInGpx();
-    QPlainTextEdit* listing = m_window->listing();
+    kolvanto::ui::MemoEdit* listing = m_window->listing();
     listing->setPlainText(listing->toPlainText().replace(QStringLiteral("</rte>"), QStringLiteral("</rtx>")));
     const QString path = m_files.filePath(QStringLiteral("tour.gpx"));
     QVERIFY(writeFile(path, "alt"));

@@ -6,9 +6,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-
-#include <QTextBlock>
 #include <QUrl>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "support/WindowFixture.h"
 #include "ui/main/RunProgress.h"
 
+using kolvanto::test::endOf;
 using kolvanto::test::joinedLines;
 using kolvanto::test::readFile;
 using kolvanto::test::WindowFixture;
@@ -23,6 +23,8 @@ using kolvanto::test::workedExample;
 using kolvanto::test::writeFile;
 using kolvanto::ui::BoxButton;
 using kolvanto::ui::FileRequest;
+using kolvanto::ui::MemoEdit;
+using kolvanto::ui::MemoPosition;
 
 // Loading a log into the window and saving the listing: dialogs, names, captions and bytes.
 class LoadSaveTest : public QObject {
@@ -217,8 +219,8 @@ void LoadSaveTest::runReadsLogAsEditedAfterLoad()
     QVERIFY(m_window->trigger("Route"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 2"));
     // With the second pair's GGA sentence spoilt only the start point is left.
-    QTextCursor cursor(m_window->log()->document()->findBlockByNumber(2));
-    cursor.insertText(QStringLiteral("X"));
+    m_window->log()->setCaret({2, 0});
+    m_window->log()->insertText(QStringLiteral("X"));
     QVERIFY(m_window->trigger("Route"));
     QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 1"));
 }
@@ -262,7 +264,7 @@ QString LoadSaveTest::longLog(kolvanto::ui::MainWindow& form, QString& text) con
 
 // A load longer than the delay shows a progress bar and a cancel button in the status bar, moves
 // the bar as it goes and takes both away at its end. The memo then holds the whole log, as one
-// loaded in a single step would: every line, nothing to undo, unmodified, the cursor at the start;
+// loaded in a single step would: every line, nothing to undo, the caret at the start;
 // and a run reads the bytes as loaded.
 void LoadSaveTest::longLoadShowsItsProgress()
 {
@@ -284,13 +286,14 @@ void LoadSaveTest::longLoadShowsItsProgress()
     QVERIFY(visibleWhileLoading);
     QVERIFY(bar->isHidden() && button->isHidden());
 
-    QPlainTextEdit* log = m_window->log();
+    MemoEdit* log = m_window->log();
     QCOMPARE(log->toPlainText(), text);
-    QCOMPARE(log->document()->blockCount(), 30000);
+    QCOMPARE(log->lineCount(), 30000);
     QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 30000"));
-    QVERIFY(!log->document()->isUndoAvailable());
-    QVERIFY(!log->document()->isModified());
-    QCOMPARE(log->textCursor().position(), 0);
+    QVERIFY(!log->isUndoAvailable());
+    QCOMPARE(log->caret(), MemoPosition{});
+    QVERIFY(!log->hasSelection());
+    QCOMPARE(log->firstVisibleLine(), 0);
     QVERIFY(m_window->dialogs->boxes.isEmpty());
     QVERIFY(m_window->trigger("Route"));
     const QString listing = m_window->listing()->toPlainText();
@@ -303,9 +306,9 @@ void LoadSaveTest::longLoadShowsItsProgress()
 
     // Typing into the loaded log can be undone, as after any load.
     log->setFocus();
-    log->moveCursor(QTextCursor::End);
+    log->setCaret(endOf(*log));
     QTest::keyClicks(log, QStringLiteral("x"));
-    QVERIFY(log->document()->isUndoAvailable());
+    QVERIFY(log->isUndoAvailable());
     QVERIFY(log->toPlainText().endsWith(QStringLiteral("x")));
 }
 
@@ -394,8 +397,8 @@ void LoadSaveTest::saveWritesListingByteForByte()
     kolvanto::ui::MainWindow& form = open("[Navi]\r\nSys=2\r\n");
     m_window->setLog(joinedLines(workedExample()));
     QVERIFY(m_window->trigger("Route"));
-    m_window->listing()->moveCursor(QTextCursor::End);
-    m_window->listing()->insertPlainText(QStringLiteral("von Hand \u20AC\u00A0!"));
+    m_window->listing()->setCaret(endOf(*m_window->listing()));
+    m_window->listing()->insertText(QStringLiteral("von Hand \u20AC\u00A0!"));
     const QString path = m_files.filePath(QStringLiteral("route.csv"));
     QVERIFY(writeFile(path, QByteArray(5000, 'x'))); // replaced whole
     m_window->dialogs->saveAnswers = {path};

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -11,14 +10,38 @@
 #include "settings/SettingsKeys.h"
 #include "support/WindowFixture.h"
 #include "ui/widgets/FlatSpeedButton.h"
+#include "ui/widgets/MemoEdit.h"
 #include "ui/widgets/SpinField.h"
 
+using kolvanto::test::endOf;
 using kolvanto::test::WindowFixture;
+using kolvanto::ui::MemoEdit;
+using kolvanto::ui::MemoPosition;
 using kolvanto::ui::SpinField;
 
 namespace {
 
 const char* const kRuleChecks[] = {"MeterCheck", "GradCheck", "PauseCheck", "ZeitCheck"};
+// The darkest pixel of the image, by lightness: the text's colour where a memo shows text.
+QColor darkest(const QImage& image)
+{
+    QColor result = Qt::white;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.lightness() < result.lightness())
+                result = pixel;
+        }
+    }
+    return result;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
 const char* const kEditActions[] = {"EditUndo1",  "EditCut1",    "EditCopy1",
                                     "EditPaste1", "EditDelete1", "EditSelectAll1"};
 
@@ -59,6 +82,8 @@ private slots:
     void editActionsDisabledOutsideTextFields();
     void editActionsFollowFocusedMemo();
     void editActionsWorkOnSpinField();
+    void editKeysInMemoBesideTheActions();
+    void memoLooksFlatAndTurnsWhiteWithFocus();
 
 private:
     void checkBox(const char* name) const;
@@ -350,7 +375,7 @@ void MainWindowTest::setupTabOrderAndHints()
 void MainWindowTest::logCanBeTypedAtStart()
 {
     m_window->open();
-    QPlainTextEdit* log = m_window->log();
+    MemoEdit* log = m_window->log();
     QTest::mouseClick(log->viewport(), Qt::LeftButton);
     QTRY_VERIFY(log->hasFocus());
     QTest::keyClicks(log, QStringLiteral("$GPGGA"));
@@ -381,7 +406,7 @@ void MainWindowTest::tabLeavesTheMemos()
     m_window->open();
     m_window->setLog(QStringLiteral("$GPGGA\n$GPVTG\n"));
     m_window->listing()->setPlainText(QStringLiteral("1T:123519|-|\n"));
-    auto* edit = m_window->get<QPlainTextEdit>(memo.toLatin1().constData());
+    auto* edit = m_window->get<MemoEdit>(memo.toLatin1().constData());
     const QString text = edit->toPlainText();
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
@@ -436,8 +461,8 @@ void MainWindowTest::routeNeedsFourLogLines()
     m_window->setLog(QStringLiteral("a\nb\nc\n"));
     QVERIFY(!route->isEnabled());
     QVERIFY(!m_window->get<QWidget>("RouteBerechnenBtn")->isEnabled());
-    m_window->log()->moveCursor(QTextCursor::End);
-    m_window->log()->insertPlainText(QStringLiteral("d"));
+    m_window->log()->setCaret(endOf(*m_window->log()));
+    m_window->log()->insertText(QStringLiteral("d"));
     QVERIFY(route->isEnabled());
     QVERIFY(m_window->get<QWidget>("RouteBerechnenBtn")->isEnabled());
     QVERIFY(m_window->get<QWidget>("FlatSpeedButton3")->isEnabled());
@@ -488,7 +513,7 @@ void MainWindowTest::editActionsDisabledOutsideTextFields()
 void MainWindowTest::editActionsFollowFocusedMemo()
 {
     m_window->open();
-    QPlainTextEdit* log = m_window->log();
+    MemoEdit* log = m_window->log();
     m_window->setLog(QStringLiteral("$GPGGA,1\n$GPVTG,2\n"));
     QApplication::clipboard()->clear();
     log->setFocus();
@@ -499,10 +524,7 @@ void MainWindowTest::editActionsFollowFocusedMemo()
     QVERIFY(!m_window->action("EditPaste1")->isEnabled());
     QVERIFY(!m_window->action("EditUndo1")->isEnabled());
 
-    QTextCursor cursor = log->textCursor();
-    cursor.setPosition(1);
-    cursor.setPosition(3, QTextCursor::KeepAnchor); // "GP"
-    log->setTextCursor(cursor);
+    log->setSelection({0, 1}, {0, 3}); // "GP"
     QVERIFY(m_window->action("EditCut1")->isEnabled());
     QVERIFY(m_window->action("EditCopy1")->isEnabled());
     QVERIFY(m_window->trigger("EditDelete1"));
@@ -515,17 +537,14 @@ void MainWindowTest::editActionsFollowFocusedMemo()
 
     QApplication::clipboard()->setText(QStringLiteral("$GPRMC\n"));
     QTRY_VERIFY(m_window->action("EditPaste1")->isEnabled());
-    log->moveCursor(QTextCursor::Start);
+    log->setCaret({});
     QVERIFY(m_window->trigger("EditPaste1"));
     QVERIFY(log->toPlainText().startsWith(QStringLiteral("$GPRMC\n$GPGGA")));
 
     // The Del key with a selection removes just that part.
     log->selectAll();
     QVERIFY(m_window->trigger("EditCopy1"));
-    cursor = log->textCursor();
-    cursor.setPosition(0);
-    cursor.setPosition(7, QTextCursor::KeepAnchor);
-    log->setTextCursor(cursor);
+    log->setSelection({0, 0}, {1, 0}); // "$GPRMC" and its line break
     QTest::keyClick(log, Qt::Key_Delete);
     QCOMPARE(log->toPlainText(), QStringLiteral("$GPGGA,1\n$GPVTG,2\n"));
     QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("$GPRMC")));
@@ -554,6 +573,69 @@ void MainWindowTest::editActionsWorkOnSpinField()
     QVERIFY(!m_window->action("EditSelectAll1")->isEnabled());
     QVERIFY(m_window->trigger("EditUndo1"));
     QCOMPARE(field->text(), QStringLiteral("1000"));
+}
+
+// The memo's own keys work beside the window's actions: Del without a selection deletes the
+// character after the caret while "&L\u00F6schen" is disabled; Ctrl+A and Ctrl+C select and copy;
+// the window's Alt+Backspace undoes the memo's last edit.
+void MainWindowTest::editKeysInMemoBesideTheActions()
+{
+    m_window->open();
+    MemoEdit* log = m_window->log();
+    m_window->setLog(QStringLiteral("$GPGGA,1\n$GPVTG,2"));
+    log->setFocus();
+    QTRY_VERIFY(log->hasFocus());
+    log->setCaret({1, 0});
+    QVERIFY(!m_window->action("EditDelete1")->isEnabled());
+    QTest::keyClick(log, Qt::Key_Delete);
+    QCOMPARE(log->toPlainText(), QStringLiteral("$GPGGA,1\nGPVTG,2"));
+    QCOMPARE(log->caret(), (MemoPosition{1, 0}));
+    QVERIFY(m_window->action("EditUndo1")->isEnabled());
+
+    QTest::keyClick(log, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(log->hasSelection());
+    QVERIFY(m_window->action("EditDelete1")->isEnabled());
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("$GPGGA,1\nGPVTG,2"));
+
+    QTest::keyClick(log, Qt::Key_Backspace, Qt::AltModifier);
+    QCOMPARE(log->toPlainText(), QStringLiteral("$GPGGA,1\n$GPVTG,2"));
+    QVERIFY(!m_window->action("EditUndo1")->isEnabled());
+}
+
+// The flat look of both memos: a thin border in the mid colour around the button-face colour,
+// white while the memo has the focus, and grey text in a disabled memo.
+void MainWindowTest::memoLooksFlatAndTurnsWhiteWithFocus()
+{
+    m_window->open();
+    const QPalette palette = m_window->form->palette();
+    MemoEdit* log = m_window->log();
+    MemoEdit* listing = m_window->listing();
+    m_window->setLog(QStringLiteral("MMMM\nMMMM"));
+    listing->setPlainText(QStringLiteral("MMMM"));
+    log->setFocus();
+    QTRY_VERIFY(log->hasFocus());
+    // A point of the viewport far from the text: the memo's background.
+    const auto background = [](MemoEdit* memo) {
+        const QImage image = memo->grab().toImage();
+        const QRect viewport = memo->viewport()->geometry();
+        return image.pixel(viewport.bottomRight() - QPoint(3, 3));
+    };
+    QCOMPARE(background(log), QColor(Qt::white).rgb());
+    QCOMPARE(background(listing), palette.color(QPalette::Button).rgb());
+    QCOMPARE(listing->grab().toImage().pixel(0, 0), palette.color(QPalette::Mid).rgb());
+    QVERIFY(near(darkest(listing->viewport()->grab().toImage()), palette.color(QPalette::Text), 40));
+
+    listing->setFocus();
+    QTRY_VERIFY(listing->hasFocus());
+    QCOMPARE(background(listing), QColor(Qt::white).rgb());
+    QCOMPARE(background(log), palette.color(QPalette::Button).rgb());
+
+    // A log that begins with a line break is disabled: its text turns grey.
+    m_window->setLog(QStringLiteral("\nMMMM"));
+    QVERIFY(!log->isEnabled());
+    const QColor text = darkest(log->viewport()->grab().toImage());
+    QVERIFY2(near(text, palette.color(QPalette::Mid), 40), qPrintable(text.name()));
 }
 
 QTEST_MAIN(MainWindowTest)

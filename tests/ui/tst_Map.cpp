@@ -3,7 +3,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -235,12 +234,13 @@ void MapTest::clickOnMarkerSelectsListingAndLogLine()
     QTest::mouseClick(view, Qt::LeftButton, {}, view->pointPosition(index).toPoint());
     QCOMPARE(view->selectedPoint(), index);
 
-    const QTextCursor listing = m_window->listing()->textCursor();
-    QCOMPARE(listing.blockNumber(), point.listingLine);
-    QCOMPARE(listing.selectedText(), listing.block().text());
-    const QTextCursor log = m_window->log()->textCursor();
-    QCOMPARE(log.blockNumber(), point.logLine);
-    QCOMPARE(log.selectedText(), drive().at(point.logLine));
+    const kolvanto::ui::MemoEdit* listing = m_window->listing();
+    QCOMPARE(listing->caret().line, point.listingLine);
+    QCOMPARE(listing->anchor(), (kolvanto::ui::MemoPosition{point.listingLine, 0}));
+    QCOMPARE(listing->selectedText(), listing->line(point.listingLine));
+    const kolvanto::ui::MemoEdit* log = m_window->log();
+    QCOMPARE(log->caret().line, point.logLine);
+    QCOMPARE(log->selectedText(), drive().at(point.logLine));
     QCOMPARE(m_window->form->focusWidget(), m_window->log());
 }
 
@@ -254,8 +254,7 @@ void MapTest::caretOnListingLineHighlightsItsMarker()
         view->zoomAbout(1, view->pointPosition(0));
     QVERIFY(!view->rect().contains(view->pointPosition(last).toPoint()));
 
-    QTextCursor caret(m_window->listing()->document()->findBlockByNumber(view->points().at(last).listingLine));
-    m_window->listing()->setTextCursor(caret);
+    m_window->listing()->setCaret({view->points().at(last).listingLine, 0});
     QCOMPARE(view->selectedPoint(), last);
     QVERIFY(view->rect().contains(view->pointPosition(last).toPoint()));
     // The highlight ring is drawn around it.
@@ -264,7 +263,7 @@ void MapTest::caretOnListingLineHighlightsItsMarker()
     QVERIFY(near(image.pixelColor(QPointF(at.x(), at.y() - 12).toPoint()), QColor(0xff, 0xd4, 0x00), 30));
 
     // A line that holds no point clears the highlight.
-    m_window->listing()->moveCursor(QTextCursor::End);
+    m_window->listing()->setCaret(kolvanto::test::endOf(*m_window->listing()));
     QCOMPARE(view->selectedPoint(), -1);
 }
 

@@ -66,7 +66,7 @@ QString texts(const QList<PrintedLine>& lines)
 }
 
 // The width of blanks in a memo's font as printed, in points.
-double blanksWidth(const QPlainTextEdit& memo, int blanks)
+double blanksWidth(const kolvanto::ui::MemoEdit& memo, int blanks)
 {
     QFont font = memo.font();
     font.setPointSizeF(font.pixelSize() * 72.0 / memo.logicalDpiY());

@@ -49,6 +49,7 @@ private slots:
     void todaysReceiverLogOffersTheGnssReading_data();
     void todaysReceiverLogOffersTheGnssReading();
     void longRunShowsItsProgress();
+    void finishedRunShowsListingFromTop();
     void longRunIsCancelledByEscOrTheButton_data();
     void longRunIsCancelledByEscOrTheButton();
 
@@ -115,8 +116,8 @@ void WindowRunTest::workedExampleInEachFormat()
     QCOMPARE(m_window->naviCaption(), caption);
     QVERIFY(m_window->dialogs->boxes.isEmpty());
     QVERIFY(m_window->listing()->hasFocus());
-    QCOMPARE(m_window->listing()->textCursor().position(), 0);
-    QVERIFY(!m_window->listing()->textCursor().hasSelection());
+    QCOMPARE(m_window->listing()->caret(), kolvanto::ui::MemoPosition{});
+    QVERIFY(!m_window->listing()->hasSelection());
     QVERIFY(m_window->action("SaveNavi")->isEnabled());
 }
 
@@ -324,6 +325,23 @@ kolvanto::ui::RunProgress& WindowRunTest::openLongLog()
     return *progress;
 }
 
+// A finished run leaves the caret at the listing's start and the listing scrolled to its top, wherever
+// the user had scrolled and selected in the listing before.
+void WindowRunTest::finishedRunShowsListingFromTop()
+{
+    openLongLog();
+    QVERIFY(m_window->trigger("Route"));
+    kolvanto::ui::MemoEdit* listing = m_window->listing();
+    listing->setSelection({100, 0}, kolvanto::test::endOf(*listing));
+    listing->ensureCaretVisible();
+    QVERIFY(listing->firstVisibleLine() > 100);
+    QVERIFY(m_window->trigger("Route"));
+    QCOMPARE(listing->caret(), kolvanto::ui::MemoPosition{});
+    QVERIFY(!listing->hasSelection());
+    QCOMPARE(listing->firstVisibleLine(), 0);
+    QVERIFY(listing->viewport()->rect().contains(listing->caretRect()));
+}
+
 // A run longer than the delay shows a progress bar and a cancel button in the status bar, moves
 // the bar as it goes and takes both away at its end; the listing is the same as without them.
 void WindowRunTest::longRunShowsItsProgress()
@@ -365,7 +383,7 @@ void WindowRunTest::longRunIsCancelledByEscOrTheButton()
     QFETCH(bool, button);
     openLongLog();
     QVERIFY(m_window->trigger("Route"));
-    const int fullLines = m_window->listing()->document()->blockCount();
+    const int fullLines = m_window->listing()->lineCount();
 
     auto* bar = m_window->get<QProgressBar>("RunProgress");
     bool cancelled = false;
@@ -381,14 +399,14 @@ void WindowRunTest::longRunIsCancelledByEscOrTheButton()
     QVERIFY(m_window->trigger("Route"));
     disconnect(connection);
     QVERIFY(cancelled);
-    const int cancelledLines = m_window->listing()->document()->blockCount();
+    const int cancelledLines = m_window->listing()->lineCount();
     QVERIFY(cancelledLines > 1);
     QVERIFY(cancelledLines < fullLines);
     QCOMPARE(m_window->dialogs->boxes.size(), 0);
     QVERIFY(bar->isHidden());
 
     QVERIFY(m_window->trigger("Route"));
-    QCOMPARE(m_window->listing()->document()->blockCount(), fullLines);
+    QCOMPARE(m_window->listing()->lineCount(), fullLines);
 }
 
 QTEST_MAIN(WindowRunTest)

@@ -5,7 +5,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
+
+#include "ui/widgets/MemoEdit.h"
 
 namespace kolvanto::ui {
 
@@ -17,7 +18,7 @@ bool clipboardHasText()
     return data && data->hasText();
 }
 
-void editMemo(QPlainTextEdit& memo, EditCommand command)
+void editMemo(MemoEdit& memo, EditCommand command)
 {
     switch (command) {
     case EditCommand::Undo:
@@ -33,7 +34,7 @@ void editMemo(QPlainTextEdit& memo, EditCommand command)
         memo.paste();
         break;
     case EditCommand::Delete:
-        memo.textCursor().removeSelectedText();
+        memo.removeSelectedText();
         break;
     case EditCommand::SelectAll:
         memo.selectAll();
@@ -67,8 +68,8 @@ void editLine(QLineEdit& line, EditCommand command)
 
 } // namespace
 
-EditActionRouter::EditActionRouter(QWidget& window, const WindowActions& actions, QPlainTextEdit& logMemo,
-                                   QPlainTextEdit& listingMemo)
+EditActionRouter::EditActionRouter(QWidget& window, const WindowActions& actions, MemoEdit& logMemo,
+                                   MemoEdit& listingMemo)
     : QObject(&window), m_window(window), m_actions(actions), m_logMemo(logMemo), m_listingMemo(listingMemo)
 {
     m_applicationConnections << connect(qApp, &QApplication::focusChanged, this, &EditActionRouter::watchFocusedField)
@@ -96,18 +97,18 @@ QWidget* EditActionRouter::focusedTextField() const
     return nullptr;
 }
 
-QPlainTextEdit* EditActionRouter::currentMemo() const
+MemoEdit* EditActionRouter::currentMemo() const
 {
     QWidget* focused = m_window.focusWidget();
     if (focused == &m_logMemo || focused == &m_listingMemo)
-        return static_cast<QPlainTextEdit*>(focused);
+        return static_cast<MemoEdit*>(focused);
     return m_lastFocusedMemo ? m_lastFocusedMemo : &m_listingMemo;
 }
 
 void EditActionRouter::edit(EditCommand command)
 {
     QWidget* field = focusedTextField();
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(field))
+    if (auto* memo = qobject_cast<MemoEdit*>(field))
         editMemo(*memo, command);
     else if (auto* line = qobject_cast<QLineEdit*>(field))
         editLine(*line, command);
@@ -120,17 +121,16 @@ void EditActionRouter::watchFocusedField()
     QWidget* field = focusedTextField();
     // Printing without a memo in focus takes the one that had it last.
     if (field == &m_logMemo || field == &m_listingMemo)
-        m_lastFocusedMemo = static_cast<QPlainTextEdit*>(field);
+        m_lastFocusedMemo = static_cast<MemoEdit*>(field);
     if (field != m_watchedField) {
         for (const QMetaObject::Connection& connection : std::as_const(m_fieldConnections))
             disconnect(connection);
         m_fieldConnections.clear();
         m_watchedField = field;
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
-            m_fieldConnections << connect(memo, &QPlainTextEdit::textChanged, this, &EditActionRouter::updateActions)
-                               << connect(memo, &QPlainTextEdit::selectionChanged, this,
-                                          &EditActionRouter::updateActions)
-                               << connect(memo, &QPlainTextEdit::undoAvailable, this, &EditActionRouter::updateActions);
+        if (auto* memo = qobject_cast<MemoEdit*>(field)) {
+            m_fieldConnections << connect(memo, &MemoEdit::textChanged, this, &EditActionRouter::updateActions)
+                               << connect(memo, &MemoEdit::selectionChanged, this, &EditActionRouter::updateActions)
+                               << connect(memo, &MemoEdit::undoAvailable, this, &EditActionRouter::updateActions);
         } else if (auto* line = qobject_cast<QLineEdit*>(field)) {
             m_fieldConnections << connect(line, &QLineEdit::textChanged, this, &EditActionRouter::updateActions)
                                << connect(line, &QLineEdit::selectionChanged, this, &EditActionRouter::updateActions);
@@ -145,10 +145,10 @@ void EditActionRouter::updateActions()
     bool selection = false;
     bool filled = false;
     QWidget* field = focusedTextField();
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
-        undo = memo->document()->isUndoAvailable();
-        selection = memo->textCursor().hasSelection();
-        filled = !memo->document()->isEmpty();
+    if (auto* memo = qobject_cast<MemoEdit*>(field)) {
+        undo = memo->isUndoAvailable();
+        selection = memo->hasSelection();
+        filled = !memo->isEmpty();
     } else if (auto* line = qobject_cast<QLineEdit*>(field)) {
         undo = line->isUndoAvailable();
         selection = line->hasSelectedText();

@@ -6,10 +6,11 @@
 
 #include "ui/main/WindowActions.h"
 
-class QPlainTextEdit;
 class QWidget;
 
 namespace kolvanto::ui {
+
+class MemoEdit;
 
 // Routes the six edit actions to whichever memo or spin field of the window has the focus, and
 // keeps their enabled state up to date with that field, its selection, its undo stack and the
@@ -18,15 +19,14 @@ class EditActionRouter : public QObject {
     Q_OBJECT
 
 public:
-    EditActionRouter(QWidget& window, const WindowActions& actions, QPlainTextEdit& logMemo,
-                     QPlainTextEdit& listingMemo);
+    EditActionRouter(QWidget& window, const WindowActions& actions, MemoEdit& logMemo, MemoEdit& listingMemo);
 
     // Stops following the application's focus and clipboard: the window is going away.
     void detach();
 
     // The memo with the keyboard focus; when neither has it, the one that had it last, and the
     // listing when neither has had it yet.
-    QPlainTextEdit* currentMemo() const;
+    MemoEdit* currentMemo() const;
 
     // The actions, enabled state and all, brought up to date with the focused field.
     void updateActions();
@@ -38,10 +38,10 @@ private:
 
     QWidget& m_window;
     WindowActions m_actions;
-    QPlainTextEdit& m_logMemo;
-    QPlainTextEdit& m_listingMemo;
+    MemoEdit& m_logMemo;
+    MemoEdit& m_listingMemo;
     QWidget* m_watchedField = nullptr;
-    QPlainTextEdit* m_lastFocusedMemo = nullptr;
+    MemoEdit* m_lastFocusedMemo = nullptr;
     QList<QMetaObject::Connection> m_fieldConnections;
     QList<QMetaObject::Connection> m_applicationConnections;
 };

@@ -7,9 +7,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QXmlStreamReader>
 
 #include "core/RunOptions.h"
@@ -19,6 +16,7 @@
 #include "ui/main/MemoArea.h"
 #include "ui/main/RunProgress.h"
 #include "ui/text/TextCodec.h"
+#include "ui/widgets/MemoEdit.h"
 #include "ui/widgets/MemoText.h"
 
 namespace kolvanto::ui {
@@ -79,17 +77,32 @@ QString createError(const QString& path)
     return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path);
 }
 
-// The first line of the memo text holding a character that Windows-1252 has no place for.
-QString unsavableLineMessage(const QString& memoText)
+// The box's text for a listing line (counted from 0) that holds a character Windows-1252 has no
+// place for.
+QString unsavableLineMessage(int lineIndex)
 {
-    const QStringList lines = memoText.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!toCp1252(lines[i]))
-            return QStringLiteral("Zeile %1 der Routendaten enth\u00E4lt Zeichen, die im Zeichensatz Windows-1252 "
-                                  "nicht gespeichert werden k\u00F6nnen; es wurde nichts geschrieben")
-                .arg(i + 1);
+    return QStringLiteral("Zeile %1 der Routendaten enth\u00E4lt Zeichen, die im Zeichensatz Windows-1252 "
+                          "nicht gespeichert werden k\u00F6nnen; es wurde nichts geschrieben")
+        .arg(lineIndex + 1);
+}
+
+// The memo's lines as Windows-1252 bytes, CR LF between them; nothing, and the index of the first
+// line that holds a character the code page has no place for, when one does. Line by line, so
+// that a long listing is not copied whole as text on the way.
+std::optional<std::string> cp1252Lines(const MemoEdit& memo, int& failedLine)
+{
+    std::string bytes;
+    for (int i = 0; i < memo.lineCount(); ++i) {
+        const std::optional<std::string> line = toCp1252(memo.line(i));
+        if (!line) {
+            failedLine = i;
+            return std::nullopt;
+        }
+        if (i > 0)
+            bytes += "\r\n";
+        bytes += *line;
     }
-    return {};
+    return bytes;
 }
 
 // The box that refuses to save a GPX listing that is no longer well-formed XML.
@@ -144,30 +157,21 @@ std::size_t loadStepEnd(std::string_view bytes, std::size_t from)
 }
 
 // The memo's text becomes the log's, a step at a time, without the undo history a typed text
-// would get: the memo afterwards is as setPlainText leaves it (cursor at the start, nothing to
-// undo, unmodified). False when the progress display's "Abbrechen" or Esc ended the load.
-bool fillLogMemo(QPlainTextEdit& log, std::string_view bytes, RunProgress* progress)
+// would get: the memo afterwards is as setPlainText leaves it (caret at the start, nothing to
+// undo). False when the progress display's "Abbrechen" or Esc ended the load.
+bool fillLogMemo(MemoEdit& log, std::string_view bytes, RunProgress* progress)
 {
     std::size_t from = loadStepEnd(bytes, 0);
     log.setPlainText(fromCp1252(bytes.substr(0, from)));
-    QTextDocument& document = *log.document();
-    document.setUndoRedoEnabled(false);
-    QTextCursor end(&document);
-    end.movePosition(QTextCursor::End);
-    bool loaded = true;
     while (from < bytes.size()) {
         // Progress in KiB, so that a log of more than 2 GiB still counts in an int.
-        if (progress && !progress->advance(static_cast<int>(from / 1024))) {
-            loaded = false;
-            break;
-        }
+        if (progress && !progress->advance(static_cast<int>(from / 1024)))
+            return false;
         const std::size_t to = loadStepEnd(bytes, from);
-        end.insertText(fromCp1252(bytes.substr(from, to - from)));
+        log.appendText(fromCp1252(bytes.substr(from, to - from)));
         from = to;
     }
-    document.setUndoRedoEnabled(true);
-    document.setModified(false);
-    return loaded;
+    return true;
 }
 
 } // namespace
@@ -194,7 +198,7 @@ void FileActions::openLog()
 
 bool FileActions::loadLogFile(const QString& path)
 {
-    QPlainTextEdit& log = *m_memos.logMemo();
+    MemoEdit& log = *m_memos.logMemo();
     log.clear();
     m_memos.listingMemo()->clear();
     m_logFileName = path;
@@ -235,8 +239,9 @@ bool FileActions::loadLogFile(const QString& path)
 // when it is no longer well-formed XML.
 std::optional<std::string> FileActions::listingBytes()
 {
-    const QString text = memoText(*m_memos.listingMemo());
+    const MemoEdit& listing = *m_memos.listingMemo();
     if (m_options.format == core::OutputFormat::GPX) {
+        const QString text = listing.toPlainText();
         QXmlStreamReader xml(text);
         while (!xml.atEnd())
             xml.readNext();
@@ -246,9 +251,10 @@ std::optional<std::string> FileActions::listingBytes()
         }
         return withCrLf(text).toStdString();
     }
-    if (std::optional<std::string> bytes = toCp1252(withCrLf(text)))
+    int failedLine = 0;
+    if (std::optional<std::string> bytes = cp1252Lines(listing, failedLine))
         return bytes;
-    showApplicationError(m_dialogs, unsavableLineMessage(text));
+    showApplicationError(m_dialogs, unsavableLineMessage(failedLine));
     return std::nullopt;
 }
 

@@ -2,12 +2,12 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QPlainTextEdit>
 
 #include "core/RunOptions.h"
 #include "ui/dialogs/DialogSeam.h"
 #include "ui/main/WindowActions.h"
 #include "ui/text/TextCodec.h"
+#include "ui/widgets/MemoEdit.h"
 #include "ui/widgets/MemoText.h"
 
 namespace kolvanto::ui {
@@ -29,16 +29,20 @@ BoxRequest formatChangedBox()
 }
 
 // The points of a GPX listing: its rtept and trkpt elements.
-int gpxPointCount(const QPlainTextEdit& listing)
+int gpxPointCount(const MemoEdit& listing)
 {
-    const QString text = listing.toPlainText();
-    return static_cast<int>(text.count(QStringLiteral("<rtept ")) + text.count(QStringLiteral("<trkpt ")));
+    qsizetype points = 0;
+    for (int i = 0; i < listing.lineCount(); ++i) {
+        const QString& line = listing.line(i);
+        points += line.count(QStringLiteral("<rtept ")) + line.count(QStringLiteral("<trkpt "));
+    }
+    return static_cast<int>(points);
 }
 
 } // namespace
 
 FormatMenu::FormatMenu(const WindowActions& actions, core::RunOptions& options, DialogSeam& dialogs,
-                       QLabel& listingCaption, const QPlainTextEdit& listing, QObject* parent)
+                       QLabel& listingCaption, const MemoEdit& listing, QObject* parent)
     : QObject(parent), m_actions(actions), m_options(options), m_dialogs(dialogs), m_listingCaption(listingCaption),
       m_listing(listing)
 {

@@ -3,7 +3,6 @@
 #include <QObject>
 
 class QLabel;
-class QPlainTextEdit;
 
 namespace kolvanto::core {
 struct RunOptions;
@@ -12,6 +11,7 @@ struct RunOptions;
 namespace kolvanto::ui {
 
 class DialogSeam;
+class MemoEdit;
 struct WindowActions;
 
 // The "Optionen" menu: the output format with its check marks, the point info and error message
@@ -22,7 +22,7 @@ class FormatMenu : public QObject {
 
 public:
     FormatMenu(const WindowActions& actions, core::RunOptions& options, DialogSeam& dialogs, QLabel& listingCaption,
-               const QPlainTextEdit& listing, QObject* parent = nullptr);
+               const MemoEdit& listing, QObject* parent = nullptr);
 
     // The format number written to the settings file, and the one last confirmed (0: none).
     int formatNumber() const { return m_formatNumber; }
@@ -47,7 +47,7 @@ private:
     core::RunOptions& m_options;
     DialogSeam& m_dialogs;
     QLabel& m_listingCaption;
-    const QPlainTextEdit& m_listing;
+    const MemoEdit& m_listing;
     int m_formatNumber = 0;
     int m_confirmedFormat = 0;
 };

@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -144,9 +143,9 @@ void MainWindow::applyStyle()
     setStyleSheet(QStringLiteral(
         "QFrame#NMEABox, QFrame#NaviBox, QFrame#SetupBox, QLabel#NMEAPanel, QLabel#NaviPanel, QLabel#FlatPanel2 {"
         " border: 1px solid palette(mid); background: palette(button); }"
-        "QPlainTextEdit, QLineEdit { border: 1px solid palette(mid); background: palette(button); }"
-        "QPlainTextEdit:focus, QLineEdit:focus { background: white; }"
-        "QPlainTextEdit:disabled { color: palette(mid); }"
+        "kolvanto--ui--MemoEdit, QLineEdit { border: 1px solid palette(mid); background: palette(button); }"
+        "kolvanto--ui--MemoEdit:focus, QLineEdit:focus { background: white; }"
+        "kolvanto--ui--MemoEdit:disabled { color: palette(mid); }"
         "QSplitter::handle { background: palette(button); }"
         "QToolBar { border: none; spacing: 0px; padding: 0px; }"
         "QToolButton { border: 1px solid transparent; background: transparent; }"

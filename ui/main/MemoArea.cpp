@@ -2,17 +2,14 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QSplitter>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <optional>
 
 #include "ui/dialogs/ApplicationError.h"
 #include "ui/text/TextCodec.h"
+#include "ui/widgets/MemoEdit.h"
 #include "ui/widgets/MemoText.h"
 #include "ui/widgets/WindowFont.h"
 
@@ -23,19 +20,34 @@ namespace {
 constexpr int kSplitterWidth = 5;
 constexpr int kLogFrameWidth = 440;
 
-QPlainTextEdit* memo(const QString& name, QWidget* parent)
+// A memo never wraps, shows no scroll bars and passes Tab on to the next control, so no tab
+// character slips into a route file.
+MemoEdit* memo(const QString& name, QWidget* parent)
 {
-    auto* edit = new QPlainTextEdit(parent);
+    auto* edit = new MemoEdit(parent);
     edit->setObjectName(name);
-    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A file dropped onto a memo loads the log instead of inserting its name.
     edit->setAcceptDrops(false);
-    // Tab moves on to the next control as everywhere else in the window, so no tab character
-    // slips into a route file.
-    edit->setTabChangesFocus(true);
     return edit;
+}
+
+// The memo's text as Windows-1252 bytes, a line feed after every line but the last, a character
+// the code page cannot hold as the substitute byte. Line by line, so that a long log is never
+// held whole as text beside its bytes.
+std::string memoBytes(const MemoEdit& memo)
+{
+    const int lines = memo.lineCount();
+    std::size_t size = static_cast<std::size_t>(lines - 1);
+    for (int i = 0; i < lines; ++i)
+        size += static_cast<std::size_t>(memo.line(i).size());
+    std::string bytes;
+    bytes.reserve(size);
+    for (int i = 0; i < lines; ++i) {
+        if (i > 0)
+            bytes += '\n';
+        bytes += toCp1252Lossy(memo.line(i));
+    }
+    return bytes;
 }
 
 QFrame* frameWithCaption(const QString& name, QLabel* caption, QWidget* content, QWidget* parent)
@@ -50,34 +62,23 @@ QFrame* frameWithCaption(const QString& name, QLabel* caption, QWidget* content,
     return frame;
 }
 
-// A text found in the log: its line and the 0-based column of its first character.
-struct LogMatch {
-    QTextBlock line;
-    int column = 0;
-};
-
 // The first line, top to bottom, that holds the text, and its first place there. Characters
 // are compared exactly, letter case included. An empty text occurs nowhere; a text holding a
 // line break (a selection across lines) occurs in no single line.
-std::optional<LogMatch> firstOccurrence(const QTextDocument& log, const QString& text)
+//
+// In the text as loaded every line break is CR LF, so the match's place in the whole text is the
+// lengths of the lines above, plus 2 per line break, plus its column: the same place as the line
+// and column of the memo.
+std::optional<MemoPosition> firstOccurrence(const MemoEdit& log, const QString& text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    for (QTextBlock line = log.firstBlock(); line.isValid(); line = line.next()) {
-        const qsizetype column = line.text().indexOf(text, 0, Qt::CaseSensitive);
+    for (int line = 0; line < log.lineCount(); ++line) {
+        const qsizetype column = log.line(line).indexOf(text, 0, Qt::CaseSensitive);
         if (column >= 0)
-            return LogMatch{line, static_cast<int>(column)};
+            return MemoPosition{line, static_cast<int>(column)};
     }
     return std::nullopt;
-}
-
-// The match's place in the log text. In the text as loaded every line break is CR LF, so the
-// match starts at the lengths of the lines above, plus 2 per line break, plus its column. The
-// document counts 1 per line break, which makes that same place the line's position plus the
-// column.
-int documentPosition(const LogMatch& match)
-{
-    return match.line.position() + match.column;
 }
 
 } // namespace
@@ -106,8 +107,8 @@ MemoArea::MemoArea(QSplitter& parent, DialogSeam& dialogs) : QObject(&parent), m
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({kLogFrameWidth, 398});
 
-    connect(m_logMemo, &QPlainTextEdit::textChanged, this, &MemoArea::logChanged);
-    connect(m_listingMemo, &QPlainTextEdit::textChanged, this, &MemoArea::listingChanged);
+    connect(m_logMemo, &MemoEdit::textChanged, this, &MemoArea::logChanged);
+    connect(m_listingMemo, &MemoEdit::textChanged, this, &MemoArea::listingChanged);
 }
 
 // An emptied log memo is disabled (and gives the focus away); it starts enabled, so that a log
@@ -131,7 +132,7 @@ void MemoArea::listingChanged()
 const std::string& MemoArea::logBytes()
 {
     if (!m_logBytesValid) {
-        m_logBytes = toCp1252Lossy(memoText(*m_logMemo));
+        m_logBytes = memoBytes(*m_logMemo);
         m_logBytesValid = true;
     }
     return m_logBytes;
@@ -145,9 +146,9 @@ void MemoArea::keepLogBytes(std::string bytes)
 
 void MemoArea::findSelectionInLog()
 {
-    // A selection across a line break holds U+2029, which no log line holds.
-    const QString wanted = m_listingMemo->textCursor().selectedText();
-    const std::optional<LogMatch> match = firstOccurrence(*m_logMemo->document(), wanted);
+    // A selection across a line break holds a line feed, which no log line holds.
+    const QString wanted = m_listingMemo->selectedText();
+    const std::optional<MemoPosition> match = firstOccurrence(*m_logMemo, wanted);
     if (!match)
         return;
     // A log memo whose text failed the content test is disabled and cannot take the focus.
@@ -157,12 +158,8 @@ void MemoArea::findSelectionInLog()
         return;
     }
     m_logMemo->setFocus(Qt::OtherFocusReason);
-    QTextCursor cursor(m_logMemo->document());
-    const int start = documentPosition(*match);
-    cursor.setPosition(start);
-    cursor.setPosition(start + static_cast<int>(wanted.size()), QTextCursor::KeepAnchor);
-    m_logMemo->setTextCursor(cursor);
-    m_logMemo->ensureCursorVisible();
+    m_logMemo->setSelection(*match, {match->line, match->column + static_cast<int>(wanted.size())});
+    m_logMemo->ensureCaretVisible();
 }
 
 } // namespace kolvanto::ui

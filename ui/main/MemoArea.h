@@ -7,12 +7,12 @@
 
 class QFrame;
 class QLabel;
-class QPlainTextEdit;
 class QSplitter;
 
 namespace kolvanto::ui {
 
 class DialogSeam;
+class MemoEdit;
 
 // The two memos side by side under their captions: the log on the left, the route listing on the
 // right. Keeps the log's Windows-1252 bytes as loaded until the log memo changes, and finds the
@@ -30,8 +30,8 @@ public:
     QFrame* listingFrame() const { return m_listingFrame; }
     QLabel* logCaption() const { return m_logCaption; }
     QLabel* listingCaption() const { return m_listingCaption; }
-    QPlainTextEdit* logMemo() const { return m_logMemo; }
-    QPlainTextEdit* listingMemo() const { return m_listingMemo; }
+    MemoEdit* logMemo() const { return m_logMemo; }
+    MemoEdit* listingMemo() const { return m_listingMemo; }
 
     // The log memo's text as Windows-1252 bytes, taken once and kept until the memo changes: a
     // loaded log is kept as it was read.
@@ -64,8 +64,8 @@ private:
     QFrame* m_listingFrame = nullptr;
     QLabel* m_logCaption = nullptr;
     QLabel* m_listingCaption = nullptr;
-    QPlainTextEdit* m_logMemo = nullptr;
-    QPlainTextEdit* m_listingMemo = nullptr;
+    MemoEdit* m_logMemo = nullptr;
+    MemoEdit* m_listingMemo = nullptr;
 
     std::string m_logBytes;
     std::string m_logName;

@@ -2,13 +2,12 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPrinter>
-#include <QTextBlock>
 #include <QTextLayout>
 
 #include "ui/dialogs/ApplicationError.h"
 #include "ui/dialogs/DialogSeam.h"
+#include "ui/widgets/MemoEdit.h"
 #include "ui/widgets/MemoText.h"
 
 namespace kolvanto::ui {
@@ -46,7 +45,7 @@ QString jobError()
 
 // The memo's font for the printer: face, size, style. A size given in screen pixels becomes the
 // point size it shows on the screen, so that the printout has the size the user sees.
-QFont printFont(const QPlainTextEdit& memo)
+QFont printFont(const MemoEdit& memo)
 {
     QFont font = memo.font();
     if (font.pixelSize() > 0)
@@ -104,7 +103,7 @@ private:
 
 } // namespace
 
-void MemoPrinter::print(const QPlainTextEdit& memo)
+void MemoPrinter::print(const MemoEdit& memo)
 {
     if (memoLineCount(memo) == 0) {
         m_dialogs.message(noTextWarning());
@@ -119,7 +118,7 @@ void MemoPrinter::print(const QPlainTextEdit& memo)
 
 // One job: every line of the memo behind the margin, in the memo's font and colour. A failing
 // printer ends the job with the error box; the lines not yet written are not printed.
-void MemoPrinter::printJob(QPrinter& printer, const QPlainTextEdit& memo)
+void MemoPrinter::printJob(QPrinter& printer, const MemoEdit& memo)
 {
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -130,10 +129,9 @@ void MemoPrinter::printJob(QPrinter& printer, const QPlainTextEdit& memo)
     PrinterText output(printer, painter, printFont(memo));
     const QString margin(kMarginBlanks, QLatin1Char(' '));
     const int lines = memoLineCount(memo);
-    QTextBlock line = memo.document()->firstBlock();
     bool written = true;
-    for (int i = 0; i < lines && written; ++i, line = line.next())
-        written = output.writeLine(margin + line.text());
+    for (int i = 0; i < lines && written; ++i)
+        written = output.writeLine(margin + memo.line(i));
     if (!painter.end() || !written || printer.printerState() == QPrinter::Error)
         showApplicationError(m_dialogs, jobError());
 }

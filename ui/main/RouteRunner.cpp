@@ -1,8 +1,6 @@
 #include "ui/main/RouteRunner.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 
 #include "core/GpsFix.h"
 #include "core/RunOptions.h"
@@ -14,6 +12,7 @@
 #include "ui/main/RulePanel.h"
 #include "ui/main/RunProgress.h"
 #include "ui/text/TextCodec.h"
+#include "ui/widgets/MemoEdit.h"
 
 namespace kolvanto::ui {
 
@@ -94,16 +93,14 @@ public:
 private:
     void show(const std::vector<std::string>& listing)
     {
-        QPlainTextEdit* memo = m_runner.m_memos.listingMemo();
+        MemoEdit* memo = m_runner.m_memos.listingMemo();
         // A GPX run ends by turning its point lines into the document: shown whole every time.
         const bool gpx = m_runner.m_options.format == core::OutputFormat::GPX;
         if (!m_replaced || listing.size() < m_shown || gpx) {
             memo->setPlainText(listingText(listing, 0, gpx));
             m_replaced = true;
         } else if (listing.size() > m_shown) {
-            QTextCursor end(memo->document());
-            end.movePosition(QTextCursor::End);
-            end.insertText(listingText(listing, m_shown, false));
+            memo->appendText(listingText(listing, m_shown, false));
         }
         m_shown = listing.size();
         m_runner.m_memos.listingCaption()->setText(fromCp1252(m_caption));
@@ -127,7 +124,7 @@ RouteRunner::RouteRunner(MemoArea& memos, const RulePanel& rules, core::GpsFix& 
 // box, and the lines written before it stay.
 void RouteRunner::generateRoute()
 {
-    QPlainTextEdit* listingMemo = m_memos.listingMemo();
+    MemoEdit* listingMemo = m_memos.listingMemo();
     listingMemo->setFocus();
     const std::vector<std::string_view> lines = route::splitLines(m_memos.logBytes());
     RunHost host(*this);
@@ -142,7 +139,8 @@ void RouteRunner::generateRoute()
     switch (result.end) {
     case route::RunEnd::Finished:
         listingMemo->setFocus();
-        listingMemo->moveCursor(QTextCursor::Start);
+        listingMemo->setCaret({});
+        listingMemo->ensureCaretVisible();
         break;
     case route::RunEnd::NotStarted: {
         BoxRequest box = errorBox(result.message, {BoxButton::Abort});

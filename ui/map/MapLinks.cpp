@@ -1,9 +1,5 @@
 #include "ui/map/MapLinks.h"
 
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
-
 #include "core/RunOptions.h"
 #include "route/LogLines.h"
 #include "settings/Settings.h"
@@ -13,6 +9,7 @@
 #include "ui/map/NetworkTileSource.h"
 #include "ui/map/TileUrlTemplate.h"
 #include "ui/text/TextCodec.h"
+#include "ui/widgets/MemoEdit.h"
 
 namespace kolvanto::ui {
 
@@ -20,16 +17,14 @@ namespace {
 
 constexpr int kTrackDelayMs = 150;
 
-// Selects the whole line of the memo and scrolls it into view.
-void selectLine(QPlainTextEdit& memo, int line)
+// Selects the whole line of the memo and scrolls it into view; a line the memo does not have
+// changes nothing.
+void selectLine(MemoEdit& memo, int line)
 {
-    const QTextBlock block = memo.document()->findBlockByNumber(line);
-    if (!block.isValid())
+    if (line < 0 || line >= memo.lineCount())
         return;
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    memo.setTextCursor(cursor);
-    memo.ensureCursorVisible();
+    memo.selectLine(line);
+    memo.ensureCaretVisible();
 }
 
 } // namespace
@@ -40,8 +35,8 @@ MapLinks::MapLinks(MemoArea& memos, const core::RunOptions& options, DialogSeam&
     m_trackTimer.setSingleShot(true);
     m_trackTimer.setInterval(kTrackDelayMs);
     connect(&m_trackTimer, &QTimer::timeout, this, &MapLinks::updateTrack);
-    connect(m_memos.logMemo(), &QPlainTextEdit::textChanged, this, &MapLinks::logChanged);
-    connect(m_memos.listingMemo(), &QPlainTextEdit::cursorPositionChanged, this, &MapLinks::listingCaretMoved);
+    connect(m_memos.logMemo(), &MemoEdit::textChanged, this, &MapLinks::logChanged);
+    connect(m_memos.listingMemo(), &MemoEdit::cursorPositionChanged, this, &MapLinks::listingCaretMoved);
 }
 
 void MapLinks::applySettings(const settings::Settings& settings)
@@ -131,7 +126,7 @@ void MapLinks::listingCaretMoved()
 {
     if (!m_window)
         return;
-    const int line = m_memos.listingMemo()->textCursor().blockNumber();
+    const int line = m_memos.listingMemo()->caret().line;
     m_window->view()->setSelectedPoint(m_pointOfLine.value(line, -1), true);
 }
 
@@ -142,7 +137,7 @@ void MapLinks::pointClicked(int index)
         return;
     const route::RoutePoint& point = m_points[static_cast<std::size_t>(index)];
     selectLine(*m_memos.listingMemo(), point.listingLine);
-    QPlainTextEdit& log = *m_memos.logMemo();
+    MemoEdit& log = *m_memos.logMemo();
     if (!log.isEnabled())
         return;
     log.setFocus(Qt::OtherFocusReason);

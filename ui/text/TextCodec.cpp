@@ -2,9 +2,6 @@
 
 #include "core/Cp1252.h"
 
-#include <QPlainTextEdit>
-#include <QTextDocument>
-
 namespace kolvanto::ui {
 
 namespace {
@@ -72,11 +69,6 @@ void toLineFeeds(std::string& bytes)
         }
     }
     bytes.resize(out);
-}
-
-QString memoText(const QPlainTextEdit& memo)
-{
-    return memo.document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 QString withCrLf(QString text)

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-class QPlainTextEdit;
-
 namespace kolvanto::ui {
 
 // Every log, route and settings file is in Windows-1252; the conversions here use the engine's own
@@ -27,10 +25,6 @@ std::optional<std::string> toCp1252(QStringView text);
 
 // Makes CR LF, a lone CR and a lone LF in the bytes of a file each one line feed, in place.
 void toLineFeeds(std::string& bytes);
-
-// A memo's text as it stands, every character kept (a no-break space too) and every line break
-// a line feed.
-QString memoText(const QPlainTextEdit& memo);
 
 // The text with every line feed written as CR LF.
 QString withCrLf(QString text);

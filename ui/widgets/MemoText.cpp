@@ -1,27 +1,23 @@
 #include "ui/widgets/MemoText.h"
 
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextDocument>
+#include "ui/widgets/MemoEdit.h"
 
 namespace kolvanto::ui {
 
-int memoLineCount(const QPlainTextEdit& memo)
+int memoLineCount(const MemoEdit& memo)
 {
-    const QTextDocument* document = memo.document();
-    const int blocks = document->blockCount();
-    return document->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
+    const int lines = memo.lineCount();
+    return memo.line(lines - 1).isEmpty() ? lines - 1 : lines;
 }
 
-bool memoHasContent(const QPlainTextEdit& memo)
+bool memoHasContent(const MemoEdit& memo)
 {
-    const QTextDocument* document = memo.document();
-    const QString first = document->firstBlock().text();
+    const QString& first = memo.line(0);
     if (first.isEmpty())
         return false; // empty, or it begins with a line break
     const char16_t code = first.at(0).unicode();
     if (code == 31)
-        return first.size() > 1 || document->blockCount() > 1;
+        return first.size() > 1 || memo.lineCount() > 1;
     return code > 31;
 }
 

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +17,17 @@
 #include "ui/main/FormatMenu.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RouteRunner.h"
+#include "ui/widgets/MemoEdit.h"
+
+namespace kolvanto::ui {
+
+// A memo position as QCOMPARE shows it: (line, column).
+inline char* toString(const MemoPosition& position)
+{
+    return QTest::toString(QStringLiteral("(%1, %2)").arg(position.line).arg(position.column));
+}
+
+} // namespace kolvanto::ui
 
 namespace kolvanto::test {
 
@@ -58,6 +68,13 @@ inline std::optional<QByteArray> iniValue(const QByteArray& ini, const QByteArra
             return line.mid(equals + 1).trimmed();
     }
     return std::nullopt;
+}
+
+// The end of a memo's text: the place after the last character of its last line.
+inline ui::MemoPosition endOf(const ui::MemoEdit& memo)
+{
+    const int last = memo.lineCount() - 1;
+    return {last, static_cast<int>(memo.line(last).size())};
 }
 
 // A fresh window in a program folder of its own, with a German locale's separators and the
@@ -110,8 +127,8 @@ public:
 
     template <class T> T* get(const char* name) const { return find<T>(*form, name); }
     QAction* action(const char* name) const { return get<QAction>(name); }
-    QPlainTextEdit* log() const { return get<QPlainTextEdit>("NMEADaten"); }
-    QPlainTextEdit* listing() const { return get<QPlainTextEdit>("Navi"); }
+    ui::MemoEdit* log() const { return get<ui::MemoEdit>("NMEADaten"); }
+    ui::MemoEdit* listing() const { return get<ui::MemoEdit>("Navi"); }
     QString naviCaption() const { return get<QLabel>("NaviPanel")->text(); }
 
     // Triggers the action if it is enabled; false (with a warning naming it) otherwise.

@@ -1,0 +1,161 @@
+#include "ui/widgets/MemoLines.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kolvanto::ui {
+
+MemoPosition memoTextEnd(MemoPosition from, QStringView text)
+{
+    MemoPosition end = from;
+    bool first = true;
+    forEachMemoLine(text, [&](QStringView piece) {
+        if (first) {
+            end.column += static_cast<int>(piece.size());
+            first = false;
+        } else {
+            ++end.line;
+            end.column = static_cast<int>(piece.size());
+        }
+    });
+    return end;
+}
+
+MemoLines::MemoLines() : m_store(1) {}
+
+MemoPosition MemoLines::end() const
+{
+    const int last = count() - 1;
+    return {last, static_cast<int>(at(last).size())};
+}
+
+MemoPosition MemoLines::clamp(MemoPosition position) const
+{
+    const int line = std::clamp(position.line, 0, count() - 1);
+    return {line, std::clamp(position.column, 0, static_cast<int>(at(line).size()))};
+}
+
+void MemoLines::setText(QStringView text)
+{
+    m_store.clear();
+    m_store.emplace_back();
+    m_gapStart = 1;
+    m_gapEnd = 1;
+    append(text);
+}
+
+void MemoLines::append(QStringView text)
+{
+    moveGap(count());
+    bool first = true;
+    forEachMemoLine(text, [&](QStringView piece) {
+        if (first) {
+            lineAt(count() - 1).append(piece);
+            first = false;
+        } else {
+            addLineAtGap(piece);
+        }
+    });
+}
+
+MemoPosition MemoLines::insert(MemoPosition at, QStringView text)
+{
+    const MemoPosition end = memoTextEnd(at, text);
+    if (end.line == at.line) {
+        lineAt(at.line).insert(at.column, text);
+        return end;
+    }
+    QString& line = lineAt(at.line);
+    const QString tail = line.sliced(at.column);
+    line.truncate(at.column);
+    moveGap(at.line + 1);
+    reserveGap(end.line - at.line);
+    bool first = true;
+    forEachMemoLine(text, [&](QStringView piece) {
+        if (first) {
+            lineAt(at.line).append(piece);
+            first = false;
+        } else {
+            addLineAtGap(piece);
+        }
+    });
+    lineAt(end.line).append(tail);
+    return end;
+}
+
+void MemoLines::remove(MemoPosition from, MemoPosition to)
+{
+    if (from.line == to.line) {
+        lineAt(from.line).remove(from.column, to.column - from.column);
+        return;
+    }
+    const QString tail = at(to.line).sliced(to.column);
+    QString& first = lineAt(from.line);
+    first.truncate(from.column);
+    first.append(tail);
+    moveGap(from.line + 1);
+    const int removed = to.line - from.line;
+    for (int i = m_gapEnd; i < m_gapEnd + removed; ++i)
+        m_store[static_cast<std::size_t>(i)] = QString();
+    m_gapEnd += removed;
+}
+
+QString MemoLines::text(MemoPosition from, MemoPosition to) const
+{
+    if (from.line == to.line)
+        return at(from.line).sliced(from.column, to.column - from.column);
+    qsizetype size = at(from.line).size() - from.column + to.column;
+    for (int line = from.line + 1; line < to.line; ++line)
+        size += at(line).size() + 1;
+    QString result;
+    result.reserve(size + 1);
+    result.append(QStringView(at(from.line)).sliced(from.column));
+    for (int line = from.line + 1; line < to.line; ++line) {
+        result.append(u'\n');
+        result.append(at(line));
+    }
+    result.append(u'\n');
+    result.append(QStringView(at(to.line)).first(to.column));
+    return result;
+}
+
+QString MemoLines::plainText() const
+{
+    return text({0, 0}, end());
+}
+
+void MemoLines::moveGap(int index)
+{
+    if (index < m_gapStart) {
+        const auto from = m_store.begin() + index;
+        const auto to = m_store.begin() + m_gapStart;
+        std::move_backward(from, to, m_store.begin() + m_gapEnd);
+        m_gapEnd -= m_gapStart - index;
+        m_gapStart = index;
+    } else if (index > m_gapStart) {
+        const int moved = index - m_gapStart;
+        const auto from = m_store.begin() + m_gapEnd;
+        std::move(from, from + moved, m_store.begin() + m_gapStart);
+        m_gapStart += moved;
+        m_gapEnd += moved;
+    }
+}
+
+void MemoLines::reserveGap(int lines)
+{
+    if (m_gapEnd - m_gapStart >= lines)
+        return;
+    // Grow by an eighth at least, so that adding lines one by one costs amortised constant time.
+    const int grow = std::max(lines, count() / 8 + 16);
+    m_store.insert(m_store.begin() + m_gapEnd, static_cast<std::size_t>(grow), QString());
+    m_gapEnd += grow;
+}
+
+void MemoLines::addLineAtGap(QStringView text)
+{
+    reserveGap(1);
+    m_store[static_cast<std::size_t>(m_gapStart)] = text.toString();
+    ++m_gapStart;
+}
+
+} // namespace kolvanto::ui
