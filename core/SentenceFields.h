@@ -18,7 +18,9 @@ public:
 
     std::string_view operator[](std::size_t n) const
     {
-        return n < m_count ? std::string_view(m_fields[n].data, m_fields[n].size) : std::string_view{};
+        // The bound of the array as well, so that the compiler sees no index past it.
+        return n < kMaxFields && n < m_count ? std::string_view(m_fields[n].data, m_fields[n].size)
+                                             : std::string_view{};
     }
 
     std::size_t size() const { return m_count; }
