@@ -157,8 +157,13 @@ bool LogFile::hasLine(int index)
 
 std::string_view LogFile::line(int index)
 {
+    return lineIfPresent(index).value_or(std::string_view{});
+}
+
+std::optional<std::string_view> LogFile::lineIfPresent(int index)
+{
     if (!hasLine(index)) {
-        return {};
+        return std::nullopt;
     }
     const Span& span = m_lines[static_cast<std::size_t>(index - m_firstIndex)];
     return std::string_view(m_block.data() + span.start, span.length);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/NmeaReader.h"
 #include "core/SentenceFields.h"
 
 namespace kolvanto::core {
@@ -69,6 +70,21 @@ TEST(SentenceFields, FewerWantedKeepTheSameFirstFields)
             EXPECT_EQ(some[i], all[i]);
         EXPECT_EQ(some[wanted], "");
     }
+}
+
+// The checksum covers the whole text, in the sixteen-byte steps and the bytes after them, however
+// few fields are kept: bodies of every length up to three steps, with bytes above 127.
+TEST(SentenceFields, ChecksumCoversTheWholeTextWhateverTheFieldsKept)
+{
+    std::string body;
+    for (int length = 0; length <= 48; ++length) {
+        for (const std::size_t wanted : {std::size_t{1}, std::size_t{3}, SentenceFields::kMaxFields}) {
+            SCOPED_TRACE(testing::Message() << length << " " << wanted);
+            EXPECT_EQ(SentenceFields(body, wanted).checksum(), nmeaChecksum(body));
+        }
+        body.push_back(length % 5 == 0 ? ',' : static_cast<char>(0x41 + length * 37 % 190));
+    }
+    EXPECT_EQ(SentenceFields("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K").checksum(), 0x48);
 }
 
 } // namespace
