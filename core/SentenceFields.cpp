@@ -48,12 +48,24 @@ SentenceFields::SentenceFields(std::string_view body, std::size_t wanted)
 #ifdef __SSE2__
     const __m128i comma = _mm_set1_epi8(',');
     __m128i wideSum = _mm_setzero_si128();
-    for (; i + 16 <= body.size(); i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + i));
+    // The sixteen bytes from position at, of which only those in the lanes of fresh are new.
+    const auto takeSixteen = [&](std::size_t at, __m128i fresh) {
+        const __m128i bytes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + at)), fresh);
         wideSum = _mm_xor_si128(wideSum, bytes);
         auto commas = splitting ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma))) : 0U;
         for (; commas != 0 && splitting; commas &= commas - 1)
-            splitting = endFieldAt(i + static_cast<std::size_t>(std::countr_zero(commas)));
+            splitting = endFieldAt(at + static_cast<std::size_t>(std::countr_zero(commas)));
+    };
+    const __m128i allLanes = _mm_set1_epi8(-1);
+    for (; i + 16 <= body.size(); i += 16)
+        takeSixteen(i, allLanes);
+    // The rest as the last sixteen bytes of the text, the lanes already taken masked off: a byte
+    // loop of varying length mispredicted its end on nearly every sentence.
+    if (i < body.size() && body.size() >= 16) {
+        const auto taken = static_cast<char>(16 - (body.size() - i));
+        const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        takeSixteen(body.size() - 16, _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(taken - 1))));
+        i = body.size();
     }
     sum = foldedBytes(wideSum);
 #endif
