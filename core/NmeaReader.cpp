@@ -60,12 +60,6 @@ std::uint8_t nmeaChecksum(std::string_view body)
     return static_cast<std::uint8_t>(wide & 0xFF);
 }
 
-bool namesGgaOrVtg(std::string_view line)
-{
-    const std::string_view name = line.substr(0, 6);
-    return name == "$GPGGA" || name == "$GPVTG";
-}
-
 std::string_view framedSentence(std::string_view line)
 {
     // Most lines start with their sentence; a search finds the others.
