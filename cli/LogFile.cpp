@@ -48,7 +48,9 @@ ssize_t readSome(int descriptor, char* into, std::size_t size)
 
 // Calls found(position) for every CR and LF in [from, to), in order, until it returns false:
 // sixteen bytes at a time, as log lines are short and a search for each of the two bytes from
-// each line's start would pass over every line more than once.
+// each line's start would pass over every line more than once. An LF right after a CR in the
+// same sixteen bytes is left out: it belongs to the CR's line break, and most logs end their
+// lines with CR LF.
 template <typename Found> void forEachLineBreak(const char* data, std::size_t from, std::size_t to, Found found)
 {
     std::size_t i = from;
@@ -57,9 +59,9 @@ template <typename Found> void forEachLineBreak(const char* data, std::size_t fr
     const __m128i lf = _mm_set1_epi8('\n');
     for (; i + 16 <= to; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        auto hits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-        for (; hits != 0; hits &= hits - 1) {
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+        for (unsigned hits = crs | (lfs & ~(crs << 1)); hits != 0; hits &= hits - 1) {
             if (!found(i + static_cast<std::size_t>(std::countr_zero(hits))))
                 return;
         }
@@ -157,8 +159,13 @@ bool LogFile::hasLine(int index)
 
 std::string_view LogFile::line(int index)
 {
+    return lineIfPresent(index).value_or(std::string_view{});
+}
+
+std::optional<std::string_view> LogFile::lineIfPresent(int index)
+{
     if (!hasLine(index)) {
-        return {};
+        return std::nullopt;
     }
     const Span& span = m_lines[static_cast<std::size_t>(index - m_firstIndex)];
     return std::string_view(m_block.data() + span.start, span.length);

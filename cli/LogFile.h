@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ public:
 
     bool hasLine(int index) override;
     std::string_view line(int index) override;
+    std::optional<std::string_view> lineIfPresent(int index) override;
     void rewind() override;
 
 private:

@@ -107,6 +107,35 @@ std::optional<int> roundedEstimate(double metres)
     return static_cast<int>(metres - whole < 0.5 ? whole : whole + 1);
 }
 
+// An upper bound of the cosine of an angle of at most a quarter turn: 1 - x^2/2 + x^4/24, which
+// no cosine exceeds, and within a thousandth of it up to 60 degrees.
+double cosineBound(double x)
+{
+    const double x2 = x * x;
+    return std::min(1.0, 1 - x2 * 0.5 + x2 * x2 * (1.0 / 24));
+}
+
+// Whether the great circle between the positions is certainly shorter than metres, told without
+// a sine: the haversine h = sin^2(dlat/2) + cos(lat1) cos(lat2) sin^2(dlon/2) is at most H, with
+// x^2 for sin^2 x and the cosines bounded from above, and the distance 2R asin(sqrt h) is then at
+// most 2R sqrt(H / (1 - H)), as asin y <= y / sqrt(1 - y^2): below metres exactly when
+// 4 R^2 H < metres^2 (1 - H). Double precision errs by far less than the caller's margin. False
+// for latitudes beyond the poles, where the bound fails.
+bool haversineBoundBelow(long double lat1, long double lon1, long double lat2, long double lon2, double metres)
+{
+    constexpr long double kQuarterTurn = 90;
+    if (!(std::fabs(lat1) <= kQuarterTurn) || !(std::fabs(lat2) <= kQuarterTurn))
+        return false;
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    constexpr double kMetresPerRadian = 111120.0 / kRadiansPerDegree;
+    const double halfLat = static_cast<double>(lat2 - lat1) * (kRadiansPerDegree / 2);
+    const double halfLon = static_cast<double>(lon2 - lon1) * (kRadiansPerDegree / 2);
+    const double cosines = cosineBound(static_cast<double>(lat1) * kRadiansPerDegree) *
+                           cosineBound(static_cast<double>(lat2) * kRadiansPerDegree);
+    const double bound = halfLat * halfLat + cosines * halfLon * halfLon;
+    return 4 * kMetresPerRadian * kMetresPerRadian * bound < metres * metres * (1 - bound);
+}
+
 // The distance by the spherical law of cosines in long double.
 int exactMetres(long double lat1, long double lon1, long double lat2, long double lon2)
 {
@@ -148,9 +177,10 @@ bool certainlyCloserThan(long double lat1, long double lon1, long double lat2, l
         return false;
     // No path between the positions is shorter than the great circle; the one along the meridian
     // and then along the parallel is at most |dlat| + |dlon| degrees long. Most pairs lie that
-    // close, and then no sine is needed.
+    // close or within a bound of the haversine, and then no sine is needed.
     constexpr long double kMetresPerDegree = 111120;
-    if ((std::fabs(lat2 - lat1) + std::fabs(lon2 - lon1)) * kMetresPerDegree < limit - kMarginMetres)
+    if ((std::fabs(lat2 - lat1) + std::fabs(lon2 - lon1)) * kMetresPerDegree < limit - kMarginMetres ||
+        haversineBoundBelow(lat1, lon1, lat2, lon2, limit - kMarginMetres))
         return true;
     const std::optional<double> estimate = estimatedMetres(lat1, lon1, lat2, lon2);
     return estimate && *estimate < limit - kMarginMetres;

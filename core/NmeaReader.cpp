@@ -20,14 +20,19 @@ std::string_view checksumBody(std::string_view line)
     return line.size() > 4 ? line.substr(1, line.size() - 4) : std::string_view{};
 }
 
-bool checksumMatches(std::string_view line)
+// Whether the line ends in the upper-case hex digits of sum, the checksum of its body.
+bool endsInChecksum(std::string_view line, std::uint8_t sum)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const std::uint8_t sum = nmeaChecksum(checksumBody(line));
     const char expected[2] = {kHex[sum >> 4], kHex[sum & 0x0F]};
     // Given: the last two characters, compared case-sensitively with the upper-case digits.
     const std::string_view given = line.size() >= 2 ? line.substr(line.size() - 2) : line;
     return given == std::string_view(expected, 2);
+}
+
+bool checksumMatches(std::string_view line)
+{
+    return endsInChecksum(line, nmeaChecksum(checksumBody(line)));
 }
 
 std::string signedText(bool negative, std::string text)
@@ -53,12 +58,6 @@ std::uint8_t nmeaChecksum(std::string_view body)
     wide ^= wide >> 16;
     wide ^= wide >> 8;
     return static_cast<std::uint8_t>(wide & 0xFF);
-}
-
-bool namesGgaOrVtg(std::string_view line)
-{
-    const std::string_view name = line.substr(0, 6);
-    return name == "$GPGGA" || name == "$GPVTG";
 }
 
 std::string_view framedSentence(std::string_view line)
@@ -164,14 +163,14 @@ ReadResult NmeaReader::readGga(std::string_view line, int index)
     m_fix.longitudeDecimal.assign(1, '0');
     m_decimalTextsDue = false;
     const std::string_view sentence = sentenceIn(line, m_options);
-    if (!checksumMatches(sentence))
+    const SentenceFields fields(checksumBody(sentence), 10); // up to the altitude
+    if (!endsInChecksum(sentence, fields.checksum()))
         return report("Pr\xFC"
                       "fsummenfehler im GGA Datensatz an Position ",
                       line, index);
     if (!namesKind(sentence, "GGA", m_options))
         return report("Keinen GGA Datensatz an Position ", line, index);
 
-    const SentenceFields fields(checksumBody(sentence), 10); // up to the altitude
     m_fix.time = fields[1];
     m_fix.latitudeNmea = fields[2];
     m_fix.longitudeNmea = fields[4];
@@ -295,14 +294,14 @@ void NmeaReader::storePositionTexts(bool south, bool west)
 ReadResult NmeaReader::readVtg(std::string_view line, int index)
 {
     const std::string_view sentence = sentenceIn(line, m_options);
-    if (!checksumMatches(sentence))
+    const SentenceFields fields(checksumBody(sentence), 9); // up to the RMC course
+    if (!endsInChecksum(sentence, fields.checksum()))
         return report("Pr\xFC"
                       "fsummenfehler im VTG Datensatz an Position ",
                       line, index);
     if (!namesKind(sentence, m_rmcInPlaceOfVtg ? "RMC" : "VTG", m_options))
         return report("Keinen g\xFCltigen VTG Datensatz an Position ", line, index);
 
-    const SentenceFields fields(checksumBody(sentence), 9); // up to the RMC course
     const std::string_view course = fields[m_rmcInPlaceOfVtg ? 8 : 1];
     m_fix.course = course.empty() ? std::string_view("0.00") : course;
     const std::string_view speed = fields[7]; // VTG: km/h; RMC: knots

@@ -88,7 +88,12 @@ private:
 };
 
 // Whether the line could be a GGA or VTG sentence at all: its first six characters name one.
-bool namesGgaOrVtg(std::string_view line);
+// Inline: the run asks it of every line it passes over.
+inline bool namesGgaOrVtg(std::string_view line)
+{
+    const std::string_view name = line.substr(0, 6);
+    return name == "$GPGGA" || name == "$GPVTG";
+}
 
 // The GNSS reading's sentence of a line: from the first '$' up to and including the two
 // characters after the first '*' behind it; with no such '*' or fewer than two characters after

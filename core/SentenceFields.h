@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kolvanto::core {
@@ -9,7 +10,9 @@ namespace kolvanto::core {
 // The fields of a sentence: the text the checksum covers, split at every comma. Field 0 is the
 // sentence name; a field the sentence does not have reads as empty. At most `wanted` fields
 // (kMaxFields at most) are kept: the last of them runs to the next comma, and what follows it is
-// not looked at. The fields kept are the same whatever the number wanted.
+// split no further. The fields kept are the same whatever the number wanted. The checksum of the
+// whole text is taken in the same pass: a reader needs both, and one pass over the bytes costs
+// less than two.
 class SentenceFields {
 public:
     static constexpr std::size_t kMaxFields = 16;
@@ -25,6 +28,9 @@ public:
 
     std::size_t size() const { return m_count; }
 
+    // The NMEA checksum of the whole text (see nmeaChecksum), however many fields are kept.
+    std::uint8_t checksum() const { return m_checksum; }
+
 private:
     // Only the first m_count are set: a sentence has far fewer fields than the array holds, and
     // clearing the whole array for every sentence showed in the profile.
@@ -33,13 +39,9 @@ private:
         std::size_t size;
     };
 
-    // Ends the current field at the comma at position comma; false once the table is full.
-    bool endFieldAt(std::string_view body, std::size_t comma);
-
     std::array<Piece, kMaxFields> m_fields;
     std::size_t m_count = 0;
-    std::size_t m_wanted = kMaxFields;
-    std::size_t m_start = 0; // where the field being split starts
+    std::uint8_t m_checksum = 0;
 };
 
 } // namespace kolvanto::core

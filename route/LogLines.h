@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,15 @@ public:
     // The line at index; the index after the last line gives an empty text. The view is valid
     // until the next call.
     virtual std::string_view line(int index) = 0;
+
+    // The line at index, or nothing where the log has none: both questions in one call, for a
+    // reader that asks them of every line. The view is valid until the next call.
+    virtual std::optional<std::string_view> lineIfPresent(int index)
+    {
+        if (!hasLine(index))
+            return std::nullopt;
+        return line(index);
+    }
 
     // Back to the first line, for a second pass over the log.
     virtual void rewind() = 0;

@@ -17,12 +17,10 @@ struct RouteRunState {
     long double distanceRefLongitude = 0;
     int distanceFromRef = 0;
 
-    // Time rule and direction rule: reference and current values.
+    // Time rule and direction rule: the references; the current values are the fix's.
     std::string refTime;
-    std::string currentTime;
     std::string refCourse;
-    std::string currentCourse;
-    int turnSize = 0; // heading change from refCourse to currentCourse, whole degrees
+    int turnSize = 0; // heading change from refCourse to the current course, whole degrees
 
     // Stop rule.
     bool inStop = false;

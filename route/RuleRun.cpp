@@ -120,10 +120,6 @@ core::ReadResult RuleRun::readPair()
     core::ReadResult read = search(&RunContext::readGga);
     if (read == core::ReadResult::Taken)
         read = search(&RunContext::readVtg);
-    if (read != core::ReadResult::Taken)
-        return read;
-    m_state.currentTime = m_context.fix().time;
-    m_state.currentCourse = m_context.fix().course;
     return read;
 }
 

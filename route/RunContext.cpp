@@ -48,10 +48,13 @@ std::string_view RunContext::line(int index)
     if (noted)
         noteStamps(index);
     m_furthestLine = std::max(m_furthestLine, index);
-    const std::string_view text = m_log.line(index);
+    const std::optional<std::string_view> present = m_log.lineIfPresent(index);
+    if (!present)
+        return {};
+    m_furthestPresentLine = std::max(m_furthestPresentLine, index);
     if (noted)
-        m_stamps.note(text);
-    return text;
+        m_stamps.note(*present);
+    return *present;
 }
 
 // Every line is read once in order before any later one, so the lines noted are all the lines

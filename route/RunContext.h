@@ -31,8 +31,9 @@ public:
     RunContext(LogSource& log, const core::RuleSettings& rules, core::GpsFix& fix, const core::RunOptions& options,
                std::vector<std::string>& listing, ListingSink* sink, RouteHost& host, std::string_view logName = {});
 
-    // Whether the log has a line at index.
-    bool hasLine(int index) { return m_log.hasLine(index); }
+    // Whether the log has a line at index. A line once read stays in the log for the run, so
+    // only lines beyond those are asked of the log.
+    bool hasLine(int index) { return (index >= 0 && index <= m_furthestPresentLine) || m_log.hasLine(index); }
 
     // The log line at index; the index after the last line gives an empty text. Lines are asked
     // for in order (see LogSource).
@@ -105,7 +106,8 @@ private:
     // sentence taken.
     GpxDocument m_gpx;
     int m_furthestLine = -1;
-    int m_nextHostCall = 0; // the line at which the host is asked next whether to go on
+    int m_furthestPresentLine = -1; // the furthest line read that the log has
+    int m_nextHostCall = 0;         // the line at which the host is asked next whether to go on
     RmcStampTrail m_stamps;
     int m_ggaIndex = -1; // the line of the last GGA sentence taken
     std::vector<RoutePoint> m_points;

@@ -55,6 +55,12 @@ void SelectionRules::step()
         writeStopPoint();
 }
 
+std::string_view SelectionRules::currentCourse() const
+{
+    const std::string& course = m_context.fix().course;
+    return course.empty() ? std::string_view("0.0") : std::string_view(course);
+}
+
 bool SelectionRules::validFix() const
 {
     return core::isFixQuality(m_context.fix().quality, m_context.options());
@@ -84,11 +90,12 @@ void SelectionRules::decideDistance()
 void SelectionRules::decideTime()
 {
     // A pair or a reference without a time (a receiver that lost its signal) cannot be timed.
-    if (m_state.currentTime.empty() || m_state.refTime.empty()) {
+    const std::string& time = m_context.fix().time;
+    if (time.empty() || m_state.refTime.empty()) {
         m_state.timeDue = false;
         return;
     }
-    const int elapsed = elapsedOverMidnight(core::secondsBetween(m_state.refTime, m_state.currentTime));
+    const int elapsed = elapsedOverMidnight(core::secondsBetween(m_state.refTime, time));
     m_state.timeDue = elapsed >= m_context.rules().timeSeconds && validFix();
 }
 
@@ -97,10 +104,8 @@ void SelectionRules::decideTurn()
     // An empty course counts as north.
     if (m_state.refCourse.empty())
         m_state.refCourse = "0.0";
-    if (m_state.currentCourse.empty())
-        m_state.currentCourse = "0.0";
     const core::HeadingChange turn =
-        core::headingChange(m_state.refCourse, m_state.currentCourse, m_context.rules().turnDegrees);
+        core::headingChange(m_state.refCourse, currentCourse(), m_context.rules().turnDegrees);
     m_state.turnSize = turn.degrees;
     m_state.turnDue = turn.exceedsLimit && validFix();
 }
@@ -165,7 +170,7 @@ void SelectionRules::writeTimePoint()
     // At least the minimum distance here, where the other rules want more than it.
     if (distance >= m_context.rules().minimumDistance)
         writePoint(distance, PointReason::Time, [&] { return timeInfo(m_state.pointNumber, fix, distance); });
-    m_state.refTime = m_state.currentTime;
+    m_state.refTime = m_context.fix().time;
 }
 
 void SelectionRules::writeTurnPoint()
@@ -176,7 +181,7 @@ void SelectionRules::writeTurnPoint()
     if (fix.speed >= rules.turnMinSpeed && distance > rules.minimumDistance)
         writePoint(distance, PointReason::Direction,
                    [&] { return turnInfo(m_state.pointNumber, fix, distance, m_state.turnSize); });
-    m_state.refCourse = m_state.currentCourse;
+    m_state.refCourse = currentCourse();
 }
 
 void SelectionRules::writeStopPoint()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "route/GpxDocument.h"
 #include "route/MapPoints.h"
@@ -17,7 +18,7 @@ class SelectionRules {
 public:
     SelectionRules(RunContext& context, RouteRunState& state);
 
-    // One pair: the current fix holds it, state.currentTime and state.currentCourse are its time and course.
+    // One pair: the current fix holds it, its time and its course.
     void step();
 
 private:
@@ -33,6 +34,8 @@ private:
     // The rules that need a fix ask for a usable fix quality (see core::isFixQuality).
     bool validFix() const;
     int distanceFromLastPoint() const;
+    // The course of the pair; an empty one counts as north.
+    std::string_view currentCourse() const;
     // Appends the point lines with the info made by the rule and moves the last point here.
     // reason: the rule, for the map; stop: the stop that a stop point ends, for the GPX waypoint.
     template <typename MakeInfo>

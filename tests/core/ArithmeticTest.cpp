@@ -227,5 +227,42 @@ TEST(GreatCircleMetres, AgreesWithThePlainFormulaBesideHalvesAndFarApart)
     }
 }
 
+// The quick test never calls a pair close that the full distance puts at the limit or beyond,
+// along meridians, parallels and diagonals at every latitude, up to the poles and beyond them;
+// pairs well within the limit it calls close.
+TEST(CertainlyCloserThan, NeverClaimsAPairAtOrBeyondTheLimit)
+{
+    const long double metresPerDegree = 111120.0L;
+    for (const int limit : {3, 10, 200, 1000, 50000}) {
+        for (int lat = -95; lat <= 95; lat += 5) {
+            for (const long double share : {0.5L, 0.9L, 0.99L, 0.999L, 1.0L, 1.001L, 1.2L, 2.0L}) {
+                const long double degrees = share * limit / metresPerDegree;
+                const long double lat1 = lat + 0.123L;
+                const std::array<std::array<long double, 2>, 4> steps = {
+                    {{degrees, 0}, {0, degrees * 1.5L}, {degrees * 0.6L, degrees * 0.8L}, {-degrees, -degrees * 4}}};
+                for (const auto& [dlat, dlon] : steps) {
+                    SCOPED_TRACE(testing::Message() << limit << " " << lat << " " << static_cast<double>(share) << " "
+                                                    << static_cast<double>(dlat) << "," << static_cast<double>(dlon));
+                    const bool close = core::certainlyCloserThan(lat1, 11.5L, lat1 + dlat, 11.5L + dlon, limit);
+                    const int metres = core::greatCircleMetres(lat1, 11.5L, lat1 + dlat, 11.5L + dlon);
+                    if (close) {
+                        EXPECT_LT(metres, limit);
+                    }
+                    if (metres < limit / 2 && limit > 10) {
+                        EXPECT_TRUE(close);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(CertainlyCloserThan, LeavesTheMissingFirstPositionAndTinyLimitsToTheFullDistance)
+{
+    EXPECT_FALSE(core::certainlyCloserThan(0, 0, 0.00001L, 0, 1000));
+    EXPECT_FALSE(core::certainlyCloserThan(48.1L, 11.5L, 48.1L, 11.5L, 2));
+    EXPECT_TRUE(core::certainlyCloserThan(48.1L, 11.5L, 48.1L, 11.5L, 3));
+}
+
 } // namespace
 } // namespace kolvanto::core

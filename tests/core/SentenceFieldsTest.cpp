@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/NmeaReader.h"
 #include "core/SentenceFields.h"
 
 namespace kolvanto::core {
@@ -69,6 +70,39 @@ TEST(SentenceFields, FewerWantedKeepTheSameFirstFields)
             EXPECT_EQ(some[i], all[i]);
         EXPECT_EQ(some[wanted], "");
     }
+}
+
+// The fields split plainly, at most wanted of them, the last kept one up to its comma.
+std::vector<std::string_view> plainFields(std::string_view body, std::size_t wanted)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (std::size_t comma = body.find(','); comma != std::string_view::npos && fields.size() < wanted;
+         comma = body.find(',', start)) {
+        fields.push_back(body.substr(start, comma - start));
+        start = comma + 1;
+    }
+    if (fields.size() < wanted)
+        fields.push_back(body.substr(start));
+    return fields;
+}
+
+// Texts of every length up to three sixteen-byte steps and beyond, so that the last step overlaps
+// the one before it by every amount: the fields and the checksum of the whole text are the plain
+// ones, however few fields are kept. Commas fall at every place in a step, bytes above 127 too.
+TEST(SentenceFields, FieldsAndChecksumAtEveryLength)
+{
+    std::string body;
+    for (int length = 0; length <= 50; ++length) {
+        for (const std::size_t wanted : {std::size_t{1}, std::size_t{3}, std::size_t{9}, SentenceFields::kMaxFields}) {
+            SCOPED_TRACE(testing::Message() << length << " " << wanted);
+            const SentenceFields fields(body, wanted);
+            EXPECT_EQ(fieldsOf(fields), plainFields(body, wanted));
+            EXPECT_EQ(fields.checksum(), nmeaChecksum(body));
+        }
+        body.push_back(length % 4 == 1 || length % 7 == 0 ? ',' : static_cast<char>(0x41 + length * 37 % 190));
+    }
+    EXPECT_EQ(SentenceFields("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K").checksum(), 0x48);
 }
 
 } // namespace
