@@ -68,15 +68,22 @@ std::string degrees(long double value)
     return core::fixedText(value, 7);
 }
 
-std::string element(std::string_view name, std::string_view content)
+// Appends <name>content</name>.
+void appendElement(std::string& text, std::string_view name, std::string_view content)
 {
-    std::string text = "<";
+    text += '<';
     text += name;
     text += '>';
     text += content;
     text += "</";
     text += name;
     text += '>';
+}
+
+std::string element(std::string_view name, std::string_view content)
+{
+    std::string text;
+    appendElement(text, name, content);
     return text;
 }
 
@@ -107,18 +114,6 @@ std::string stopDescription(const GpxStop& stop)
 {
     return "Halt von " + clockText(stop.startTime) + " bis " + clockText(stop.endTime) + " UTC, " +
            std::to_string(stop.minutes) + (stop.minutes == 1 ? " Minute" : " Minuten");
-}
-
-// Appends <name>content</name>.
-void appendElement(std::string& text, std::string_view name, std::string_view content)
-{
-    text += '<';
-    text += name;
-    text += '>';
-    text += content;
-    text += "</";
-    text += name;
-    text += '>';
 }
 
 // Appends the children of a point element, in the order the schema gives them.
