@@ -59,16 +59,7 @@ void insertAt(std::string& text, std::size_t position, char c)
 // of day, as displayTime would read them; -1 for every other time, which the full reading takes.
 int plainSecondsOfDay(std::string_view time, char timeChar)
 {
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    if (time.size() < 6 || isDigit(timeChar) || !std::all_of(time.begin(), time.begin() + 6, isDigit))
-        return -1;
-    const auto two = [time](std::size_t at) { return (time[at] - '0') * 10 + (time[at + 1] - '0'); };
-    const int hours = two(0);
-    const int minutes = two(2);
-    const int seconds = two(4);
-    if (hours > 23 || minutes > 59 || seconds > 59)
-        return -1;
-    return hours * 3600 + minutes * 60 + seconds;
+    return timeChar >= '0' && timeChar <= '9' ? -1 : clockSeconds(time);
 }
 
 // The haversine distance in double precision on the same sphere, or nothing for positions beyond
@@ -197,6 +188,20 @@ HeadingChange headingChange(std::string_view a, std::string_view b, int maxTurn)
         (hi + maxTurn > 360 && lo - maxTurn < 0) ? 360 - hi + lo : static_cast<long long>(courseA) - courseB;
     const long long size = d < 0 ? -d : d;
     return {static_cast<int>(std::min<long long>(size, std::numeric_limits<int>::max())), size > maxTurn};
+}
+
+int clockSeconds(std::string_view time)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (time.size() < 6 || !std::all_of(time.begin(), time.begin() + 6, isDigit))
+        return -1;
+    const auto two = [time](std::size_t at) { return (time[at] - '0') * 10 + (time[at + 1] - '0'); };
+    const int hours = two(0);
+    const int minutes = two(2);
+    const int seconds = two(4);
+    if (hours > 23 || minutes > 59 || seconds > 59)
+        return -1;
+    return hours * 3600 + minutes * 60 + seconds;
 }
 
 int secondsOfDay(std::string_view time)

@@ -30,6 +30,10 @@ HeadingChange headingChange(std::string_view a, std::string_view b, int maxTurn)
 // A GGA time text (hhmmss, fraction ignored) as seconds of the day; pieces not range-checked.
 int secondsOfDay(std::string_view time);
 
+// The seconds of the day of a text whose first six characters are the digits hhmmss of a real
+// time of day (hours to 23, minutes and seconds to 59); -1 for every other text.
+int clockSeconds(std::string_view time);
+
 // secondsOfDay(b) - secondsOfDay(a), not wrapped at midnight.
 int secondsBetween(std::string_view a, std::string_view b);
 

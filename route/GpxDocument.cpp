@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/Arithmetic.h"
 #include "core/Cp1252.h"
 #include "core/FixedText.h"
 #include "core/Version.h"
@@ -39,18 +40,13 @@ bool isWholeNumber(std::string_view text)
 // Seconds of the day of hhmmss or hhmmss.f..., or -1 when the text is no time of day.
 long double secondsOfDay(std::string_view time)
 {
-    if (time.size() < 6 || !allDigits(time.substr(0, 6)))
+    const int wholeSeconds = core::clockSeconds(time);
+    if (wholeSeconds < 0)
         return -1;
     const std::string_view fraction = time.substr(6);
     if (!fraction.empty() && (fraction[0] != '.' || !(fraction.size() == 1 || allDigits(fraction.substr(1)))))
         return -1;
-    const auto two = [time](std::size_t at) { return (time[at] - '0') * 10 + (time[at + 1] - '0'); };
-    const int hours = two(0);
-    const int minutes = two(2);
-    const int seconds = two(4);
-    if (hours > 23 || minutes > 59 || seconds > 59)
-        return -1;
-    long double value = hours * 3600 + minutes * 60 + seconds;
+    long double value = wholeSeconds;
     long double scale = 0.1L;
     for (std::size_t i = 1; i < fraction.size(); ++i, scale /= 10)
         value += (fraction[i] - '0') * scale;
