@@ -32,7 +32,9 @@ struct Conversion {
 core::RunOptions localeOptions(const CliOptions& cli)
 {
     core::RunOptions options;
-    core::takeUserLocale(options);
+    // Both separators given: nothing of the locale is used.
+    if (!cli.decimalChar || !cli.timeChar)
+        core::takeUserLocale(options);
     if (cli.decimalChar || cli.timeChar) {
         core::setLocaleChars(options, cli.decimalChar.value_or(options.decimalChar),
                              cli.timeChar.value_or(options.timeChar));

@@ -162,13 +162,12 @@ std::string_view LogFile::line(int index)
     return lineIfPresent(index).value_or(std::string_view{});
 }
 
-std::optional<std::string_view> LogFile::lineIfPresent(int index)
+std::optional<std::string_view> LogFile::fetchLine(int index)
 {
     if (!hasLine(index)) {
         return std::nullopt;
     }
-    const Span& span = m_lines[static_cast<std::size_t>(index - m_firstIndex)];
-    return std::string_view(m_block.data() + span.start, span.length);
+    return m_lines[static_cast<std::size_t>(index - m_firstIndex)];
 }
 
 void LogFile::rewind()
@@ -182,6 +181,7 @@ void LogFile::rewind()
     m_atEnd = false;
     m_lines.clear();
     m_firstIndex = 0;
+    holdLines(m_lines, m_firstIndex);
 }
 
 // A line ends at its first CR or LF; CR LF is one break, a lone CR or LF one too. A line that
@@ -191,22 +191,40 @@ bool LogFile::splitBlock()
 {
     const std::size_t before = m_lines.size();
     const char* data = m_block.data();
-    forEachLineBreak(data, m_next, m_used, [this, data](std::size_t end) {
-        if (end < m_next)
+    // The members the loop changes kept in locals, which stay in registers: a store through a
+    // line's view could otherwise change them for all the compiler knows.
+    const std::size_t used = m_used;
+    const bool atEnd = m_atEnd;
+    std::size_t next = m_next;
+    forEachLineBreak(data, next, used, [&](std::size_t end) {
+        if (end < next)
             return true; // the LF of a CR LF
         const bool carriageReturn = data[end] == '\r';
-        if (carriageReturn && end + 1 == m_used && !m_atEnd)
+        if (carriageReturn && end + 1 == used && !atEnd)
             return false;
-        const std::size_t breakLength = carriageReturn && end + 1 < m_used && data[end + 1] == '\n' ? 2 : 1;
-        m_lines.push_back({m_next, end - m_next});
-        m_next = end + breakLength;
+        const std::size_t breakLength = carriageReturn && end + 1 < used && data[end + 1] == '\n' ? 2 : 1;
+        m_lines.emplace_back(data + next, end - next);
+        next = end + breakLength;
         return true;
     });
-    if (m_atEnd && m_next < m_used) {
-        m_lines.push_back({m_next, m_used - m_next});
-        m_next = m_used;
+    if (atEnd && next < used) {
+        m_lines.emplace_back(data + next, used - next);
+        next = used;
     }
+    m_next = next;
+    holdLines(m_lines, m_firstIndex);
     return m_lines.size() > before;
+}
+
+void LogFile::moveKept(std::size_t keepStart, std::string& to)
+{
+    const char* from = m_block.data() + keepStart;
+    std::memmove(to.data(), from, m_used - keepStart);
+    for (std::string_view& line : m_lines) {
+        line = std::string_view(to.data() + (line.data() - from), line.size());
+    }
+    m_used -= keepStart;
+    m_next -= keepStart;
 }
 
 bool LogFile::readMore(int keepFrom)
@@ -217,19 +235,19 @@ bool LogFile::readMore(int keepFrom)
     // The lines a run may still go back to move to the front with the rest of the block.
     const int first = std::clamp(keepFrom, m_firstIndex, m_firstIndex + static_cast<int>(m_lines.size()));
     const auto kept = m_lines.begin() + (first - m_firstIndex);
-    const std::size_t keepStart = kept == m_lines.end() ? m_next : kept->start;
-    std::memmove(m_block.data(), m_block.data() + keepStart, m_used - keepStart);
-    m_used -= keepStart;
-    m_next -= keepStart;
+    const std::size_t keepStart =
+        kept == m_lines.end() ? m_next : static_cast<std::size_t>(kept->data() - m_block.data());
     m_lines.erase(m_lines.begin(), kept);
-    for (Span& span : m_lines) {
-        span.start -= keepStart;
-    }
     m_firstIndex = first;
     // A line longer than the block makes the block grow.
-    if (m_used == m_block.size()) {
-        m_block.resize(m_block.size() * 2);
+    if (m_used - keepStart == m_block.size()) {
+        std::string grown(m_block.size() * 2, '\0');
+        moveKept(keepStart, grown);
+        m_block.swap(grown);
+    } else {
+        moveKept(keepStart, m_block);
     }
+    holdLines(m_lines, m_firstIndex);
     const ssize_t count = readSome(m_descriptor, m_block.data() + m_used, m_block.size() - m_used);
     if (count <= 0) {
         m_readFailed = count < 0;

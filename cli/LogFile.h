@@ -29,19 +29,19 @@ public:
 
     bool hasLine(int index) override;
     std::string_view line(int index) override;
-    std::optional<std::string_view> lineIfPresent(int index) override;
     void rewind() override;
 
-private:
-    struct Span {
-        std::size_t start;
-        std::size_t length;
-    };
+protected:
+    std::optional<std::string_view> fetchLine(int index) override;
 
+private:
     // Splits off every complete line of the block; false when it holds none.
     bool splitBlock();
     // Reads the next block, keeping the lines from keepFrom on; false at the end of the file.
     bool readMore(int keepFrom);
+    // Moves the kept bytes from the block's position keepStart to the start of the block given
+    // (the block itself or a larger one), the lines with them.
+    void moveKept(std::size_t keepStart, std::string& to);
 
     int m_descriptor = -1;
     bool m_ownsDescriptor = false;
@@ -50,8 +50,8 @@ private:
     std::size_t m_next = 0; // where the next line starts in the block
     bool m_atEnd = false;   // the file has no bytes beyond the block
     bool m_readFailed = false;
-    std::vector<Span> m_lines;
-    int m_firstIndex = 0; // the index of m_lines[0]
+    std::vector<std::string_view> m_lines; // the lines split, views into the block
+    int m_firstIndex = 0;                  // the index of m_lines[0]
 };
 
 // The message is German UTF-8 and names the file: "Datei <path> kann nicht geöffnet werden".

@@ -41,8 +41,17 @@ int wholeDegrees(std::string_view course)
 {
     // Courses are short: a loop beats a library search.
     std::size_t dot = 0;
-    while (dot < course.size() && course[dot] != '.')
+    int degrees = 0;
+    bool digits = true;
+    while (dot < course.size() && course[dot] != '.') {
+        digits = digits && course[dot] >= '0' && course[dot] <= '9';
+        degrees = degrees * 10 + (course[dot] - '0');
         ++dot;
+    }
+    // One to three digits before the '.', as every receiver writes a course, read on the way;
+    // anything else gets the full reading and its errors.
+    if (digits && dot >= 1 && dot <= 3 && dot < course.size())
+        return degrees;
     return parseInteger(dot == course.size() ? std::string_view{} : course.substr(0, dot));
 }
 

@@ -77,7 +77,8 @@ bool usableChar(const char* text)
 
 void takeUserLocale(RunOptions& options)
 {
-    locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+    // Only the two categories read: loading all of them took longer than a short conversion.
+    locale_t user = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
     if (user == static_cast<locale_t>(nullptr))
         return;
     const char* radix = nl_langinfo_l(RADIXCHAR, user);

@@ -35,6 +35,49 @@ bool checksumMatches(std::string_view line)
     return endsInChecksum(line, nmeaChecksum(checksumBody(line)));
 }
 
+// Copies a field into a text of the fix. A field mostly keeps its length from one sentence to the
+// next, and then its bytes are written over the old ones in place: two overlapping word copies
+// instead of the library's general assignment, which showed in the profile for every field.
+// The library's assignment out of line, so that the common path of copyField needs no registers
+// saved: inlined, it made every call pay for it.
+[[gnu::noinline]] void assignText(std::string& to, std::string_view from)
+{
+    to.assign(from);
+}
+
+void copyField(std::string& to, std::string_view from)
+{
+    const std::size_t n = from.size();
+    if (n != to.size() || n == 0 || n > 16) {
+        assignText(to, from);
+        return;
+    }
+    const char* source = from.data();
+    char* target = to.data();
+    if (n >= 8) {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, source, 8);
+        std::memcpy(&tail, source + n - 8, 8);
+        std::memcpy(target, &head, 8);
+        std::memcpy(target + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, source, 4);
+        std::memcpy(&tail, source + n - 4, 4);
+        std::memcpy(target, &head, 4);
+        std::memcpy(target + n - 4, &tail, 4);
+    } else {
+        const char first = source[0];
+        const char middle = source[n / 2];
+        const char last = source[n - 1];
+        target[0] = first;
+        target[n / 2] = middle;
+        target[n - 1] = last;
+    }
+}
+
 std::string signedText(bool negative, std::string text)
 {
     return negative ? "-" + text : text;
@@ -171,12 +214,12 @@ ReadResult NmeaReader::readGga(std::string_view line, int index)
     if (!namesKind(sentence, "GGA", m_options))
         return report("Keinen GGA Datensatz an Position ", line, index);
 
-    m_fix.time = fields[1];
-    m_fix.latitudeNmea = fields[2];
-    m_fix.longitudeNmea = fields[4];
-    m_fix.quality = fields[6];
-    m_fix.satellites = fields[7];
-    m_fix.hdop = fields[8];
+    copyField(m_fix.time, fields[1]);
+    copyField(m_fix.latitudeNmea, fields[2]);
+    copyField(m_fix.longitudeNmea, fields[4]);
+    copyField(m_fix.quality, fields[6]);
+    copyField(m_fix.satellites, fields[7]);
+    copyField(m_fix.hdop, fields[8]);
     storeAltitude(fields[9]);
     if (isFixQuality(m_fix.quality, m_options))
         storePosition(fields[3] == "S", fields[5] == "W");
@@ -197,7 +240,7 @@ void NmeaReader::storeAltitude(std::string_view altitude)
         char text[24];
         const std::to_chars_result written =
             std::to_chars(std::begin(text), std::end(text), whole + m_options.altitudeCorrection);
-        m_fix.altitude.assign(std::begin(text), written.ptr);
+        copyField(m_fix.altitude, std::string_view(std::begin(text), written.ptr));
         return;
     }
     while (dot < altitude.size() && altitude[dot] != '.')
@@ -226,9 +269,9 @@ void NmeaReader::storePosition(bool south, bool west)
     } else {
         readPosition(latitude, longitude, south, west);
     }
-    m_fix.validLatitudeNmea = m_fix.latitudeNmea;
+    copyField(m_fix.validLatitudeNmea, m_fix.latitudeNmea);
     m_fix.latitude = south ? -latitude : latitude;
-    m_fix.validLongitudeNmea = m_fix.longitudeNmea;
+    copyField(m_fix.validLongitudeNmea, m_fix.longitudeNmea);
     m_fix.longitude = west ? -longitude : longitude;
     m_south = south;
     m_west = west;
@@ -303,14 +346,14 @@ ReadResult NmeaReader::readVtg(std::string_view line, int index)
         return report("Keinen g\xFCltigen VTG Datensatz an Position ", line, index);
 
     const std::string_view course = fields[m_rmcInPlaceOfVtg ? 8 : 1];
-    m_fix.course = course.empty() ? std::string_view("0.00") : course;
+    copyField(m_fix.course, course.empty() ? std::string_view("0.00") : course);
     const std::string_view speed = fields[7]; // VTG: km/h; RMC: knots
     if (speed.empty())
         m_fix.speedKmh.assign("0.00");
     else if (m_rmcInPlaceOfVtg)
         m_fix.speedKmh = kmhFromKnots(speed);
     else
-        m_fix.speedKmh.assign(speed);
+        copyField(m_fix.speedKmh, speed);
     // The first '.' becomes the decimal character, in place (withDecimalChar).
     for (char& c : m_fix.speedKmh) {
         if (c == '.') {

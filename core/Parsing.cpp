@@ -1,9 +1,11 @@
 #include "core/Parsing.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "core/ConversionError.h"
 
@@ -61,6 +63,17 @@ struct DecimalDigits {
 };
 
 // Optional sign, digits and at most one separator, at least one digit; else the conversion error.
+// 10^0 to 10^27, each exact in a long double (5^27 < 2^64).
+constexpr std::array<long double, 28> kPowersOfTen = [] {
+    std::array<long double, 28> powers{};
+    long double power = 1;
+    for (long double& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
 DecimalDigits scanDecimal(std::string_view text, char decimalChar)
 {
     DecimalDigits d;
@@ -133,17 +146,46 @@ int parseInteger(std::string_view text)
     return static_cast<int>(value);
 }
 
+namespace {
+
+// The digits of a short unsigned number with at most one separator, as a receiver writes a speed,
+// read in one pass without the checks of scanDecimal: nothing for any other text.
+std::optional<DecimalDigits> plainDecimal(std::string_view text, char decimalChar)
+{
+    // Up to 19 characters: every digit fits into the numerator.
+    if (text.empty() || text.size() > 19 || isDigit(decimalChar))
+        return std::nullopt;
+    DecimalDigits d;
+    std::size_t separator = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            d.numerator = d.numerator * 10 + static_cast<std::uint64_t>(c - '0');
+        } else if (c == decimalChar && separator == text.size()) {
+            separator = i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (text.size() == 1 && separator == 0)
+        return std::nullopt; // the separator alone
+    d.decimals = separator == text.size() ? 0 : static_cast<int>(text.size() - separator - 1);
+    return d;
+}
+
+} // namespace
+
 long double parseDecimal(std::string_view text, char decimalChar)
 {
+    if (const std::optional<DecimalDigits> plain = plainDecimal(text, decimalChar))
+        return static_cast<long double>(plain->numerator) / kPowersOfTen[static_cast<std::size_t>(plain->decimals)];
     const DecimalDigits d = scanDecimal(text, decimalChar);
     // N and 10^f exact in a long double: the one division is correctly rounded, which is what
     // the full conversion gives.
     if (d.significant > 19 || d.decimals > 27)
         return convertLongDecimal(text, decimalChar);
-    long double scale = 1;
-    for (int i = 0; i < d.decimals; ++i)
-        scale *= 10;
-    const long double value = static_cast<long double>(d.numerator) / scale;
+    const long double value =
+        static_cast<long double>(d.numerator) / kPowersOfTen[static_cast<std::size_t>(d.decimals)];
     return d.negative ? -value : value;
 }
 

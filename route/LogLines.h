@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -32,22 +33,45 @@ public:
     virtual std::string_view line(int index) = 0;
 
     // The line at index, or nothing where the log has none: both questions in one call, for a
-    // reader that asks them of every line. The view is valid until the next call.
-    virtual std::optional<std::string_view> lineIfPresent(int index)
+    // reader that asks them of every line. The view is valid until the next call. A line among
+    // those the source holds (holdLines) is answered here, without a call through the source.
+    std::optional<std::string_view> lineIfPresent(int index)
+    {
+        const auto at = static_cast<std::size_t>(index - m_heldFirst);
+        if (index >= m_heldFirst && at < m_held.size())
+            return m_held[at];
+        return fetchLine(index);
+    }
+
+    // Back to the first line, for a second pass over the log.
+    virtual void rewind() = 0;
+
+protected:
+    // Names the lines the source holds in memory now, the first of them at index first; they must
+    // stay as they are until the source names others or changes them.
+    void holdLines(std::span<const std::string_view> lines, int first)
+    {
+        m_held = lines;
+        m_heldFirst = first;
+    }
+
+    // lineIfPresent for a line outside those held.
+    virtual std::optional<std::string_view> fetchLine(int index)
     {
         if (!hasLine(index))
             return std::nullopt;
         return line(index);
     }
 
-    // Back to the first line, for a second pass over the log.
-    virtual void rewind() = 0;
+private:
+    std::span<const std::string_view> m_held;
+    int m_heldFirst = 0;
 };
 
 // The lines held in memory as views (the window's log, tests).
 class LineList : public LogSource {
 public:
-    explicit LineList(const std::vector<std::string_view>& lines) : m_lines(lines) {}
+    explicit LineList(const std::vector<std::string_view>& lines) : m_lines(lines) { holdLines(m_lines, 0); }
 
     bool hasLine(int index) override { return index >= 0 && static_cast<std::size_t>(index) < m_lines.size(); }
     std::string_view line(int index) override { return lineAt(m_lines, index); }

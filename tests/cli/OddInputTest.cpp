@@ -138,7 +138,7 @@ TEST(OddInput, ALogThatShrinksEndsWithoutACrash)
 
 // The log read a block at a time gives the lines the window's splitting gives: CR LF, lone CR
 // and lone LF, a CR LF split by the end of the first block, empty lines, a line longer than a
-// block and a last line without a break.
+// block and a last line without a break; the line before the one read is still there.
 TEST(OddInput, LinesAcrossBlocksAsTheWindowSplitsThem)
 {
     const std::size_t blockSize = 1 << 17;
@@ -162,6 +162,10 @@ TEST(OddInput, LinesAcrossBlocksAsTheWindowSplitsThem)
         for (; log.hasLine(static_cast<int>(index)); ++index) {
             ASSERT_LT(index, expected.size());
             ASSERT_EQ(log.line(static_cast<int>(index)), expected[index]) << "line " << index;
+            // A run goes back one line: the line before is kept when the next block is read.
+            if (index > 0) {
+                ASSERT_EQ(log.lineIfPresent(static_cast<int>(index) - 1), expected[index - 1]) << "line " << index - 1;
+            }
         }
         EXPECT_EQ(index, expected.size());
         log.rewind();

@@ -60,10 +60,20 @@ TEST(HeadingChange, DecidesOnTheChangeOfHeading)
         int lastTurn;
     };
     const Row rows[] = {
-        {"350.0", "010.0", 75, false, 20}, {"010.0", "350.0", 75, false, 20}, {"100.0", "300.0", 75, true, 200},
-        {"000.5", "285.0", 75, true, 285}, {"054.7", "129.9", 75, false, 75}, {"0.0", "0.0", 75, false, 0},
-        {"054.7", "091.3", 75, false, 37}, {"359.9", "000.1", 0, true, 359},  {"090.0", "180.0", 90, false, 90},
+        {"350.0", "010.0", 75, false, 20},
+        {"010.0", "350.0", 75, false, 20},
+        {"100.0", "300.0", 75, true, 200},
+        {"000.5", "285.0", 75, true, 285},
+        {"054.7", "129.9", 75, false, 75},
+        {"0.0", "0.0", 75, false, 0},
+        {"054.7", "091.3", 75, false, 37},
+        {"359.9", "000.1", 0, true, 359},
+        {"090.0", "180.0", 90, false, 90},
         {"090.0", "181.0", 90, true, 91},
+        // Signs and more than three digits are read as integers, too.
+        {"-10.0", "010.0", 75, false, 20},
+        {"+5.0", "005.0", 75, false, 0},
+        {"1000.0", "010.0", 75, true, 630},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.a << " -> " << row.b << " limit " << row.limit);
@@ -75,7 +85,7 @@ TEST(HeadingChange, DecidesOnTheChangeOfHeading)
 
 TEST(HeadingChange, CourseWithoutWholeDegreesRaises)
 {
-    for (const char* course : {"054", "", ".5", "abc.0"}) {
+    for (const char* course : {"054", "", ".5", "abc.0", "1a.0", "0x1.0", "-.5"}) {
         SCOPED_TRACE(course);
         EXPECT_THROW(core::headingChange(course, "010.0", 75), core::ConversionError);
         EXPECT_THROW(core::headingChange("010.0", course, 75), core::ConversionError);
