@@ -132,11 +132,11 @@ bool isSentenceKind(std::string_view sentence, std::string_view kind)
     return sentence.starts_with('$') && kindAtThree(sentence, kind);
 }
 
-bool namesGnssSentence(std::string_view line, std::string_view kind)
+bool namesGnssSentenceFurtherOn(std::string_view line, std::string_view kind)
 {
     // The framed sentence starts at the first '$' and, where it is long enough to be named at all,
     // holds the line's characters there: no search for its '*' is needed.
-    const std::size_t dollar = !line.empty() && line[0] == '$' ? 0 : line.find('$');
+    const std::size_t dollar = line.find('$');
     return dollar != std::string_view::npos && kindAtThree(line.substr(dollar), kind);
 }
 

@@ -105,10 +105,19 @@ std::string_view framedSentence(std::string_view line);
 // "RMC").
 bool isSentenceKind(std::string_view sentence, std::string_view kind);
 
+// namesGnssSentence for a line that does not start with '$'.
+bool namesGnssSentenceFurtherOn(std::string_view line, std::string_view kind);
+
 // The GNSS reading's counterpart of namesGgaOrVtg: whether the sentence framed in the line could
 // be a sentence of that kind ("GGA", "VTG", "RMC"). False only where a reader of that kind would
-// refuse the line.
-bool namesGnssSentence(std::string_view line, std::string_view kind);
+// refuse the line. Inline for the common line that starts with its sentence, as the run asks it of
+// every line it passes over.
+inline bool namesGnssSentence(std::string_view line, std::string_view kind)
+{
+    if (line.empty() || line[0] != '$')
+        return namesGnssSentenceFurtherOn(line, kind);
+    return line.size() >= 6 && kind.size() == 3 && line[3] == kind[0] && line[4] == kind[1] && line[5] == kind[2];
+}
 
 // Whether the quality field marks a usable fix: "1" in the classic reading; "1" to "5" (GPS,
 // DGPS, PPS, RTK fixed, RTK float) in the GNSS reading.

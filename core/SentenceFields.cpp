@@ -27,24 +27,16 @@ std::uint8_t foldedBytes(__m128i bytes)
 } // namespace
 #endif
 
-SentenceFields::SentenceFields(std::string_view body, std::size_t wanted)
+SentenceFields::SentenceFields(std::string_view body, std::size_t wanted) : m_body(body)
 {
     // The commas of sixteen bytes at a time, as a bit mask: a byte loop with a branch per byte
-    // was the readers' largest cost. The same sixteen bytes go into the checksum.
-    // The count and the current field's start kept in locals, which the compiler holds in
-    // registers, rather than members written back at every comma.
+    // was the readers' largest cost. The same sixteen bytes go into the checksum. Every comma of a
+    // step is noted while fewer than kMaxFields are; the fields are cut from them when asked for.
+    // The count kept in a local, which the compiler holds in a register.
     std::size_t count = 0;
-    std::size_t start = 0;
-    const std::size_t wantedFields = std::clamp<std::size_t>(wanted, 1, kMaxFields);
-    // Ends the current field at the comma; false once the table is full.
-    const auto endFieldAt = [&](std::size_t comma) {
-        m_fields[count++] = {body.data() + start, comma - start};
-        start = comma + 1;
-        return count < wantedFields;
-    };
-    bool splitting = true;
     std::size_t i = 0;
     std::uint8_t sum = 0;
+    const auto noteComma = [&](std::size_t at) { m_commas[count++] = at; };
 #ifdef __SSE2__
     const __m128i comma = _mm_set1_epi8(',');
     __m128i wideSum = _mm_setzero_si128();
@@ -52,9 +44,11 @@ SentenceFields::SentenceFields(std::string_view body, std::size_t wanted)
     const auto takeSixteen = [&](std::size_t at, __m128i fresh) {
         const __m128i bytes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + at)), fresh);
         wideSum = _mm_xor_si128(wideSum, bytes);
-        auto commas = splitting ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma))) : 0U;
-        for (; commas != 0 && splitting; commas &= commas - 1)
-            splitting = endFieldAt(at + static_cast<std::size_t>(std::countr_zero(commas)));
+        if (count >= kMaxFields)
+            return;
+        for (auto commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma))); commas != 0;
+             commas &= commas - 1)
+            noteComma(at + static_cast<std::size_t>(std::countr_zero(commas)));
     };
     const __m128i allLanes = _mm_set1_epi8(-1);
     for (; i + 16 <= body.size(); i += 16)
@@ -71,13 +65,12 @@ SentenceFields::SentenceFields(std::string_view body, std::size_t wanted)
 #endif
     for (; i < body.size(); ++i) {
         sum ^= static_cast<std::uint8_t>(body[i]);
-        if (splitting && body[i] == ',')
-            splitting = endFieldAt(i);
+        if (body[i] == ',' && count < kMaxFields)
+            noteComma(i);
     }
-    // The field after the last comma runs to the end.
-    if (splitting)
-        m_fields[count++] = {body.data() + start, body.size() - start};
-    m_count = count;
+    m_commaCount = count;
+    // The fields: one more than the commas, at most those wanted; the last runs to its comma.
+    m_count = std::min(count + 1, std::clamp<std::size_t>(wanted, 1, kMaxFields));
     m_checksum = sum;
 }
 

@@ -22,8 +22,11 @@ public:
     std::string_view operator[](std::size_t n) const
     {
         // The bound of the array as well, so that the compiler sees no index past it.
-        return n < kMaxFields && n < m_count ? std::string_view(m_fields[n].data, m_fields[n].size)
-                                             : std::string_view{};
+        if (n >= m_count || n >= kMaxFields)
+            return {};
+        const std::size_t start = n == 0 ? 0 : m_commas[n - 1] + 1;
+        const std::size_t end = n < m_commaCount ? m_commas[n] : m_body.size();
+        return std::string_view(m_body.data() + start, end - start);
     }
 
     std::size_t size() const { return m_count; }
@@ -32,14 +35,12 @@ public:
     std::uint8_t checksum() const { return m_checksum; }
 
 private:
-    // Only the first m_count are set: a sentence has far fewer fields than the array holds, and
-    // clearing the whole array for every sentence showed in the profile.
-    struct Piece {
-        const char* data;
-        std::size_t size;
-    };
-
-    std::array<Piece, kMaxFields> m_fields;
+    // The places of the first commas, at least the kMaxFields a field can end at where the text has
+    // them: a step of sixteen bytes notes all of its commas without a check for each, so the table
+    // holds a whole step beyond them. Only the first m_commaCount are set.
+    std::string_view m_body;
+    std::array<std::size_t, 2 * kMaxFields> m_commas;
+    std::size_t m_commaCount = 0;
     std::size_t m_count = 0;
     std::uint8_t m_checksum = 0;
 };

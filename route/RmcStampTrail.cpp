@@ -2,12 +2,9 @@
 
 namespace kolvanto::route {
 
-void RmcStampTrail::note(std::string_view line)
+// Only a line that names an RMC sentence can give a stamp (see core::rmcStamp).
+void RmcStampTrail::keep(std::string_view line)
 {
-    // Only a line that names an RMC sentence can give a stamp (see core::rmcStamp).
-    const bool namesRmc = m_options.gnssReading ? core::namesGnssSentence(line, "RMC") : line.substr(0, 6) == "$GPRMC";
-    if (!namesRmc)
-        return;
     if (m_count == kCapacity)
         forgetLines();
     if (m_count == m_lines.size())

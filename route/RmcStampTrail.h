@@ -23,7 +23,14 @@ public:
     explicit RmcStampTrail(const core::RunOptions& options) : m_options(options) {}
 
     // The next line of the log, in order; kept if it names an RMC sentence as the reading frames it.
-    void note(std::string_view line);
+    // Inline: a GPX run notes every line, and most are not kept.
+    void note(std::string_view line)
+    {
+        const bool namesRmc =
+            m_options.gnssReading ? core::namesGnssSentence(line, "RMC") : line.substr(0, 6) == "$GPRMC";
+        if (namesRmc)
+            keep(line);
+    }
 
     // The place of a GGA sentence taken: every line noted so far lies before it.
     void mark();
@@ -32,6 +39,7 @@ public:
     const std::optional<core::RmcStamp>& stampAtMark();
 
 private:
+    void keep(std::string_view line);
     // The stamp of the latest dated line among the first count kept, else the one before them.
     std::optional<core::RmcStamp> latestAmong(std::size_t count) const;
     void forgetLines();

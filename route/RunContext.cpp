@@ -29,7 +29,8 @@ RunContext::RunContext(LogSource& log, const core::RuleSettings& rules, core::Gp
                        const core::RunOptions& options, std::vector<std::string>& listing, ListingSink* sink,
                        RouteHost& host, std::string_view logName)
     : m_log(log), m_rules(rules), m_fix(fix), m_options(options), m_listing(listing), m_sink(sink), m_host(host),
-      m_reader(fix, options, host), m_gpx(logName, rules.allFixes), m_stamps(options)
+      m_reader(fix, options, host), m_gpx(logName, rules.allFixes), m_stamps(options),
+      m_notesStamps(options.format == core::OutputFormat::GPX)
 {
     // Decided once for the whole log: a single good VTG sentence anywhere keeps VTG.
     if (options.gnssReading)
@@ -38,23 +39,29 @@ RunContext::RunContext(LogSource& log, const core::RuleSettings& rules, core::Gp
 
 std::string_view RunContext::line(int index)
 {
-    constexpr int kLinesBetweenHostCalls = 4096;
-    if (index >= m_nextHostCall) {
-        m_nextHostCall = index + kLinesBetweenHostCalls;
-        if (!m_host.keepRunning(index))
-            throw RunStopped{};
+    if (index >= m_nextHostCall)
+        askHost(index);
+    const bool fresh = index > m_furthestLine;
+    if (fresh) {
+        if (m_notesStamps && index > m_furthestLine + 1)
+            noteStamps(index);
+        m_furthestLine = index;
     }
-    const bool noted = index > m_furthestLine && m_options.format == core::OutputFormat::GPX;
-    if (noted)
-        noteStamps(index);
-    m_furthestLine = std::max(m_furthestLine, index);
     const std::optional<std::string_view> present = m_log.lineIfPresent(index);
     if (!present)
         return {};
     m_furthestPresentLine = std::max(m_furthestPresentLine, index);
-    if (noted)
+    if (fresh && m_notesStamps)
         m_stamps.note(*present);
     return *present;
+}
+
+void RunContext::askHost(int index)
+{
+    constexpr int kLinesBetweenHostCalls = 4096;
+    m_nextHostCall = index + kLinesBetweenHostCalls;
+    if (!m_host.keepRunning(index))
+        throw RunStopped{};
 }
 
 // Every line is read once in order before any later one, so the lines noted are all the lines

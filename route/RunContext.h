@@ -92,6 +92,8 @@ private:
     bool passOver(std::string_view text, std::string_view gnssKind) const;
     // GPX: the lines after the furthest read so far and before index noted for their date stamps.
     void noteStamps(int index);
+    // Asks the host whether to go on, every few thousand lines; throws RunStopped if not.
+    [[gnu::noinline]] void askHost(int index);
 
     LogSource& m_log;
     const core::RuleSettings& m_rules;
@@ -109,7 +111,8 @@ private:
     int m_furthestPresentLine = -1; // the furthest line read that the log has
     int m_nextHostCall = 0;         // the line at which the host is asked next whether to go on
     RmcStampTrail m_stamps;
-    int m_ggaIndex = -1; // the line of the last GGA sentence taken
+    const bool m_notesStamps; // GPX: every line read is noted for its date stamp
+    int m_ggaIndex = -1;      // the line of the last GGA sentence taken
     std::vector<RoutePoint> m_points;
     std::size_t m_captionCount = 0;
     bool m_captionSet = false;

@@ -102,6 +102,14 @@ TEST(SentenceFields, FieldsAndChecksumAtEveryLength)
         }
         body.push_back(length % 4 == 1 || length % 7 == 0 ? ',' : static_cast<char>(0x41 + length * 37 % 190));
     }
+    // Sixteen commas and more in a step, and far more than sixteen fields.
+    for (const std::string_view many : {std::string_view(",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,"),
+                                        std::string_view("a,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,b"),
+                                        std::string_view("abcdefghijklmn,,,,,,,,,,,,,,,,o,,,,,,,,,,,,,,,,p")}) {
+        SCOPED_TRACE(many);
+        for (std::size_t wanted = 1; wanted <= SentenceFields::kMaxFields; ++wanted)
+            EXPECT_EQ(fieldsOf(SentenceFields(many, wanted)), plainFields(many, wanted));
+    }
     EXPECT_EQ(SentenceFields("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K").checksum(), 0x48);
 }
 
