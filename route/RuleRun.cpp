@@ -115,28 +115,28 @@ void RuleRun::writeStartPoint()
     m_state.lastPointLongitude = m_state.distanceRefLongitude = fix.longitude;
 }
 
-core::ReadResult RuleRun::readPair()
-{
-    core::ReadResult read = search(&RunContext::readGga);
-    if (read == core::ReadResult::Taken)
-        read = search(&RunContext::readVtg);
-    return read;
-}
-
 // The next line that the reader accepts: a GGA sentence of any quality, or a VTG sentence with
 // the lines before it passed over. Refused at the end of the log, Aborted on Abort.
-core::ReadResult RuleRun::search(core::ReadResult (RunContext::*read)(int))
+template <core::ReadResult (RunContext::*Read)(int)> core::ReadResult RuleRun::search()
 {
     core::ReadResult result = core::ReadResult::Refused;
     do {
         const int index = m_state.lineIndex++;
-        result = (m_context.*read)(index);
+        result = (m_context.*Read)(index);
         if (result == core::ReadResult::Aborted)
             return result;
         if (!m_context.hasLine(index))
             return core::ReadResult::Refused;
     } while (result != core::ReadResult::Taken);
     return result;
+}
+
+core::ReadResult RuleRun::readPair()
+{
+    core::ReadResult read = search<&RunContext::readGga>();
+    if (read == core::ReadResult::Taken)
+        read = search<&RunContext::readVtg>();
+    return read;
 }
 
 } // namespace kolvanto::route

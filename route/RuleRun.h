@@ -30,7 +30,9 @@ private:
     // One pair of the scan: Taken, or Refused when the log ends before the pair is complete, or
     // Aborted.
     core::ReadResult readPair();
-    core::ReadResult search(core::ReadResult (RunContext::*read)(int));
+    // The next line that the reader accepts; a template, so that the reader is inlined into the
+    // loop over the lines.
+    template <core::ReadResult (RunContext::*Read)(int)> core::ReadResult search();
 
     RunContext& m_context;
     RouteRunState m_state;

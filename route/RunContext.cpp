@@ -37,25 +37,6 @@ RunContext::RunContext(LogSource& log, const core::RuleSettings& rules, core::Gp
         m_reader.setRmcInPlaceOfVtg(!holdsCorrectVtg(log));
 }
 
-std::string_view RunContext::line(int index)
-{
-    if (index >= m_nextHostCall)
-        askHost(index);
-    const bool fresh = index > m_furthestLine;
-    if (fresh) {
-        if (m_notesStamps && index > m_furthestLine + 1)
-            noteStamps(index);
-        m_furthestLine = index;
-    }
-    const std::optional<std::string_view> present = m_log.lineIfPresent(index);
-    if (!present)
-        return {};
-    m_furthestPresentLine = std::max(m_furthestPresentLine, index);
-    if (fresh && m_notesStamps)
-        m_stamps.note(*present);
-    return *present;
-}
-
 void RunContext::askHost(int index)
 {
     constexpr int kLinesBetweenHostCalls = 4096;
@@ -70,42 +51,6 @@ void RunContext::noteStamps(int index)
 {
     for (int i = m_furthestLine + 1; i < index; ++i)
         m_stamps.note(m_log.line(i));
-}
-
-// Without error boxes a line that names neither sentence fails both readers silently, so its
-// checksum need not be computed. In the GNSS reading the sentence framed in the line must name
-// the kind that the reader asks for.
-bool RunContext::passOver(std::string_view text, std::string_view gnssKind) const
-{
-    if (m_options.showErrors)
-        return false;
-    if (m_options.gnssReading)
-        return !core::namesGnssSentence(text, gnssKind);
-    return !core::namesGgaOrVtg(text);
-}
-
-core::ReadResult RunContext::readGga(int index)
-{
-    const std::string_view text = line(index);
-    if (passOver(text, "GGA")) {
-        m_reader.passOverGga();
-        return core::ReadResult::Refused;
-    }
-    const core::ReadResult read = m_reader.readGga(text, index);
-    // A GGA line is no RMC line, so the stamps read so far are those of the lines before it.
-    if (read == core::ReadResult::Taken) {
-        m_stamps.mark();
-        m_ggaIndex = index;
-    }
-    return read;
-}
-
-core::ReadResult RunContext::readVtg(int index)
-{
-    const std::string_view text = line(index);
-    if (passOver(text, m_reader.readsRmcInPlaceOfVtg() ? "RMC" : "VTG"))
-        return core::ReadResult::Refused;
-    return m_reader.readVtg(text, index);
 }
 
 bool RunContext::reportLine(std::string_view prefix, int index)

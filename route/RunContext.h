@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,12 +37,50 @@ public:
     bool hasLine(int index) { return (index >= 0 && index <= m_furthestPresentLine) || m_log.hasLine(index); }
 
     // The log line at index; the index after the last line gives an empty text. Lines are asked
-    // for in order (see LogSource).
-    std::string_view line(int index);
+    // for in order (see LogSource). Inline, as the next three: a run asks them of every line.
+    std::string_view line(int index)
+    {
+        if (index >= m_nextHostCall)
+            askHost(index);
+        const bool fresh = index > m_furthestLine;
+        if (fresh) {
+            if (m_notesStamps && index > m_furthestLine + 1)
+                noteStamps(index);
+            m_furthestLine = index;
+        }
+        const std::optional<std::string_view> present = m_log.lineIfPresent(index);
+        if (!present)
+            return {};
+        m_furthestPresentLine = std::max(m_furthestPresentLine, index);
+        if (fresh && m_notesStamps)
+            m_stamps.note(*present);
+        return *present;
+    }
 
     // The GGA and VTG readers on the line at index.
-    core::ReadResult readGga(int index);
-    core::ReadResult readVtg(int index);
+    core::ReadResult readGga(int index)
+    {
+        const std::string_view text = line(index);
+        if (passOver(text, "GGA")) {
+            m_reader.passOverGga();
+            return core::ReadResult::Refused;
+        }
+        const core::ReadResult read = m_reader.readGga(text, index);
+        // A GGA line is no RMC line, so the stamps read so far are those of the lines before it.
+        if (read == core::ReadResult::Taken) {
+            m_stamps.mark();
+            m_ggaIndex = index;
+        }
+        return read;
+    }
+
+    core::ReadResult readVtg(int index)
+    {
+        const std::string_view text = line(index);
+        if (passOver(text, m_reader.readsRmcInPlaceOfVtg() ? "RMC" : "VTG"))
+            return core::ReadResult::Refused;
+        return m_reader.readVtg(text, index);
+    }
 
     // Shows an Abort/Ignore box: prefix, index, " erkannt", CR, the line's text. True on Abort.
     bool reportLine(std::string_view prefix, int index);
@@ -89,7 +128,17 @@ public:
     RouteHost& host() { return m_host; }
 
 private:
-    bool passOver(std::string_view text, std::string_view gnssKind) const;
+    // Without error boxes a line that names neither sentence fails both readers silently, so its
+    // checksum need not be computed. In the GNSS reading the sentence framed in the line must name
+    // the kind that the reader asks for.
+    bool passOver(std::string_view text, std::string_view gnssKind) const
+    {
+        if (m_options.showErrors)
+            return false;
+        if (m_options.gnssReading)
+            return !core::namesGnssSentence(text, gnssKind);
+        return !core::namesGgaOrVtg(text);
+    }
     // GPX: the lines after the furthest read so far and before index noted for their date stamps.
     void noteStamps(int index);
     // Asks the host whether to go on, every few thousand lines; throws RunStopped if not.
