@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "core/Parsing.h"
@@ -150,25 +151,34 @@ struct PlainCoordinate {
 // it), and a decimal character that is no digit. Nothing for any other text.
 std::optional<PlainCoordinate> plainCoordinate(std::string_view coordinate, char decimalChar)
 {
-    const auto digitsIn = [coordinate](std::size_t from, std::size_t to, int& value) {
-        for (std::size_t i = from; i < to; ++i) {
-            const char c = coordinate[i];
-            if (c < '0' || c > '9')
-                return false;
-            value = value * 10 + (c - '0');
-        }
-        return true;
-    };
-    std::size_t dot = 0;
-    while (dot < coordinate.size() && dot < 6 && coordinate[dot] != '.')
+    // The '.' after three to five characters; one further in front fails the digit tests below.
+    std::size_t dot = 3;
+    while (dot < 6 && dot < coordinate.size() && coordinate[dot] != '.')
         ++dot;
-    if (dot < 3 || dot > 5 || coordinate.size() < dot + 1 + kFractionDigits || coordinate[dot] != '.' ||
-        (decimalChar >= '0' && decimalChar <= '9'))
+    if (dot == 6 || coordinate.size() < dot + 1 + kFractionDigits || (decimalChar >= '0' && decimalChar <= '9'))
+        return std::nullopt;
+    // The four fraction digits as one word: each byte less '0' must lie in 0 to 9.
+    std::uint32_t word = 0;
+    std::memcpy(&word, coordinate.data() + dot + 1, sizeof word);
+    const std::uint32_t digits = word - 0x30303030U;
+    if (((word | digits | (word + 0x46464646U)) & 0x80808080U) != 0)
+        return std::nullopt;
+    // Little-endian: the first digit in the lowest byte. Pairs first, then the pair of pairs.
+    const std::uint32_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF00FFU;
+    const auto fraction = static_cast<int>((pairs * 100 + (pairs >> 16)) & 0xFFFFU);
+    const auto digitAt = [coordinate](std::size_t i) { return static_cast<unsigned>(coordinate[i] - '0'); };
+    const unsigned minuteTens = digitAt(dot - 2);
+    const unsigned minuteOnes = digitAt(dot - 1);
+    if (minuteTens > 9 || minuteOnes > 9)
         return std::nullopt;
     PlainCoordinate plain;
-    if (!digitsIn(0, dot - 2, plain.degrees) || !digitsIn(dot - 2, dot, plain.minutes) ||
-        !digitsIn(dot + 1, dot + 1 + kFractionDigits, plain.minutes))
-        return std::nullopt;
+    for (std::size_t i = 0; i < dot - 2; ++i) {
+        const unsigned digit = digitAt(i);
+        if (digit > 9)
+            return std::nullopt;
+        plain.degrees = plain.degrees * 10 + static_cast<int>(digit);
+    }
+    plain.minutes = static_cast<int>(minuteTens * 10 + minuteOnes) * 10000 + fraction;
     plain.degreeText = coordinate.substr(0, dot - 2);
     plain.minuteText = coordinate.substr(dot - 2, 2);
     return plain;

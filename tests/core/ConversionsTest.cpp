@@ -249,6 +249,20 @@ TEST(Conversions, PlainCoordinateValueIsTheFullValueOrNothing)
         const char decimal = std::string_view(text) == "4807.0380" ? '5' : ',';
         EXPECT_FALSE(plainCoordinateValue(text, decimal).has_value());
     }
+    // Every digit replaced by a byte just outside the digits, a byte above 127, a NUL, a blank
+    // or a second '.': no plain form.
+    for (const std::string_view common : {std::string_view("4807.0380"), std::string_view("01131.0999")}) {
+        for (std::size_t at = 0; at < common.size(); ++at) {
+            if (common[at] == '.')
+                continue;
+            for (const char bad : {'/', ':', '\x80', '\xB0', '\0', ' ', '.'}) {
+                std::string text(common);
+                text[at] = bad;
+                SCOPED_TRACE(testing::Message() << at << " " << static_cast<int>(bad));
+                EXPECT_FALSE(plainCoordinateValue(text, ',').has_value());
+            }
+        }
+    }
 }
 
 } // namespace
