@@ -160,11 +160,30 @@ bool holdsCorrectVtg(const std::vector<std::string_view>& lines)
 
 namespace {
 
-// The sentence a reader looks at: the line itself, or in the GNSS reading the one framed in it.
-std::string_view sentenceIn(std::string_view line, const RunOptions& options)
-{
-    return options.gnssReading ? framedSentence(line) : line;
-}
+// The sentence a reader looks at, the line itself or in the GNSS reading the one framed in it, and
+// its fields up to the number wanted. A line that starts with '$' and has a '*' two characters
+// before its end is mostly framed as a whole: it is split as one, and framed with a search for its
+// first '*' only if the split met another '*' on the way.
+struct FramedFields {
+    FramedFields(std::string_view line, std::size_t wanted, const RunOptions& options)
+        : sentence(wholeLineFirst(line, options)), fields(checksumBody(sentence), wanted)
+    {
+        if (options.gnssReading && fields.holdsStar()) {
+            sentence = framedSentence(line);
+            fields = SentenceFields(checksumBody(sentence), wanted);
+        }
+    }
+
+    static std::string_view wholeLineFirst(std::string_view line, const RunOptions& options)
+    {
+        if (!options.gnssReading || (line.size() >= 3 && line[0] == '$' && line[line.size() - 3] == '*'))
+            return line;
+        return framedSentence(line);
+    }
+
+    std::string_view sentence;
+    SentenceFields fields;
+};
 
 // Whether the sentence is of that kind: "$GP" and the kind, or in the GNSS reading any talker.
 bool namesKind(std::string_view sentence, std::string_view kind, const RunOptions& options)
@@ -178,10 +197,11 @@ bool namesKind(std::string_view sentence, std::string_view kind, const RunOption
 
 std::optional<RmcStamp> rmcStamp(std::string_view line, const RunOptions& options)
 {
-    const std::string_view sentence = sentenceIn(line, options);
-    if (!namesKind(sentence, "RMC", options) || !checksumMatches(sentence))
+    const FramedFields framed(line, 10, options); // up to the date
+    const std::string_view sentence = framed.sentence;
+    const SentenceFields& fields = framed.fields;
+    if (!namesKind(sentence, "RMC", options) || !endsInChecksum(sentence, fields.checksum()))
         return std::nullopt;
-    const SentenceFields fields(checksumBody(sentence), 10); // up to the date
     const std::string_view date = fields[9];
     if (date.size() != 6 || date.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
@@ -205,8 +225,9 @@ ReadResult NmeaReader::readGga(std::string_view line, int index)
     m_fix.latitudeDecimal.assign(1, '0');
     m_fix.longitudeDecimal.assign(1, '0');
     m_decimalTextsDue = false;
-    const std::string_view sentence = sentenceIn(line, m_options);
-    const SentenceFields fields(checksumBody(sentence), 10); // up to the altitude
+    const FramedFields framed(line, 10, m_options); // up to the altitude
+    const std::string_view sentence = framed.sentence;
+    const SentenceFields& fields = framed.fields;
     if (!endsInChecksum(sentence, fields.checksum()))
         return report("Pr\xFC"
                       "fsummenfehler im GGA Datensatz an Position ",
@@ -336,8 +357,9 @@ void NmeaReader::storePositionTexts(bool south, bool west)
 
 ReadResult NmeaReader::readVtg(std::string_view line, int index)
 {
-    const std::string_view sentence = sentenceIn(line, m_options);
-    const SentenceFields fields(checksumBody(sentence), 9); // up to the RMC course
+    const FramedFields framed(line, 9, m_options); // up to the RMC course
+    const std::string_view sentence = framed.sentence;
+    const SentenceFields& fields = framed.fields;
     if (!endsInChecksum(sentence, fields.checksum()))
         return report("Pr\xFC"
                       "fsummenfehler im VTG Datensatz an Position ",

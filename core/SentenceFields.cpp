@@ -39,11 +39,14 @@ SentenceFields::SentenceFields(std::string_view body, std::size_t wanted) : m_bo
     const auto noteComma = [&](std::size_t at) { m_commas[count++] = at; };
 #ifdef __SSE2__
     const __m128i comma = _mm_set1_epi8(',');
+    const __m128i star = _mm_set1_epi8('*');
     __m128i wideSum = _mm_setzero_si128();
+    __m128i stars = _mm_setzero_si128();
     // The sixteen bytes from position at, of which only those in the lanes of fresh are new.
     const auto takeSixteen = [&](std::size_t at, __m128i fresh) {
         const __m128i bytes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(body.data() + at)), fresh);
         wideSum = _mm_xor_si128(wideSum, bytes);
+        stars = _mm_or_si128(stars, _mm_cmpeq_epi8(bytes, star));
         if (count >= kMaxFields)
             return;
         for (auto commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma))); commas != 0;
@@ -62,9 +65,13 @@ SentenceFields::SentenceFields(std::string_view body, std::size_t wanted) : m_bo
         i = body.size();
     }
     sum = foldedBytes(wideSum);
+    bool holdsStar = _mm_movemask_epi8(stars) != 0;
+#else
+    bool holdsStar = false;
 #endif
     for (; i < body.size(); ++i) {
         sum ^= static_cast<std::uint8_t>(body[i]);
+        holdsStar = holdsStar || body[i] == '*';
         if (body[i] == ',' && count < kMaxFields)
             noteComma(i);
     }
@@ -72,6 +79,7 @@ SentenceFields::SentenceFields(std::string_view body, std::size_t wanted) : m_bo
     // The fields: one more than the commas, at most those wanted; the last runs to its comma.
     m_count = std::min(count + 1, std::clamp<std::size_t>(wanted, 1, kMaxFields));
     m_checksum = sum;
+    m_holdsStar = holdsStar;
 }
 
 } // namespace kolvanto::core

@@ -34,6 +34,10 @@ public:
     // The NMEA checksum of the whole text (see nmeaChecksum), however many fields are kept.
     std::uint8_t checksum() const { return m_checksum; }
 
+    // Whether the text holds a '*', which ends a sentence: noted in the same pass for a caller
+    // that took a whole line for a sentence before searching it for its first '*'.
+    bool holdsStar() const { return m_holdsStar; }
+
 private:
     // The places of the first commas, at least the kMaxFields a field can end at where the text has
     // them: a step of sixteen bytes notes all of its commas without a check for each, so the table
@@ -43,6 +47,7 @@ private:
     std::size_t m_commaCount = 0;
     std::size_t m_count = 0;
     std::uint8_t m_checksum = 0;
+    bool m_holdsStar = false;
 };
 
 } // namespace kolvanto::core
