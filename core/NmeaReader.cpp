@@ -35,9 +35,6 @@ bool checksumMatches(std::string_view line)
     return endsInChecksum(line, nmeaChecksum(checksumBody(line)));
 }
 
-// Copies a field into a text of the fix. A field mostly keeps its length from one sentence to the
-// next, and then its bytes are written over the old ones in place: two overlapping word copies
-// instead of the library's general assignment, which showed in the profile for every field.
 // The library's assignment out of line, so that the common path of copyField needs no registers
 // saved: inlined, it made every call pay for it.
 [[gnu::noinline]] void assignText(std::string& to, std::string_view from)
@@ -45,6 +42,20 @@ bool checksumMatches(std::string_view line)
     to.assign(from);
 }
 
+// Copies n bytes, at least one Word and at most two, as two words that overlap where n is less.
+template <typename Word> void copyTwoWords(char* target, const char* source, std::size_t n)
+{
+    Word head = 0;
+    Word tail = 0;
+    std::memcpy(&head, source, sizeof(Word));
+    std::memcpy(&tail, source + n - sizeof(Word), sizeof(Word));
+    std::memcpy(target, &head, sizeof(Word));
+    std::memcpy(target + n - sizeof(Word), &tail, sizeof(Word));
+}
+
+// Copies a field into a text of the fix. A field mostly keeps its length from one sentence to the
+// next, and then its bytes are written over the old ones in place, instead of by the library's
+// general assignment, which showed in the profile for every field.
 void copyField(std::string& to, std::string_view from)
 {
     const std::size_t n = from.size();
@@ -55,19 +66,9 @@ void copyField(std::string& to, std::string_view from)
     const char* source = from.data();
     char* target = to.data();
     if (n >= 8) {
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        std::memcpy(&head, source, 8);
-        std::memcpy(&tail, source + n - 8, 8);
-        std::memcpy(target, &head, 8);
-        std::memcpy(target + n - 8, &tail, 8);
+        copyTwoWords<std::uint64_t>(target, source, n);
     } else if (n >= 4) {
-        std::uint32_t head = 0;
-        std::uint32_t tail = 0;
-        std::memcpy(&head, source, 4);
-        std::memcpy(&tail, source + n - 4, 4);
-        std::memcpy(target, &head, 4);
-        std::memcpy(target + n - 4, &tail, 4);
+        copyTwoWords<std::uint32_t>(target, source, n);
     } else {
         const char first = source[0];
         const char middle = source[n / 2];

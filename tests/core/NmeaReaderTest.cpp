@@ -447,6 +447,37 @@ TEST(FramedSentence, FromTheFirstDollarToTwoCharactersAfterTheStar)
     }
 }
 
+// The fields go into texts that keep their last length: every length from none to beyond the
+// short-text buffer, growing, shrinking and kept with other characters, replaces the text before
+// it exactly.
+TEST_F(NmeaReaderTest, FieldsOfEveryLengthReplaceTheTextsBefore)
+{
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 20; ++n)
+        lengths.insert(lengths.end(), {n, n});
+    for (std::size_t n = 20; n-- > 0;)
+        lengths.insert(lengths.end(), {n, n});
+    for (std::size_t step = 0; step < lengths.size(); ++step) {
+        const std::size_t n = lengths[step];
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i)
+            text.push_back(static_cast<char>('0' + (i + step) % 10));
+        SCOPED_TRACE(text);
+        // Quality 0: the fields are stored, the position is not read.
+        const std::string line =
+            sentence("GPGGA," + text + "," + text + ",N," + text + "_,E,0," + text + "," + text + ",545.4,M,46.9,M,,");
+        ASSERT_EQ(reader.readGga(line, 0), core::ReadResult::Taken);
+        EXPECT_EQ(fix.time, text);
+        EXPECT_EQ(fix.latitudeNmea, text);
+        EXPECT_EQ(fix.longitudeNmea, text + "_");
+        EXPECT_EQ(fix.satellites, text);
+        EXPECT_EQ(fix.hdop, text);
+        const std::string vtg = sentence("GPVTG," + text + ",T,034.4,M,005.5,N,1" + text + ",K");
+        ASSERT_EQ(reader.readVtg(vtg, 1), core::ReadResult::Taken);
+        EXPECT_EQ(fix.course, n == 0 ? std::string("0.00") : text);
+    }
+}
+
 // The reader with the GNSS reading on.
 class GnssReaderTest : public NmeaReaderTest {
 protected:
