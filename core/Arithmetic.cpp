@@ -36,25 +36,6 @@ void sinCos(long double x, long double& sine, long double& cosine)
     cosine = x > 0 ? sineRest : -sineRest;
 }
 
-// The whole degrees of a course text: the characters before its first '.'.
-int wholeDegrees(std::string_view course)
-{
-    // Courses are short: a loop beats a library search.
-    std::size_t dot = 0;
-    int degrees = 0;
-    bool digits = true;
-    while (dot < course.size() && course[dot] != '.') {
-        digits = digits && course[dot] >= '0' && course[dot] <= '9';
-        degrees = degrees * 10 + (course[dot] - '0');
-        ++dot;
-    }
-    // One to three digits before the '.', as every receiver writes a course, read on the way;
-    // anything else gets the full reading and its errors.
-    if (digits && dot >= 1 && dot <= 3 && dot < course.size())
-        return degrees;
-    return parseInteger(dot == course.size() ? std::string_view{} : course.substr(0, dot));
-}
-
 // Inserts c before the 1-based position, or appends it when the text is shorter.
 void insertAt(std::string& text, std::size_t position, char c)
 {
@@ -186,10 +167,35 @@ bool certainlyCloserThan(long double lat1, long double lon1, long double lat2, l
     return estimate && *estimate < limit - kMarginMetres;
 }
 
+int wholeDegrees(std::string_view course)
+{
+    // Courses are short: a loop beats a library search.
+    std::size_t dot = 0;
+    while (dot < course.size() && course[dot] != '.')
+        ++dot;
+    // One to three digits before the '.', as every receiver writes a course, read here; anything
+    // else gets the full reading and its errors.
+    if (dot >= 1 && dot <= 3 && dot < course.size()) {
+        int degrees = 0;
+        bool digits = true;
+        for (std::size_t i = 0; i < dot; ++i) {
+            digits = digits && course[i] >= '0' && course[i] <= '9';
+            degrees = degrees * 10 + (course[i] - '0');
+        }
+        if (digits)
+            return degrees;
+    }
+    return parseInteger(dot == course.size() ? std::string_view{} : course.substr(0, dot));
+}
+
 HeadingChange headingChange(std::string_view a, std::string_view b, int maxTurn)
 {
     const int courseA = wholeDegrees(a);
-    const int courseB = wholeDegrees(b);
+    return headingChange(courseA, wholeDegrees(b), maxTurn);
+}
+
+HeadingChange headingChange(int courseA, int courseB, int maxTurn)
+{
     const long long hi = std::max(courseA, courseB);
     const long long lo = std::min(courseA, courseB);
     // Both courses within maxTurn of north, on its two sides: measure across north.

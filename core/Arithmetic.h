@@ -22,10 +22,17 @@ struct HeadingChange {
     bool exceedsLimit = false; // more than the given limit
 };
 
+// The whole degrees of a course text: the number before its first '.'. Anything else raises
+// ConversionError.
+int wholeDegrees(std::string_view course);
+
 // The change from course a to course b (whole degrees before the first '.'), measured across north
 // when both lie within maxTurn of it on its two sides. A course that is not a number raises
 // ConversionError.
 HeadingChange headingChange(std::string_view a, std::string_view b, int maxTurn);
+
+// The same for courses already read as whole degrees.
+HeadingChange headingChange(int courseA, int courseB, int maxTurn);
 
 // A GGA time text (hhmmss, fraction ignored) as seconds of the day; pieces not range-checked.
 int secondsOfDay(std::string_view time);

@@ -223,8 +223,8 @@ NmeaReader::NmeaReader(GpsFix& fix, const RunOptions& options, ErrorReporter& re
 
 ReadResult NmeaReader::readGga(std::string_view line, int index)
 {
-    m_fix.latitudeDecimal.assign(1, '0');
-    m_fix.longitudeDecimal.assign(1, '0');
+    copyField(m_fix.latitudeDecimal, "0");
+    copyField(m_fix.longitudeDecimal, "0");
     m_decimalTextsDue = false;
     const FramedFields framed(line, 10, m_options); // up to the altitude
     const std::string_view sentence = framed.sentence;
@@ -320,8 +320,8 @@ void NmeaReader::readPosition(long double& latitude, long double& longitude, boo
 
 void NmeaReader::passOverGga()
 {
-    m_fix.latitudeDecimal.assign(1, '0');
-    m_fix.longitudeDecimal.assign(1, '0');
+    copyField(m_fix.latitudeDecimal, "0");
+    copyField(m_fix.longitudeDecimal, "0");
     m_decimalTextsDue = false;
 }
 

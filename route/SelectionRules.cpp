@@ -104,8 +104,10 @@ void SelectionRules::decideTurn()
     // An empty course counts as north.
     if (m_state.refCourse.empty())
         m_state.refCourse = "0.0";
+    if (!m_refDegrees)
+        m_refDegrees = core::wholeDegrees(m_state.refCourse);
     const core::HeadingChange turn =
-        core::headingChange(m_state.refCourse, currentCourse(), m_context.rules().turnDegrees);
+        core::headingChange(*m_refDegrees, core::wholeDegrees(currentCourse()), m_context.rules().turnDegrees);
     m_state.turnSize = turn.degrees;
     m_state.turnDue = turn.exceedsLimit && validFix();
 }
@@ -182,6 +184,7 @@ void SelectionRules::writeTurnPoint()
         writePoint(distance, PointReason::Direction,
                    [&] { return turnInfo(m_state.pointNumber, fix, distance, m_state.turnSize); });
     m_state.refCourse = currentCourse();
+    m_refDegrees.reset();
 }
 
 void SelectionRules::writeStopPoint()

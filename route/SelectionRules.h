@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,9 @@ private:
 
     RunContext& m_context;
     RouteRunState& m_state;
+    // The whole degrees of the reference course, read when the direction rule first needs them
+    // after the reference changed: the reference stays for many pairs.
+    std::optional<int> m_refDegrees;
 };
 
 } // namespace kolvanto::route

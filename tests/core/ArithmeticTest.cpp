@@ -85,7 +85,7 @@ TEST(HeadingChange, DecidesOnTheChangeOfHeading)
 
 TEST(HeadingChange, CourseWithoutWholeDegreesRaises)
 {
-    for (const char* course : {"054", "", ".5", "abc.0", "1a.0", "0x1.0", "-.5"}) {
+    for (const char* course : {"054", "", ".5", "abc.0", "1a.0", "0x1.0", "-.5", "99999999999.0"}) {
         SCOPED_TRACE(course);
         EXPECT_THROW(core::headingChange(course, "010.0", 75), core::ConversionError);
         EXPECT_THROW(core::headingChange("010.0", course, 75), core::ConversionError);
