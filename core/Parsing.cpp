@@ -62,7 +62,6 @@ struct DecimalDigits {
     int decimals = 0;
 };
 
-// Optional sign, digits and at most one separator, at least one digit; else the conversion error.
 // 10^0 to 10^27, each exact in a long double (5^27 < 2^64).
 constexpr std::array<long double, 28> kPowersOfTen = [] {
     std::array<long double, 28> powers{};
@@ -74,6 +73,7 @@ constexpr std::array<long double, 28> kPowersOfTen = [] {
     return powers;
 }();
 
+// Optional sign, digits and at most one separator, at least one digit; else the conversion error.
 DecimalDigits scanDecimal(std::string_view text, char decimalChar)
 {
     DecimalDigits d;
