@@ -37,7 +37,7 @@ public:
     bool hasLine(int index) { return (index >= 0 && index <= m_furthestPresentLine) || m_log.hasLine(index); }
 
     // The log line at index; the index after the last line gives an empty text. Lines are asked
-    // for in order (see LogSource). Inline, as the next three: a run asks them of every line.
+    // for in order (see LogSource). Inline, as the two readers below: a run asks them of every line.
     std::string_view line(int index)
     {
         if (index >= m_nextHostCall)
