@@ -2,18 +2,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/BlockReader.h"
 #include "route/LogLines.h"
 
 namespace kolvanto::cli {
 
-// A log read line by line, a block at a time, as a run asks for its lines: memory holds a block
-// and the lines in it, however long the log. Lines end as route::splitLines ends them. Logs are
+// A log read line by line, a block at a time, as a run asks for its lines: memory holds a few
+// blocks and the lines in them, however long the log; the blocks are read ahead (BlockReader).
+// Lines end as route::splitLines ends them. Logs are
 // regular files, FIFOs (a pipeline's `<(...)`), or standard input for "-"; other device files are
 // refused, since one like /dev/zero never ends. A stream is first copied into an unnamed
 // temporary file, so that it can be read more than once (the GNSS reading looks through the log
@@ -35,23 +38,25 @@ protected:
     std::optional<std::string_view> fetchLine(int index) override;
 
 private:
-    // Splits off every complete line of the block; false when it holds none.
-    bool splitBlock();
-    // Reads the next block, keeping the lines from keepFrom on; false at the end of the file.
-    bool readMore(int keepFrom);
-    // Moves the kept bytes from the block's position keepStart to the start of the block given
-    // (the block itself or a larger one), the lines with them.
-    void moveKept(std::size_t keepStart, std::string& to);
+    // The next block becomes the current one, the current one the one before; false after the last.
+    bool nextBlock();
+    // Reads from the start of the file.
+    void startReading();
 
-    int m_descriptor = -1;
-    bool m_ownsDescriptor = false;
-    std::string m_block;
-    std::size_t m_used = 0; // bytes of the block read
-    std::size_t m_next = 0; // where the next line starts in the block
-    bool m_atEnd = false;   // the file has no bytes beyond the block
-    bool m_readFailed = false;
-    std::vector<std::string_view> m_lines; // the lines split, views into the block
-    int m_firstIndex = 0;                  // the index of m_lines[0]
+    // The descriptor closes after the reader, which reads it, has stopped.
+    struct Descriptor {
+        int number = -1;
+        bool owned = false;
+        ~Descriptor();
+    };
+    Descriptor m_descriptor;
+    std::unique_ptr<BlockReader> m_reader;
+    // The block the run reads in and the one before it, which holds the line before the first of
+    // this one; their first lines' indexes.
+    LineBlock m_current;
+    LineBlock m_before;
+    int m_currentFirst = 0;
+    int m_beforeFirst = 0;
 };
 
 // The message is German UTF-8 and names the file: "Datei <path> kann nicht geöffnet werden".

@@ -141,7 +141,7 @@ TEST(OddInput, ALogThatShrinksEndsWithoutACrash)
 // block and a last line without a break; the line before the one read is still there.
 TEST(OddInput, LinesAcrossBlocksAsTheWindowSplitsThem)
 {
-    const std::size_t blockSize = 1 << 17;
+    const std::size_t blockSize = BlockReader::kBlockSize;
     const char* const breaks[] = {"\r\n", "\n", "\r"};
     std::string bytes;
     for (int i = 0; bytes.size() < blockSize - 200; ++i)
@@ -169,6 +169,36 @@ TEST(OddInput, LinesAcrossBlocksAsTheWindowSplitsThem)
         }
         EXPECT_EQ(index, expected.size());
         log.rewind();
+    }
+}
+
+// The blocks are read ahead on a thread of their own: a log left or rewound while that thread
+// waits with blocks to hand over gives the same lines again from its start, and one left after
+// its first line ends without waiting for the rest.
+TEST(OddInput, ALogRewoundOrLeftMidwayWhileReadAhead)
+{
+    test::TempFolder folder;
+    const fs::path path = folder / "long.nmea";
+    const std::vector<std::string> example = exampleLog();
+    std::string bytes;
+    while (bytes.size() < 40 * BlockReader::kBlockSize)
+        bytes += crlfLines(example);
+    writeBytes(path, bytes);
+    const std::vector<std::string_view> expected = route::splitLines(bytes);
+    const int middle = static_cast<int>(expected.size() / 2);
+
+    LogFile log(path);
+    ASSERT_TRUE(log.hasLine(middle));
+    EXPECT_EQ(log.line(middle), expected[static_cast<std::size_t>(middle)]);
+    log.rewind();
+    int lines = 0;
+    for (; log.hasLine(lines); ++lines)
+        ASSERT_EQ(log.line(lines), expected[static_cast<std::size_t>(lines)]) << "line " << lines;
+    EXPECT_EQ(static_cast<std::size_t>(lines), expected.size());
+
+    for (int left = 0; left < 20; ++left) {
+        LogFile early(path);
+        EXPECT_EQ(early.line(0), expected[0]);
     }
 }
 

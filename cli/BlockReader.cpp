@@ -1,0 +1,222 @@
+#include "cli/BlockReader.h"
+
+#include <unistd.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace kolvanto::cli {
+namespace {
+
+// Blocks read ahead of the one the run works on.
+constexpr std::size_t kBlocksAhead = 2;
+
+// The CR and LF bytes of 64 bytes as two bit masks, bit n for the byte at n.
+struct LineBreakMasks {
+    std::uint64_t carriageReturns = 0;
+    std::uint64_t lineFeeds = 0;
+};
+
+#ifdef __SSE2__
+LineBreakMasks lineBreakMasks(const char* bytes)
+{
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    LineBreakMasks masks;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+        const auto crs = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, cr)));
+        const auto lfs = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, lf)));
+        masks.carriageReturns |= std::uint64_t{crs} << (16 * part);
+        masks.lineFeeds |= std::uint64_t{lfs} << (16 * part);
+    }
+    return masks;
+}
+#endif
+
+// Calls found(position) for every CR and LF in [from, to), in order, until it returns false:
+// 64 bytes at a time, which hold about one log line, so that the search runs without a branch
+// that depends on the bytes. An LF right after a CR is left out: it belongs to the CR's line
+// break, and most logs end their lines with CR LF. Only the found call of the byte loop at the
+// end may see such an LF.
+template <typename Found> void forEachLineBreak(const char* data, std::size_t from, std::size_t to, Found found)
+{
+    std::size_t i = from;
+#ifdef __SSE2__
+    std::uint64_t carriageReturnBefore = 0; // the last byte of the 64 before was a CR
+    for (; i + 64 <= to; i += 64) {
+        const LineBreakMasks masks = lineBreakMasks(data + i);
+        std::uint64_t hits =
+            masks.carriageReturns | (masks.lineFeeds & ~((masks.carriageReturns << 1) | carriageReturnBefore));
+        carriageReturnBefore = masks.carriageReturns >> 63;
+        for (; hits != 0; hits &= hits - 1) {
+            if (!found(i + static_cast<std::size_t>(std::countr_zero(hits))))
+                return;
+        }
+    }
+#endif
+    for (; i < to; ++i) {
+        if ((data[i] == '\r' || data[i] == '\n') && !found(i))
+            return;
+    }
+}
+
+} // namespace
+
+long readSome(int descriptor, char* into, std::size_t size)
+{
+    for (;;) {
+        const ssize_t count = ::read(descriptor, into, size);
+        if (count >= 0 || errno != EINTR) {
+            return count;
+        }
+    }
+}
+
+std::size_t splitCompleteLines(const char* data, std::size_t size, bool atEnd, std::vector<std::string_view>& lines)
+{
+    std::size_t next = 0;
+    forEachLineBreak(data, 0, size, [&](std::size_t end) {
+        if (end < next)
+            return true; // the LF of a CR LF
+        const bool carriageReturn = data[end] == '\r';
+        if (carriageReturn && end + 1 == size && !atEnd)
+            return false;
+        const std::size_t breakLength = carriageReturn && end + 1 < size && data[end + 1] == '\n' ? 2 : 1;
+        lines.emplace_back(data + next, end - next);
+        next = end + breakLength;
+        return true;
+    });
+    if (atEnd && next < size) {
+        lines.emplace_back(data + next, size - next);
+        next = size;
+    }
+    return next;
+}
+
+BlockReader::BlockReader(int descriptor) : m_descriptor(descriptor), m_thread([this] { readAll(); }) {}
+
+BlockReader::~BlockReader()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+LineBlock BlockReader::next()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_ready.empty() || m_finished; });
+    if (m_ready.empty()) {
+        LineBlock end;
+        end.last = true;
+        return end;
+    }
+    LineBlock block = std::move(m_ready.front());
+    m_ready.pop_front();
+    lock.unlock();
+    m_changed.notify_all();
+    return block;
+}
+
+void BlockReader::giveBack(LineBlock&& block)
+{
+    if (block.bytes.size() != kBlockSize) {
+        return; // grown for a long line, or the empty end
+    }
+    block.lines.clear();
+    const std::lock_guard lock(m_mutex);
+    m_spare.push_back(std::move(block));
+}
+
+LineBlock BlockReader::spareBlock()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_spare.empty()) {
+            LineBlock block = std::move(m_spare.back());
+            m_spare.pop_back();
+            return block;
+        }
+    }
+    LineBlock block;
+    block.bytes.resize(kBlockSize);
+    return block;
+}
+
+void BlockReader::readAll()
+{
+    try {
+        std::string carried; // the start of the line that the block before ended in
+        bool atEnd = false;
+        while (!atEnd) {
+            if (!deliver(readBlock(carried, atEnd))) {
+                return;
+            }
+        }
+    } catch (...) {
+        // Out of memory: the log ends here, as where it cannot be read further.
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+    m_changed.notify_all();
+}
+
+LineBlock BlockReader::readBlock(std::string& carried, bool& atEnd)
+{
+    LineBlock block = spareBlock();
+    block.failed = false;
+    block.last = false;
+    while (block.bytes.size() < 2 * carried.size()) {
+        block.bytes.resize(2 * block.bytes.size());
+    }
+    carried.copy(block.bytes.data(), carried.size());
+    std::size_t used = carried.size();
+    for (;;) {
+        const long count = readSome(m_descriptor, block.bytes.data() + used, block.bytes.size() - used);
+        if (count <= 0) {
+            atEnd = true;
+            block.failed = count < 0;
+        } else {
+            used += static_cast<std::size_t>(count);
+        }
+        if (atEnd || used == block.bytes.size()) {
+            const std::size_t rest = splitCompleteLines(block.bytes.data(), used, atEnd, block.lines);
+            if (!block.lines.empty() || atEnd) {
+                carried.assign(block.bytes, rest, used - rest);
+                break;
+            }
+            block.bytes.resize(2 * block.bytes.size()); // a line longer than the block
+        }
+    }
+    block.last = atEnd;
+    return block;
+}
+
+bool BlockReader::deliver(LineBlock&& block)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_ready.size() < kBlocksAhead || m_stopping; });
+        if (m_stopping) {
+            return false;
+        }
+        m_ready.push_back(std::move(block));
+    }
+    m_changed.notify_all();
+    return true;
+}
+
+} // namespace kolvanto::cli

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace kolvanto::cli {
+
+// A block of a log and its complete lines, as views into its bytes. A line never runs on into
+// the next block: the start of a line that the block's bytes end in moves to the next block.
+struct LineBlock {
+    std::string bytes;
+    std::vector<std::string_view> lines;
+    bool last = false;   // no block follows
+    bool failed = false; // reading failed here; the log ends with this block as at its end
+};
+
+// Reads a file ahead of the run, on a thread of its own: block after block, each split into its
+// lines, at most a few blocks ahead. So the copy from the kernel, a slow disk and the search for
+// line breaks cost the run no time where a second core is free, and memory holds a few blocks
+// however long the log. Lines end as route::splitLines ends them.
+class BlockReader {
+public:
+    static constexpr std::size_t kBlockSize = 1 << 17;
+
+    // Starts reading the descriptor from where it stands; the descriptor must stay open until the
+    // reader is gone, and nothing else may read it meanwhile.
+    explicit BlockReader(int descriptor);
+    // Stops the thread and waits for it.
+    ~BlockReader();
+    BlockReader(const BlockReader&) = delete;
+    BlockReader& operator=(const BlockReader&) = delete;
+
+    // The next block, once read; after the last block an empty last one.
+    LineBlock next();
+
+    // A block the caller is done with, whose memory the next blocks reuse.
+    void giveBack(LineBlock&& block);
+
+private:
+    void readAll();
+    // Reads the next block, starting with the bytes carried over from the block before, and
+    // leaves in carried the start of its last line if that is not complete.
+    LineBlock readBlock(std::string& carried, bool& atEnd);
+    // Hands the block over, waiting while enough are ahead; false when the reader is stopping.
+    bool deliver(LineBlock&& block);
+    // A block given back, its memory reused, or a new one.
+    LineBlock spareBlock();
+
+    const int m_descriptor;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<LineBlock> m_ready;
+    std::vector<LineBlock> m_spare;
+    bool m_finished = false; // the last block is delivered
+    bool m_stopping = false;
+    std::thread m_thread; // last: starts once the members above are made
+};
+
+// As much as the descriptor gives up to size bytes, or up to its end; -1 on a read error.
+long readSome(int descriptor, char* into, std::size_t size);
+
+// Splits off the complete lines of data[0, size) into lines and returns where the rest starts. A
+// line ends at its first CR or LF; CR LF is one break. A line that runs to the end of the data is
+// complete only when atEnd, and so is one whose CR is the last byte, as an LF may follow it.
+std::size_t splitCompleteLines(const char* data, std::size_t size, bool atEnd, std::vector<std::string_view>& lines);
+
+} // namespace kolvanto::cli
