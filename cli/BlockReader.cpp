@@ -15,8 +15,10 @@
 namespace kolvanto::cli {
 namespace {
 
-// Blocks read ahead of the one the run works on.
-constexpr std::size_t kBlocksAhead = 2;
+// Blocks read ahead of the one the run works on: the reader fills them up to the most, and once
+// it has waited, goes on when half of them are taken, so that it wakes once for several blocks.
+constexpr std::size_t kMostBlocksAhead = 8;
+constexpr std::size_t kBlocksAheadToGoOn = kMostBlocksAhead / 2;
 
 // The CR and LF bytes of 64 bytes as two bit masks, bit n for the byte at n.
 struct LineBreakMasks {
@@ -109,14 +111,14 @@ BlockReader::~BlockReader()
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_changed.notify_all();
+    m_roomFree.notify_one();
     m_thread.join();
 }
 
 LineBlock BlockReader::next()
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_ready.empty() || m_finished; });
+    m_blockReady.wait(lock, [this] { return !m_ready.empty() || m_finished; });
     if (m_ready.empty()) {
         LineBlock end;
         end.last = true;
@@ -124,8 +126,11 @@ LineBlock BlockReader::next()
     }
     LineBlock block = std::move(m_ready.front());
     m_ready.pop_front();
+    const bool wake = m_readerWaits && m_ready.size() <= kBlocksAheadToGoOn;
     lock.unlock();
-    m_changed.notify_all();
+    if (wake) {
+        m_roomFree.notify_one();
+    }
     return block;
 }
 
@@ -171,7 +176,7 @@ void BlockReader::readAll()
         const std::lock_guard lock(m_mutex);
         m_finished = true;
     }
-    m_changed.notify_all();
+    m_blockReady.notify_one();
 }
 
 LineBlock BlockReader::readBlock(std::string& carried, bool& atEnd)
@@ -209,13 +214,17 @@ bool BlockReader::deliver(LineBlock&& block)
 {
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_ready.size() < kBlocksAhead || m_stopping; });
+        if (m_ready.size() >= kMostBlocksAhead) {
+            m_readerWaits = true;
+            m_roomFree.wait(lock, [this] { return m_ready.size() <= kBlocksAheadToGoOn || m_stopping; });
+            m_readerWaits = false;
+        }
         if (m_stopping) {
             return false;
         }
         m_ready.push_back(std::move(block));
     }
-    m_changed.notify_all();
+    m_blockReady.notify_one();
     return true;
 }
 

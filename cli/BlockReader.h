@@ -54,11 +54,13 @@ private:
 
     const int m_descriptor;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_blockReady; // the run waits for a block
+    std::condition_variable m_roomFree;   // the reader waits for blocks to be taken
     std::deque<LineBlock> m_ready;
     std::vector<LineBlock> m_spare;
     bool m_finished = false; // the last block is delivered
     bool m_stopping = false;
+    bool m_readerWaits = false;
     std::thread m_thread; // last: starts once the members above are made
 };
 
