@@ -120,6 +120,9 @@ LineBlock BlockReader::next()
     std::unique_lock lock(m_mutex);
     m_blockReady.wait(lock, [this] { return !m_ready.empty() || m_finished; });
     if (m_ready.empty()) {
+        if (m_error) {
+            std::rethrow_exception(m_error);
+        }
         LineBlock end;
         end.last = true;
         return end;
@@ -161,6 +164,7 @@ LineBlock BlockReader::spareBlock()
 
 void BlockReader::readAll()
 {
+    std::exception_ptr error;
     try {
         std::string carried; // the start of the line that the block before ended in
         bool atEnd = false;
@@ -170,11 +174,12 @@ void BlockReader::readAll()
             }
         }
     } catch (...) {
-        // Out of memory: the log ends here, as where it cannot be read further.
+        error = std::current_exception(); // out of memory: the run learns of it at this point
     }
     {
         const std::lock_guard lock(m_mutex);
         m_finished = true;
+        m_error = error;
     }
     m_blockReady.notify_one();
 }

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -36,7 +37,8 @@ public:
     BlockReader(const BlockReader&) = delete;
     BlockReader& operator=(const BlockReader&) = delete;
 
-    // The next block, once read; after the last block an empty last one.
+    // The next block, once read; after the last block an empty last one. What stopped the reader
+    // (running out of memory) is thrown here, after the blocks it read before.
     LineBlock next();
 
     // A block the caller is done with, whose memory the next blocks reuse.
@@ -58,7 +60,8 @@ private:
     std::condition_variable m_roomFree;   // the reader waits for blocks to be taken
     std::deque<LineBlock> m_ready;
     std::vector<LineBlock> m_spare;
-    bool m_finished = false; // the last block is delivered
+    bool m_finished = false; // the last block is delivered, or the reader stopped on m_error
+    std::exception_ptr m_error;
     bool m_stopping = false;
     bool m_readerWaits = false;
     std::thread m_thread; // last: starts once the members above are made

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/BlockReader.h"
 #include "route/LogLines.h"
@@ -16,12 +14,12 @@ namespace kolvanto::cli {
 
 // A log read line by line, a block at a time, as a run asks for its lines: memory holds a few
 // blocks and the lines in them, however long the log; the blocks are read ahead (BlockReader).
-// Lines end as route::splitLines ends them. Logs are
-// regular files, FIFOs (a pipeline's `<(...)`), or standard input for "-"; other device files are
-// refused, since one like /dev/zero never ends. A stream is first copied into an unnamed
-// temporary file, so that it can be read more than once (the GNSS reading looks through the log
-// for a VTG sentence before the run). A file that changes while it is read gives what was read;
-// one cut short gives fewer lines, never a crash.
+// Lines end as route::splitLines ends them. Logs are regular files, FIFOs (a pipeline's
+// `<(...)`), or standard input for "-"; other device files are refused, since one like /dev/zero
+// never ends. A stream is first copied into an unnamed temporary file, so that it can be read
+// more than once (the GNSS reading looks through the log for a VTG sentence before the run). A
+// file that changes while it is read gives what was read; one cut short gives fewer lines, never
+// a crash.
 class LogFile : public route::LogSource {
 public:
     // Throws LogFileError when the file cannot be opened or read, or is not a log file.

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,6 +204,38 @@ TEST(OddInput, ALogRewoundOrLeftMidwayWhileReadAhead)
         EXPECT_EQ(early.line(0), expected[0]);
     }
 }
+
+// Memory that runs out while the log is read ahead (here on a line of 100 MB with no break after
+// a log's worth of lines) ends the run with the error, not with the route of the lines read so
+// far reported as done. The address-space limit this needs cannot be set under AddressSanitizer.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(OddInput, MemoryRunningOutWhileReadingAheadFailsTheRun)
+{
+    CliBench bench;
+    std::string bytes = crlfLines(exampleLog());
+    bytes += std::string(100u << 20, 'A');
+    const std::string log = bench.logBytes("huge-line.nmea", bytes);
+    bytes = std::string();
+    const fs::path route = bench.folder / "route.csv";
+    // In a child process: 0 for a run reported as done, 3 for the error thrown and no route left.
+    const auto runShortOfMemory = [&bench, &route, &log] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t allowed = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (96u << 20);
+        const struct rlimit limit {
+            allowed, allowed
+        };
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            const auto result = bench.call({"-f", "csv", "-o", route.string(), log});
+            std::_Exit(result.status == exit_status::kOk ? 0 : 1);
+        } catch (const std::bad_alloc&) {
+            std::_Exit(fs::exists(route) ? 4 : 3);
+        }
+    };
+    EXPECT_EXIT(runShortOfMemory(), ::testing::ExitedWithCode(3), "");
+}
+#endif
 
 // The text of a malformed number may hold a NUL byte; the message carries all of it.
 TEST(OddInput, ANulByteInAConversionErrorIsWrittenWithTheRest)
