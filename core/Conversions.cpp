@@ -43,8 +43,9 @@ CoordinatePieces cutCoordinate(std::string_view text)
     return pieces;
 }
 
-// Appends value with at least width digits, zero-padded on the left.
-void appendDigits(std::string& text, std::int64_t value, int width)
+// Writes a non-negative value with at least width digits, zero-padded on the left, from at;
+// returns the end of what it wrote.
+char* writeDigits(char* at, std::int64_t value, int width)
 {
     char digits[24];
     char* const end = digits + sizeof digits;
@@ -53,7 +54,14 @@ void appendDigits(std::string& text, std::int64_t value, int width)
         *--first = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value > 0 || end - first < width);
-    text.append(first, end);
+    return std::copy(first, end, at);
+}
+
+// Appends a non-negative value with at least width digits, zero-padded on the left.
+void appendDigits(std::string& text, std::int64_t value, int width)
+{
+    char digits[24];
+    text.append(digits, writeDigits(digits, value, width));
 }
 
 // "sign int separator decimals" from a magnitude in units of 10^-decimals, padded with blanks on
@@ -197,12 +205,13 @@ long double plainValue(const PlainCoordinate& plain)
 // most three characters, so the width never pads.
 std::string plainDecimalDegreesText(const PlainCoordinate& plain, char decimalChar)
 {
+    // Written into a buffer and made a string once: this runs for every point.
     const std::int64_t units = (2 * (static_cast<std::int64_t>(plain.degrees) * 600000 + plain.minutes) + 6) / 12;
-    std::string text;
-    appendDigits(text, units / 100000, 1);
-    text.push_back(decimalChar == ',' ? '.' : decimalChar);
-    appendDigits(text, units % 100000, 5);
-    return text;
+    char text[24];
+    char* end = writeDigits(text, units / 100000, 1);
+    *end++ = decimalChar == ',' ? '.' : decimalChar;
+    end = writeDigits(end, units % 100000, 5);
+    return std::string(text, end);
 }
 
 // degreesMinutesSeconds' text of a plain coordinate: the seconds are the fraction digits times
@@ -210,15 +219,17 @@ std::string plainDecimalDegreesText(const PlainCoordinate& plain, char decimalCh
 std::string plainDegreesMinutesSecondsText(const PlainCoordinate& plain, char decimalChar)
 {
     const std::int64_t hundredths = (static_cast<std::int64_t>(plain.minutes % 10000) * 60 + 50) / 100;
-    std::string text(plain.degreeText);
-    text += '\xB0';
-    text += plain.minuteText;
-    text += '\xB4';
-    appendDigits(text, hundredths / 100, 1);
-    text.push_back(decimalChar);
-    appendDigits(text, hundredths % 100, 2);
-    text += '"';
-    return text;
+    // At most three degree digits, two minute digits and seconds below 60: 14 characters.
+    char text[24];
+    char* end = std::copy(plain.degreeText.begin(), plain.degreeText.end(), text);
+    *end++ = '\xB0';
+    end = std::copy(plain.minuteText.begin(), plain.minuteText.end(), end);
+    *end++ = '\xB4';
+    end = writeDigits(end, hundredths / 100, 1);
+    *end++ = decimalChar;
+    end = writeDigits(end, hundredths % 100, 2);
+    *end++ = '"';
+    return std::string(text, end);
 }
 
 } // namespace

@@ -208,6 +208,12 @@ namespace {
 
 void appendNumber(std::string& out, int value, bool twoDigits)
 {
+    if (value >= 0 && value < 100) { // every hour, minute and second: no library call
+        const char digits[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+        const bool both = twoDigits || value >= 10;
+        out.append(both ? digits : digits + 1, both ? 2 : 1);
+        return;
+    }
     if (twoDigits && value < 10)
         out.push_back('0');
     out += std::to_string(value);

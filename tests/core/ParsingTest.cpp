@@ -110,6 +110,7 @@ TEST(Parsing, LongTimeFollowsTheFormat)
     core::RunOptions shortHours = german;
     shortHours.longTimeFormat = "h:mm:ss";
     EXPECT_EQ(core::formatLongTime(9 * 3600, shortHours), "9:00:00");
+    EXPECT_EQ(core::formatLongTime(13 * 3600 + 7, shortHours), "13:00:07");
 }
 
 } // namespace
