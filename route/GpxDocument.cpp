@@ -64,16 +64,20 @@ std::string degrees(long double value)
     return core::fixedText(value, 7);
 }
 
-// Appends <name>content</name>.
+// Appends <name>content</name>, grown once: a point line takes up to six of these.
 void appendElement(std::string& text, std::string_view name, std::string_view content)
 {
-    text += '<';
-    text += name;
-    text += '>';
-    text += content;
-    text += "</";
-    text += name;
-    text += '>';
+    const std::size_t start = text.size();
+    text.resize(start + 2 * name.size() + content.size() + 5);
+    char* at = text.data() + start;
+    *at++ = '<';
+    at = std::copy(name.begin(), name.end(), at);
+    *at++ = '>';
+    at = std::copy(content.begin(), content.end(), at);
+    *at++ = '<';
+    *at++ = '/';
+    at = std::copy(name.begin(), name.end(), at);
+    *at = '>';
 }
 
 std::string element(std::string_view name, std::string_view content)
@@ -83,9 +87,19 @@ std::string element(std::string_view name, std::string_view content)
     return text;
 }
 
+// Printable ASCII that XML takes as it is: the same bytes in Windows-1252 and UTF-8.
+bool isPlainXmlText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c <= 0x7E && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    });
+}
+
 // Windows-1252 text as escaped UTF-8; control characters, which XML does not allow, are dropped.
 std::string escapedCp1252(std::string_view text)
 {
+    if (isPlainXmlText(text)) // every point's info, mostly
+        return std::string(text);
     std::string kept;
     for (const char c : text)
         if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')

@@ -158,6 +158,28 @@ TEST(GpxDocument, EscapesNamesAndInfoAsUtf8)
     EXPECT_EQ(line.find("<ele>"), std::string::npos);
     EXPECT_EQ(line.find("<sat>"), std::string::npos);
     EXPECT_EQ(line.find("<hdop>"), std::string::npos);
+
+    // Plain printable text goes as it is; each character XML or UTF-8 treats otherwise does not.
+    const struct {
+        const char* info;
+        const char* description;
+    } infos[] = {{"1-T:12:00:00 K:50.0", "1-T:12:00:00 K:50.0"},
+                 {"a&b", "a&amp;b"},
+                 {"\"q'", "&quot;q&apos;"},
+                 {"tab\there", "tab\there"},
+                 {"del\x7F", "del\x7F"},
+                 {"\x80", "\xE2\x82\xAC"},
+                 {"\x1F", ""}};
+    for (const auto& [info, description] : infos) {
+        SCOPED_TRACE(info);
+        point.info = info;
+        const std::string withInfo = document.add(point);
+        if (*description == '\0') {
+            EXPECT_EQ(withInfo.find("<desc>"), std::string::npos) << withInfo;
+        } else {
+            EXPECT_NE(withInfo.find(std::string("<desc>") + description + "</desc>"), std::string::npos) << withInfo;
+        }
+    }
 }
 
 // Every kind of document the run writes: valid against the schema, and read back by a GPS tool
