@@ -207,7 +207,8 @@ TEST(OddInput, ALogRewoundOrLeftMidwayWhileReadAhead)
 
 // Memory that runs out while the log is read ahead (here on a line of 100 MB with no break after
 // a log's worth of lines) ends the run with the error, not with the route of the lines read so
-// far reported as done. The address-space limit this needs cannot be set under AddressSanitizer.
+// far reported as done. The address-space limit this needs cannot be set under the sanitizers,
+// which reserve their shadow memory up front.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(OddInput, MemoryRunningOutWhileReadingAheadFailsTheRun)
 {
