@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/NmeaReader.h"
+
 namespace kolvanto::cli {
 namespace {
 
@@ -143,6 +145,7 @@ void BlockReader::giveBack(LineBlock&& block)
         return; // grown for a long line, or the empty end
     }
     block.lines.clear();
+    block.packed.clear();
     const std::lock_guard lock(m_mutex);
     m_spare.push_back(std::move(block));
 }
@@ -210,6 +213,10 @@ LineBlock BlockReader::readBlock(std::string& carried, bool& atEnd)
             }
             block.bytes.resize(2 * block.bytes.size()); // a line longer than the block
         }
+    }
+    block.packed.reserve(block.lines.size());
+    for (const std::string_view line : block.lines) {
+        block.packed.push_back(core::packedSentenceFields(line));
     }
     block.last = atEnd;
     return block;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/SentenceFields.h"
+
 namespace kolvanto::cli {
 
 // A block of a log and its complete lines, as views into its bytes. A line never runs on into
@@ -17,14 +19,16 @@ namespace kolvanto::cli {
 struct LineBlock {
     std::string bytes;
     std::vector<std::string_view> lines;
+    // For each line, the split of the sentence a reader may take it for (core::packedSentenceFields).
+    std::vector<core::PackedFields> packed;
     bool last = false;   // no block follows
     bool failed = false; // reading failed here; the log ends with this block as at its end
 };
 
 // Reads a file ahead of the run, on a thread of its own: block after block, each split into its
-// lines, at most a few blocks ahead. So the copy from the kernel, a slow disk and the search for
-// line breaks cost the run no time where a second core is free, and memory holds a few blocks
-// however long the log. Lines end as route::splitLines ends them.
+// lines and their sentences into fields, at most a few blocks ahead. So the copy from the kernel,
+// a slow disk, the search for line breaks and the pass over each sentence's bytes cost the run no
+// time where a second core is free, and memory holds a few blocks however long the log. Lines end as route::splitLines ends them.
 class BlockReader {
 public:
     static constexpr std::size_t kBlockSize = 1 << 17;

@@ -125,7 +125,7 @@ bool LogFile::nextBlock()
     m_currentFirst += static_cast<int>(m_current.lines.size());
     m_before = std::move(m_current);
     m_current = std::move(next);
-    holdLines(m_current.lines, m_currentFirst);
+    holdLines(m_current.lines, m_currentFirst, m_current.packed);
     return true;
 }
 

@@ -166,13 +166,23 @@ namespace {
 // before its end is mostly framed as a whole: it is split as one, and framed with a search for its
 // first '*' only if the split met another '*' on the way.
 struct FramedFields {
-    FramedFields(std::string_view line, std::size_t wanted, const RunOptions& options)
-        : sentence(wholeLineFirst(line, options)), fields(checksumBody(sentence), wanted)
+    FramedFields(std::string_view line, std::size_t wanted, const RunOptions& options,
+                 const PackedFields* packed = nullptr)
+        : sentence(wholeLineFirst(line, options)), fields(split(line, sentence, wanted, packed))
     {
         if (options.gnssReading && fields.holdsStar()) {
             sentence = framedSentence(line);
             fields = SentenceFields(checksumBody(sentence), wanted);
         }
+    }
+
+    // The packed split is that of the whole line.
+    static SentenceFields split(std::string_view line, std::string_view sentence, std::size_t wanted,
+                                const PackedFields* packed)
+    {
+        if (packed != nullptr && !packed->empty() && sentence.size() == line.size())
+            return SentenceFields(checksumBody(sentence), *packed, wanted);
+        return SentenceFields(checksumBody(sentence), wanted);
     }
 
     static std::string_view wholeLineFirst(std::string_view line, const RunOptions& options)
@@ -195,6 +205,14 @@ bool namesKind(std::string_view sentence, std::string_view kind, const RunOption
 }
 
 } // namespace
+
+PackedFields packedSentenceFields(std::string_view line)
+{
+    const bool named = kindAtThree(line, "GGA") || kindAtThree(line, "VTG");
+    if (!named || line[0] != '$' || line[line.size() - 3] != '*')
+        return {};
+    return PackedFields(checksumBody(line));
+}
 
 std::optional<RmcStamp> rmcStamp(std::string_view line, const RunOptions& options)
 {
@@ -221,12 +239,12 @@ NmeaReader::NmeaReader(GpsFix& fix, const RunOptions& options, ErrorReporter& re
 {
 }
 
-ReadResult NmeaReader::readGga(std::string_view line, int index)
+ReadResult NmeaReader::readGga(std::string_view line, int index, const PackedFields* packed)
 {
     copyField(m_fix.latitudeDecimal, "0");
     copyField(m_fix.longitudeDecimal, "0");
     m_decimalTextsDue = false;
-    const FramedFields framed(line, 10, m_options); // up to the altitude
+    const FramedFields framed(line, 10, m_options, packed); // up to the altitude
     const std::string_view sentence = framed.sentence;
     const SentenceFields& fields = framed.fields;
     if (!endsInChecksum(sentence, fields.checksum()))
@@ -356,9 +374,9 @@ void NmeaReader::storePositionTexts(bool south, bool west)
     m_fix.longitude = west ? -longitude.value : longitude.value;
 }
 
-ReadResult NmeaReader::readVtg(std::string_view line, int index)
+ReadResult NmeaReader::readVtg(std::string_view line, int index, const PackedFields* packed)
 {
-    const FramedFields framed(line, 9, m_options); // up to the RMC course
+    const FramedFields framed(line, 9, m_options, packed); // up to the RMC course
     const std::string_view sentence = framed.sentence;
     const SentenceFields& fields = framed.fields;
     if (!endsInChecksum(sentence, fields.checksum()))

@@ -8,6 +8,7 @@
 
 #include "core/GpsFix.h"
 #include "core/RunOptions.h"
+#include "core/SentenceFields.h"
 
 namespace kolvanto::core {
 
@@ -50,13 +51,14 @@ public:
     // $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
     // Taken when the line passed both checks and its fields were stored, whatever the fix quality.
     // Every GGA reading, taken or not, starts by setting both decimal texts to "0".
-    ReadResult readGga(std::string_view line, int index);
+    // packed: the split of the line (packedSentenceFields), where the caller has it.
+    ReadResult readGga(std::string_view line, int index, const PackedFields* packed = nullptr);
 
     // $GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48
     // In place of VTG:
     // $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A
     // course from field 8, speed from the knots of field 7 (kmhFromKnots).
-    ReadResult readVtg(std::string_view line, int index);
+    ReadResult readVtg(std::string_view line, int index, const PackedFields* packed = nullptr);
 
     // The coordinate texts of the fix (decimal degrees and degrees, minutes and seconds) are made
     // only when asked for: most fixes never become a point. Until then the fix holds the texts of
@@ -94,6 +96,11 @@ inline bool namesGgaOrVtg(std::string_view line)
     const std::string_view name = line.substr(0, 6);
     return name == "$GPGGA" || name == "$GPVTG";
 }
+
+// The split of a line that a reader may take from end to end as its sentence: '$', a GGA or VTG
+// name at the third character, and a '*' three characters before the end; empty for every other
+// line and for a long one. Made ahead of the readers, where the log is read.
+PackedFields packedSentenceFields(std::string_view line);
 
 // The GNSS reading's sentence of a line: from the first '$' up to and including the two
 // characters after the first '*' behind it; with no such '*' or fewer than two characters after

@@ -8,10 +8,9 @@
 #include <bit>
 
 namespace kolvanto::core {
-
-#ifdef __SSE2__
 namespace {
 
+#ifdef __SSE2__
 // The exclusive or of the sixteen bytes.
 std::uint8_t foldedBytes(__m128i bytes)
 {
@@ -23,20 +22,29 @@ std::uint8_t foldedBytes(__m128i bytes)
     wide ^= wide >> 8;
     return static_cast<std::uint8_t>(wide & 0xFF);
 }
-
-} // namespace
 #endif
 
-SentenceFields::SentenceFields(std::string_view body, std::size_t wanted) : m_body(body)
+// What one pass over a text gives besides its commas.
+struct SplitSums {
+    std::size_t commaCount = 0;
+    std::uint8_t checksum = 0;
+    bool holdsStar = false;
+};
+
+// One pass over a text: its checksum, whether it holds a '*', and into commas the places of its
+// first commas, at least SentenceFields::kMaxFields of them where it has them (commas holds twice
+// as many).
+template <typename Offset> SplitSums split(std::string_view body, Offset* commas)
 {
     // The commas of sixteen bytes at a time, as a bit mask: a byte loop with a branch per byte
     // was the readers' largest cost. The same sixteen bytes go into the checksum. Every comma of a
     // step is noted while fewer than kMaxFields are; the fields are cut from them when asked for.
     // The count kept in a local, which the compiler holds in a register.
+    constexpr std::size_t kMaxFields = SentenceFields::kMaxFields;
     std::size_t count = 0;
     std::size_t i = 0;
     std::uint8_t sum = 0;
-    const auto noteComma = [&](std::size_t at) { m_commas[count++] = at; };
+    const auto noteComma = [&](std::size_t at) { commas[count++] = static_cast<Offset>(at); };
 #ifdef __SSE2__
     const __m128i comma = _mm_set1_epi8(',');
     const __m128i star = _mm_set1_epi8('*');
@@ -49,9 +57,9 @@ SentenceFields::SentenceFields(std::string_view body, std::size_t wanted) : m_bo
         stars = _mm_or_si128(stars, _mm_cmpeq_epi8(bytes, star));
         if (count >= kMaxFields)
             return;
-        for (auto commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma))); commas != 0;
-             commas &= commas - 1)
-            noteComma(at + static_cast<std::size_t>(std::countr_zero(commas)));
+        for (auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma))); found != 0;
+             found &= found - 1)
+            noteComma(at + static_cast<std::size_t>(std::countr_zero(found)));
     };
     const __m128i allLanes = _mm_set1_epi8(-1);
     for (; i + 16 <= body.size(); i += 16)
@@ -75,11 +83,32 @@ SentenceFields::SentenceFields(std::string_view body, std::size_t wanted) : m_bo
         if (body[i] == ',' && count < kMaxFields)
             noteComma(i);
     }
-    m_commaCount = count;
+    return {count, sum, holdsStar};
+}
+
+} // namespace
+
+SentenceFields::SentenceFields(std::string_view body, std::size_t wanted) : m_body(body)
+{
+    const SplitSums whole = split(body, m_commas.data());
+    m_commaCount = whole.commaCount;
     // The fields: one more than the commas, at most those wanted; the last runs to its comma.
-    m_count = std::min(count + 1, std::clamp<std::size_t>(wanted, 1, kMaxFields));
-    m_checksum = sum;
-    m_holdsStar = holdsStar;
+    m_count = std::min(whole.commaCount + 1, std::clamp<std::size_t>(wanted, 1, kMaxFields));
+    m_checksum = whole.checksum;
+    m_holdsStar = whole.holdsStar;
+}
+
+PackedFields::PackedFields(std::string_view body)
+{
+    if (body.size() > kMaxBody)
+        return;
+    std::array<std::uint8_t, 2 * SentenceFields::kMaxFields> commas;
+    const SplitSums whole = split(body, commas.data());
+    std::copy_n(commas.begin(), m_commas.size(), m_commas.begin());
+    m_commaCount = static_cast<std::uint8_t>(std::min(whole.commaCount, SentenceFields::kMaxFields));
+    m_checksum = whole.checksum;
+    m_holdsStar = whole.holdsStar;
+    m_made = true;
 }
 
 } // namespace kolvanto::core

@@ -13,11 +13,16 @@ namespace kolvanto::core {
 // split no further. The fields kept are the same whatever the number wanted. The checksum of the
 // whole text is taken in the same pass: a reader needs both, and one pass over the bytes costs
 // less than two.
+class PackedFields;
+
 class SentenceFields {
 public:
     static constexpr std::size_t kMaxFields = 16;
 
     explicit SentenceFields(std::string_view body, std::size_t wanted = kMaxFields);
+    // The same fields from the packed split of the same body (not empty), without a pass over it.
+    // Inline, so that only the commas of the fields wanted are unpacked.
+    SentenceFields(std::string_view body, const PackedFields& packed, std::size_t wanted = kMaxFields);
 
     std::string_view operator[](std::size_t n) const
     {
@@ -49,5 +54,38 @@ private:
     std::uint8_t m_checksum = 0;
     bool m_holdsStar = false;
 };
+
+// The split of a short sentence in a few bytes: made where the log is read, on the thread that
+// reads it ahead, and made back into the same SentenceFields where a reader takes the sentence,
+// so that the pass over its bytes costs the run no time.
+class PackedFields {
+public:
+    static constexpr std::size_t kMaxBody = 255;
+
+    // Empty: no split.
+    PackedFields() = default;
+    // The split of the body; empty where the body is longer than kMaxBody.
+    explicit PackedFields(std::string_view body);
+
+    bool empty() const { return !m_made; }
+
+private:
+    friend class SentenceFields;
+    std::array<std::uint8_t, SentenceFields::kMaxFields> m_commas{};
+    std::uint8_t m_commaCount = 0; // at most kMaxFields: a field never ends at a comma after those
+    std::uint8_t m_checksum = 0;
+    bool m_holdsStar = false;
+    bool m_made = false;
+};
+
+inline SentenceFields::SentenceFields(std::string_view body, const PackedFields& packed, std::size_t wanted)
+    : m_body(body), m_commaCount(packed.m_commaCount), m_checksum(packed.m_checksum), m_holdsStar(packed.m_holdsStar)
+{
+    const std::size_t kept = wanted < 1 ? 1 : wanted > kMaxFields ? kMaxFields : wanted;
+    // Field n ends at comma n, and only the fields below `kept` are read.
+    for (std::size_t i = 0; i < kept; ++i)
+        m_commas[i] = packed.m_commas[i];
+    m_count = m_commaCount + 1 < kept ? m_commaCount + 1 : kept;
+}
 
 } // namespace kolvanto::core

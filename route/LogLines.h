@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SentenceFields.h"
+
 namespace kolvanto::route {
 
 // The lines of a log text, as views into it: CR LF, a lone CR and a lone LF each end a line, and
@@ -43,16 +45,28 @@ public:
         return fetchLine(index);
     }
 
+    // The split of the line at index made where the source read it (core::packedSentenceFields),
+    // for a line among those it holds; nothing for the others. Valid as the views of lineIfPresent.
+    const core::PackedFields* heldPackedFields(int index) const
+    {
+        const auto at = static_cast<std::size_t>(index - m_heldFirst);
+        if (index < m_heldFirst || at >= m_heldPacked.size())
+            return nullptr;
+        return &m_heldPacked[at];
+    }
+
     // Back to the first line, for a second pass over the log.
     virtual void rewind() = 0;
 
 protected:
-    // Names the lines the source holds in memory now, the first of them at index first; they must
-    // stay as they are until the source names others or changes them.
-    void holdLines(std::span<const std::string_view> lines, int first)
+    // Names the lines the source holds in memory now, the first of them at index first, and the
+    // splits it made of them (one for each line, or none); they must stay as they are until the
+    // source names others or changes them.
+    void holdLines(std::span<const std::string_view> lines, int first, std::span<const core::PackedFields> packed = {})
     {
         m_held = lines;
         m_heldFirst = first;
+        m_heldPacked = packed;
     }
 
     // lineIfPresent for a line outside those held.
@@ -66,6 +80,7 @@ protected:
 private:
     std::span<const std::string_view> m_held;
     int m_heldFirst = 0;
+    std::span<const core::PackedFields> m_heldPacked; // empty, or one for each line held
 };
 
 // The lines held in memory as views (the window's log, tests).

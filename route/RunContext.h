@@ -65,7 +65,7 @@ public:
             m_reader.passOverGga();
             return core::ReadResult::Refused;
         }
-        const core::ReadResult read = m_reader.readGga(text, index);
+        const core::ReadResult read = m_reader.readGga(text, index, m_log.heldPackedFields(index));
         // A GGA line is no RMC line, so the stamps read so far are those of the lines before it.
         if (read == core::ReadResult::Taken) {
             m_stamps.mark();
@@ -79,7 +79,7 @@ public:
         const std::string_view text = line(index);
         if (passOver(text, m_reader.readsRmcInPlaceOfVtg() ? "RMC" : "VTG"))
             return core::ReadResult::Refused;
-        return m_reader.readVtg(text, index);
+        return m_reader.readVtg(text, index, m_log.heldPackedFields(index));
     }
 
     // Shows an Abort/Ignore box: prefix, index, " erkannt", CR, the line's text. True on Abort.

@@ -157,10 +157,13 @@ void SelectionRules::writeDistancePoint()
 {
     const core::GpsFix& fix = m_context.fix();
     const core::RuleSettings& rules = m_context.rules();
-    const int distance = distanceFromLastPoint();
-    if (fix.speed <= rules.distanceMaxSpeed && distance > rules.minimumDistance)
-        writePoint(distance, PointReason::Distance,
-                   [&] { return distanceInfo(m_state.pointNumber, fix, distance, m_state.distanceFromRef); });
+    // The speed first: the distance takes sines.
+    if (fix.speed <= rules.distanceMaxSpeed) {
+        const int distance = distanceFromLastPoint();
+        if (distance > rules.minimumDistance)
+            writePoint(distance, PointReason::Distance,
+                       [&] { return distanceInfo(m_state.pointNumber, fix, distance, m_state.distanceFromRef); });
+    }
     m_state.distanceRefLatitude = fix.latitude;
     m_state.distanceRefLongitude = fix.longitude;
 }
@@ -179,10 +182,13 @@ void SelectionRules::writeTurnPoint()
 {
     const core::GpsFix& fix = m_context.fix();
     const core::RuleSettings& rules = m_context.rules();
-    const int distance = distanceFromLastPoint();
-    if (fix.speed >= rules.turnMinSpeed && distance > rules.minimumDistance)
-        writePoint(distance, PointReason::Direction,
-                   [&] { return turnInfo(m_state.pointNumber, fix, distance, m_state.turnSize); });
+    // The speed first, as for a distance point: most turns are taken slowly.
+    if (fix.speed >= rules.turnMinSpeed) {
+        const int distance = distanceFromLastPoint();
+        if (distance > rules.minimumDistance)
+            writePoint(distance, PointReason::Direction,
+                       [&] { return turnInfo(m_state.pointNumber, fix, distance, m_state.turnSize); });
+    }
     m_state.refCourse = currentCourse();
     m_refDegrees.reset();
 }

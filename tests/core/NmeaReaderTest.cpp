@@ -682,6 +682,65 @@ TEST(NamesGgaOrVtg, LooksAtTheFirstSixCharacters)
 
 // A line the GNSS shortcut passes over must be one the reader of that kind refuses, whatever
 // its frame.
+// The split made where the log is read ahead is made only for a line read from end to end as a
+// GGA or VTG sentence, and a reader given it reads the line exactly as one that splits the line
+// itself: the same answer, the same report, the same fix, in both readings.
+TEST(PackedSentenceFields, ReadAsTheLineItself)
+{
+    const std::string gga = sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    const std::string vtg = sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K");
+    std::string badChecksum = gga;
+    badChecksum.back() = badChecksum.back() == '0' ? '1' : '0';
+    struct Row {
+        std::string line;
+        bool packed;
+    };
+    const Row rows[] = {
+        {gga, true},
+        {vtg, true},
+        {badChecksum, true},
+        {sentence("GNGGA,101112,4807.038,N,01131.5,E,4,12,0.6,545.4,M,46.9,M,,"), true},
+        {sentence("GNGGA,101112,4807.038,N,01131.5,E,4,12*0.6,545.4,M,46.9,M,,"), true}, // framed at its first '*'
+        {vtg + "*00", true},                                                             // its body holds a star
+        {"NMEA," + gga + ",1690549432000", false},
+        {sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"), false},
+        {sentence("GPGGA,123519," + std::string(250, '1') + ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), false},
+        {"$GPGGA*00", true},
+    };
+    for (const bool gnss : {false, true}) {
+        core::RunOptions options;
+        options.gnssReading = gnss;
+        options.showErrors = true;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.line << (gnss ? " GNSS" : ""));
+            const core::PackedFields packed = core::packedSentenceFields(row.line);
+            EXPECT_EQ(!packed.empty(), row.packed);
+            core::GpsFix plainFix;
+            core::GpsFix packedFix;
+            ScriptedReporter plainReports;
+            ScriptedReporter packedReports;
+            core::NmeaReader plain(plainFix, options, plainReports);
+            core::NmeaReader withPacked(packedFix, options, packedReports);
+            // What a reading gave: its answer or its error.
+            const auto outcome = [](const auto& read) {
+                try {
+                    return std::to_string(static_cast<int>(read()));
+                } catch (const core::ConversionError& error) {
+                    return std::string(error.what());
+                }
+            };
+            EXPECT_EQ(outcome([&] { return withPacked.readGga(row.line, 3, &packed); }),
+                      outcome([&] { return plain.readGga(row.line, 3); }));
+            EXPECT_EQ(outcome([&] { return withPacked.readVtg(row.line, 4, &packed); }),
+                      outcome([&] { return plain.readVtg(row.line, 4); }));
+            withPacked.completeFix();
+            plain.completeFix();
+            EXPECT_EQ(packedFix, plainFix);
+            EXPECT_EQ(packedReports.shown, plainReports.shown);
+        }
+    }
+}
+
 TEST(NamesGnssSentence, PassesOverOnlyWhatTheReaderRefuses)
 {
     struct Row {

@@ -113,5 +113,31 @@ TEST(SentenceFields, FieldsAndChecksumAtEveryLength)
     EXPECT_EQ(SentenceFields("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K").checksum(), 0x48);
 }
 
+// The split packed where the log is read gives back the very fields, checksum and star note of a
+// split made where the sentence is read: at every length up to the longest body packed, with
+// commas and stars at every place and more than sixteen fields, however few are wanted.
+TEST(PackedFields, UnpackToTheSameSplit)
+{
+    std::string body;
+    for (std::size_t length = 0; length <= PackedFields::kMaxBody; ++length) {
+        const PackedFields packed(body);
+        ASSERT_FALSE(packed.empty()) << length;
+        for (std::size_t wanted = 1; wanted <= SentenceFields::kMaxFields; ++wanted) {
+            SCOPED_TRACE(testing::Message() << length << " " << wanted);
+            const SentenceFields made(body, wanted);
+            const SentenceFields unpacked(body, packed, wanted);
+            EXPECT_EQ(fieldsOf(unpacked), fieldsOf(made));
+            EXPECT_EQ(unpacked[wanted], "");
+            EXPECT_EQ(unpacked.checksum(), made.checksum());
+            EXPECT_EQ(unpacked.holdsStar(), made.holdsStar());
+        }
+        body.push_back(length % 3 == 1 || length % 11 == 0 ? ','
+                       : length % 29 == 5                  ? '*'
+                                                           : static_cast<char>(0x41 + length * 37 % 190));
+    }
+    EXPECT_TRUE(PackedFields(body).empty()); // one byte longer than kMaxBody: split where it is read
+    EXPECT_TRUE(PackedFields().empty());
+}
+
 } // namespace
 } // namespace kolvanto::core
