@@ -58,7 +58,7 @@ public:
     }
 
     // The GGA and VTG readers on the line at index.
-    core::ReadResult readGga(int index)
+    [[gnu::always_inline]] core::ReadResult readGga(int index)
     {
         const std::string_view text = line(index);
         if (passOver(text, "GGA")) {
@@ -74,7 +74,7 @@ public:
         return read;
     }
 
-    core::ReadResult readVtg(int index)
+    [[gnu::always_inline]] core::ReadResult readVtg(int index)
     {
         const std::string_view text = line(index);
         if (passOver(text, m_reader.readsRmcInPlaceOfVtg() ? "RMC" : "VTG"))
