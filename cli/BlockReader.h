@@ -28,7 +28,8 @@ struct LineBlock {
 // Reads a file ahead of the run, on a thread of its own: block after block, each split into its
 // lines and their sentences into fields, at most a few blocks ahead. So the copy from the kernel,
 // a slow disk, the search for line breaks and the pass over each sentence's bytes cost the run no
-// time where a second core is free, and memory holds a few blocks however long the log. Lines end as route::splitLines ends them.
+// time where a second core is free, and memory holds a few blocks however long the log. Lines end
+// as route::splitLines ends them.
 class BlockReader {
 public:
     static constexpr std::size_t kBlockSize = 1 << 17;
