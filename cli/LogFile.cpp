@@ -157,8 +157,8 @@ std::optional<std::string_view> LogFile::fetchLine(int index)
 
 void LogFile::rewind()
 {
-    if (m_currentFirst == 0 && m_current.last) {
-        return; // the whole log is one block
+    if (m_currentFirst == 0) {
+        return; // still in the first block, which holds the first line on: the reader reads on
     }
     startReading();
     nextBlock();

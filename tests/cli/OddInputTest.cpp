@@ -176,8 +176,9 @@ TEST(OddInput, LinesAcrossBlocksAsTheWindowSplitsThem)
 }
 
 // The blocks are read ahead on a thread of their own: a log left or rewound while that thread
-// waits with blocks to hand over gives the same lines again from its start, and one left after
-// its first line ends without waiting for the rest.
+// waits with blocks to hand over gives the same lines again from its start, whether rewound in
+// its first block (as the GNSS reading's look for a VTG sentence mostly ends) or further on, and
+// one left after its first line ends without waiting for the rest.
 TEST(OddInput, ALogRewoundOrLeftMidwayWhileReadAhead)
 {
     test::TempFolder folder;
@@ -190,14 +191,17 @@ TEST(OddInput, ALogRewoundOrLeftMidwayWhileReadAhead)
     const std::vector<std::string_view> expected = route::splitLines(bytes);
     const int middle = static_cast<int>(expected.size() / 2);
 
-    LogFile log(path);
-    ASSERT_TRUE(log.hasLine(middle));
-    EXPECT_EQ(log.line(middle), expected[static_cast<std::size_t>(middle)]);
-    log.rewind();
-    int lines = 0;
-    for (; log.hasLine(lines); ++lines)
-        ASSERT_EQ(log.line(lines), expected[static_cast<std::size_t>(lines)]) << "line " << lines;
-    EXPECT_EQ(static_cast<std::size_t>(lines), expected.size());
+    for (const int rewoundAt : {5, middle}) {
+        SCOPED_TRACE(rewoundAt);
+        LogFile log(path);
+        ASSERT_TRUE(log.hasLine(rewoundAt));
+        EXPECT_EQ(log.line(rewoundAt), expected[static_cast<std::size_t>(rewoundAt)]);
+        log.rewind();
+        int lines = 0;
+        for (; log.hasLine(lines); ++lines)
+            ASSERT_EQ(log.line(lines), expected[static_cast<std::size_t>(lines)]) << "line " << lines;
+        EXPECT_EQ(static_cast<std::size_t>(lines), expected.size());
+    }
 
     for (int left = 0; left < 20; ++left) {
         LogFile early(path);
