@@ -7,14 +7,14 @@
 
 namespace kolvanto::core {
 
+class PackedFields;
+
 // The fields of a sentence: the text the checksum covers, split at every comma. Field 0 is the
 // sentence name; a field the sentence does not have reads as empty. At most `wanted` fields
 // (kMaxFields at most) are kept: the last of them runs to the next comma, and what follows it is
 // split no further. The fields kept are the same whatever the number wanted. The checksum of the
 // whole text is taken in the same pass: a reader needs both, and one pass over the bytes costs
 // less than two.
-class PackedFields;
-
 class SentenceFields {
 public:
     static constexpr std::size_t kMaxFields = 16;

@@ -45,6 +45,13 @@ public:
         return fetchLine(index);
     }
 
+    // Whether the line at index is among those the source holds (holdLines): hasLine without a
+    // call through the source for them.
+    bool holds(int index) const
+    {
+        return index >= m_heldFirst && static_cast<std::size_t>(index - m_heldFirst) < m_held.size();
+    }
+
     // The split of the line at index made where the source read it (core::packedSentenceFields),
     // for a line among those it holds; nothing for the others. Valid as the views of lineIfPresent.
     const core::PackedFields* heldPackedFields(int index) const

@@ -33,8 +33,11 @@ public:
                std::vector<std::string>& listing, ListingSink* sink, RouteHost& host, std::string_view logName = {});
 
     // Whether the log has a line at index. A line once read stays in the log for the run, so
-    // only lines beyond those are asked of the log.
-    bool hasLine(int index) { return (index >= 0 && index <= m_furthestPresentLine) || m_log.hasLine(index); }
+    // only lines beyond those and beyond the ones it holds in memory are asked of the log.
+    bool hasLine(int index)
+    {
+        return (index >= 0 && index <= m_furthestPresentLine) || m_log.holds(index) || m_log.hasLine(index);
+    }
 
     // The log line at index; the index after the last line gives an empty text. Lines are asked
     // for in order (see LogSource). Inline, as the two readers below: a run asks them of every line.
