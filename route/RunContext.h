@@ -60,7 +60,8 @@ public:
         return *present;
     }
 
-    // The GGA and VTG readers on the line at index.
+    // The GGA and VTG readers on the line at index. Always inlined into the loop over the lines,
+    // which calls them for nearly every line: the compiler no longer did so by itself.
     [[gnu::always_inline]] core::ReadResult readGga(int index)
     {
         const std::string_view text = line(index);
