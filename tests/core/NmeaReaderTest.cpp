@@ -680,8 +680,6 @@ TEST(NamesGgaOrVtg, LooksAtTheFirstSixCharacters)
     EXPECT_FALSE(core::namesGgaOrVtg(""));
 }
 
-// A line the GNSS shortcut passes over must be one the reader of that kind refuses, whatever
-// its frame.
 // The split made where the log is read ahead is made only for a line read from end to end as a
 // GGA or VTG sentence, and a reader given it reads the line exactly as one that splits the line
 // itself: the same answer, the same report, the same fix, in both readings.
@@ -741,6 +739,8 @@ TEST(PackedSentenceFields, ReadAsTheLineItself)
     }
 }
 
+// A line the GNSS shortcut passes over must be one the reader of that kind refuses, whatever
+// its frame.
 TEST(NamesGnssSentence, PassesOverOnlyWhatTheReaderRefuses)
 {
     struct Row {
