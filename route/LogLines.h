@@ -39,27 +39,22 @@ public:
     // those the source holds (holdLines) is answered here, without a call through the source.
     std::optional<std::string_view> lineIfPresent(int index)
     {
-        const auto at = static_cast<std::size_t>(index - m_heldFirst);
-        if (index >= m_heldFirst && at < m_held.size())
-            return m_held[at];
+        if (holds(index))
+            return m_held[heldPlace(index)];
         return fetchLine(index);
     }
 
     // Whether the line at index is among those the source holds (holdLines): hasLine without a
     // call through the source for them.
-    bool holds(int index) const
-    {
-        return index >= m_heldFirst && static_cast<std::size_t>(index - m_heldFirst) < m_held.size();
-    }
+    bool holds(int index) const { return index >= m_heldFirst && heldPlace(index) < m_held.size(); }
 
     // The split of the line at index made where the source read it (core::packedSentenceFields),
     // for a line among those it holds; nothing for the others. Valid as the views of lineIfPresent.
     const core::PackedFields* heldPackedFields(int index) const
     {
-        const auto at = static_cast<std::size_t>(index - m_heldFirst);
-        if (index < m_heldFirst || at >= m_heldPacked.size())
+        if (!holds(index) || m_heldPacked.empty())
             return nullptr;
-        return &m_heldPacked[at];
+        return &m_heldPacked[heldPlace(index)];
     }
 
     // Back to the first line, for a second pass over the log.
@@ -85,6 +80,9 @@ protected:
     }
 
 private:
+    // The place of a held line among those held.
+    std::size_t heldPlace(int index) const { return static_cast<std::size_t>(index - m_heldFirst); }
+
     std::span<const std::string_view> m_held;
     int m_heldFirst = 0;
     std::span<const core::PackedFields> m_heldPacked; // empty, or one for each line held

@@ -1,7 +1,5 @@
 #include "route/RmcStampTrail.h"
 
-#include <cstring>
-
 namespace kolvanto::route {
 
 // Only a line that names an RMC sentence can give a stamp (see core::rmcStamp).
@@ -11,13 +9,7 @@ void RmcStampTrail::keep(std::string_view line)
         forgetLines();
     if (m_count == m_lines.size())
         m_lines.emplace_back();
-    // The string keeps its buffer from line to line, and mostly its length: then the bytes are
-    // copied over the old ones, without the library's general assignment.
-    std::string& kept = m_lines[m_count++];
-    if (kept.size() == line.size())
-        std::memcpy(kept.data(), line.data(), line.size());
-    else
-        kept.assign(line);
+    m_lines[m_count++].assign(line); // the string keeps its buffer from line to line
 }
 
 void RmcStampTrail::mark()
