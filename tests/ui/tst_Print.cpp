@@ -65,27 +65,46 @@ QString texts(const QList<PrintedLine>& lines)
     return joined.join(u'|');
 }
 
-// The width of blanks in a memo's font as printed, in points.
-double blanksWidth(const kolvanto::ui::MemoEdit& memo, int blanks)
+// The width of a text in a memo's font as printed, in points.
+double printedWidth(const kolvanto::ui::MemoEdit& memo, const QString& text)
 {
     QFont font = memo.font();
     font.setPointSizeF(font.pixelSize() * 72.0 / memo.logicalDpiY());
     // Measured at a printer's resolution, where rounding to whole pixels costs nothing.
     QPdfWriter device(QStringLiteral("/dev/null"));
     device.setResolution(1200);
-    return QFontMetricsF(font, &device).horizontalAdvance(QString(blanks, QLatin1Char(' '))) * 72.0 / 1200.0;
+    return QFontMetricsF(font, &device).horizontalAdvance(text) * 72.0 / 1200.0;
+}
+
+double blanksWidth(const kolvanto::ui::MemoEdit& memo, int blanks)
+{
+    return printedWidth(memo, QString(blanks, QLatin1Char(' ')));
 }
 
 // The tests that read no printout back, and run without pdftotext.
 const QList<QByteArray> kWithoutReading{"emptyMemoWarnsWithoutDialog", "cancelledDialogPrintsNothing",
                                         "printerThatCannotStartShowsErrorBox", "realDialogOffersPrintToFileOnly"};
 
-// The left edge of the printable area of a page printed to a PDF, in points.
-double printableLeft()
+// The printable area of a page printed to a PDF, in points.
+QRectF printableArea()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    return printer.pageLayout().paintRect(QPageLayout::Point).left();
+    return printer.pageLayout().paintRect(QPageLayout::Point);
+}
+
+double printableLeft()
+{
+    return printableArea().left();
+}
+
+// A failure message naming each printed line with where it starts and ends.
+QByteArray described(const QList<PrintedLine>& lines)
+{
+    QString text;
+    for (const PrintedLine& line : lines)
+        text += QStringLiteral("\n  %1..%2 '%3'").arg(line.left).arg(line.right).arg(line.text);
+    return text.toUtf8();
 }
 
 } // namespace
@@ -103,6 +122,8 @@ private slots:
     void cancelledDialogPrintsNothing();
     void focusedLogIsPrintedBehindMargin();
     void longLineContinuesOnNextLine();
+    void longLineBreaksBetweenWords();
+    void wordWiderThanPageBreaksWhereThePageEnds();
     void oneLineMemoPrintsOnePage();
     void fullPageContinuesOnNextPage();
     void withoutFocusTheLastFocusedMemoPrints();
@@ -213,7 +234,8 @@ void PrintTest::focusedLogIsPrintedBehindMargin()
     }
 }
 
-// A line wider than the page goes on at the left edge of the next line; nothing is lost.
+// A line wider than the page, without blanks, goes on behind the same margin on the next lines,
+// each line filled to the right edge; nothing is lost.
 void PrintTest::longLineContinuesOnNextLine()
 {
     QString longLine;
@@ -222,7 +244,7 @@ void PrintTest::longLineContinuesOnNextLine()
     open({}, {QStringLiteral("kurz"), longLine, QStringLiteral("danach")});
     focus(m_window->listing());
     const QList<PrintedLine> lines = printed();
-    QVERIFY2(lines.size() >= 4, qPrintable(texts(lines)));
+    QVERIFY2(lines.size() >= 4, described(lines));
     QCOMPARE(lines.constFirst().text, QStringLiteral("kurz"));
     QCOMPARE(lines.constLast().text, QStringLiteral("danach"));
     QString rejoined;
@@ -231,9 +253,70 @@ void PrintTest::longLineContinuesOnNextLine()
         QVERIFY(lines[i].top > lines[i - 1].top);
     }
     QCOMPARE(rejoined, longLine);
-    QCOMPARE(lines[1].left, lines[0].left);
-    QVERIFY2(lines[2].left < lines[1].left - blanksWidth(*m_window->listing(), 30),
-             qPrintable(QString::number(lines[2].left)));
+    const double right = printableArea().right();
+    const double widest = printedWidth(*m_window->listing(), QStringLiteral("0"));
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        QVERIFY2(qAbs(lines[i].left - lines[0].left) < 0.5, described(lines));
+        QVERIFY2(lines[i].right <= right + 0.5, described(lines));
+        if (i + 2 < lines.size()) // a full line: the next character would not have fitted
+            QVERIFY2(lines[i].right + widest > right - 0.5, described(lines));
+    }
+}
+
+// A line with blanks breaks between its words: every printed line holds whole words, starts
+// behind the margin, and the first word of the next line would not have fitted behind its last.
+void PrintTest::longLineBreaksBetweenWords()
+{
+    QString sentence;
+    for (int i = 1; i <= 12; ++i)
+        sentence += QStringLiteral("%1-T:124019 D:%2 M3687K:048,9 Halt von 10:15:00 bis 10:22:30 UTC, %1 Minuten ")
+                        .arg(i)
+                        .arg(i * 317);
+    sentence = sentence.trimmed();
+    open({}, {sentence, QStringLiteral("danach")});
+    focus(m_window->listing());
+    const QList<PrintedLine> lines = printed();
+    QVERIFY2(lines.size() >= 4, described(lines));
+    QCOMPARE(lines.constLast().text, QStringLiteral("danach"));
+    QStringList printedWords;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        printedWords << lines[i].text;
+    QCOMPARE(printedWords.join(u' '), sentence);
+
+    const double left = printableLeft() + blanksWidth(*m_window->listing(), 32);
+    const double right = printableArea().right();
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        QVERIFY2(qAbs(lines[i].left - left) < 1.0, described(lines));
+        QVERIFY2(lines[i].right <= right + 0.5, described(lines));
+        if (i + 2 < lines.size()) {
+            const QString nextWord = lines[i + 1].text.section(u' ', 0, 0);
+            QVERIFY2(lines[i].right + printedWidth(*m_window->listing(), u' ' + nextWord) > right - 0.5,
+                     described(lines) + "\nbroken before " + nextWord.toUtf8());
+        }
+    }
+}
+
+// A word wider than the page, between short ones: the short word before it keeps its line, the
+// long one fills whole lines behind the margin, and the text after it follows on.
+void PrintTest::wordWiderThanPageBreaksWhereThePageEnds()
+{
+    const QString word =
+        QStringLiteral("$GPGSV,3,1,12,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45*75").repeated(4);
+    const QString line = QStringLiteral("kurz ") + word + QStringLiteral(" ende");
+    open({}, {line});
+    focus(m_window->listing());
+    const QList<PrintedLine> lines = printed();
+    QVERIFY2(lines.size() >= 4, described(lines));
+    QCOMPARE(lines.constFirst().text, QStringLiteral("kurz"));
+    QString rest;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        rest += lines[i].text;
+        QVERIFY2(qAbs(lines[i].left - lines[0].left) < 0.5, described(lines));
+    }
+    // "ende" follows the word's last piece on its line, or on the next one when it does not fit.
+    QCOMPARE(rest.remove(u' '), word + QStringLiteral("ende"));
+    QVERIFY2(lines[1].right + printedWidth(*m_window->listing(), QStringLiteral("$")) > printableArea().right() - 0.5,
+             described(lines));
 }
 
 void PrintTest::oneLineMemoPrintsOnePage()

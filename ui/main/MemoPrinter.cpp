@@ -5,6 +5,9 @@
 #include <QPrinter>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <limits>
+
 #include "ui/dialogs/ApplicationError.h"
 #include "ui/dialogs/DialogSeam.h"
 #include "ui/widgets/MemoEdit.h"
@@ -16,6 +19,9 @@ namespace {
 
 // Every printed line stands behind this many blanks, a margin as wide as they are in the memo's font.
 constexpr int kMarginBlanks = 32;
+// A printed line is measured from at most this many characters: no page holds more on one line,
+// and a line of the memo many times as long is not measured again whole for every printed line.
+constexpr qsizetype kMeasuredLength = 4096;
 
 BoxRequest noTextWarning()
 {
@@ -53,13 +59,23 @@ QFont printFont(const MemoEdit& memo)
     return font;
 }
 
-// Lines written one below the other from the top left of the printable area, each continued on
-// the next line where it is wider than the page, with a new page when the page is full.
+// The margin's width on the page: the blanks in the printer's font, but at most half the printable
+// width, so that every line still has room on a page narrower than the margin.
+qreal marginWidth(const QFontMetricsF& metrics, int pageWidth)
+{
+    return std::min(metrics.horizontalAdvance(QString(kMarginBlanks, QLatin1Char(' '))), pageWidth / 2.0);
+}
+
+// Lines written one below the other from the top left of the printable area, each behind the
+// margin. A line wider than the page continues on the next line behind the same margin, broken
+// after a blank where it has one and anywhere in a word longer than the page. A new page begins
+// when the page is full.
 class PrinterText {
 public:
     PrinterText(QPrinter& printer, QPainter& painter, const QFont& font)
         : m_printer(printer), m_painter(painter), m_font(font),
-          m_lineHeight(QFontMetricsF(font, &printer).lineSpacing())
+          m_lineHeight(QFontMetricsF(font, &printer).lineSpacing()),
+          m_margin(marginWidth(QFontMetricsF(font, &printer), printer.width()))
     {
         m_painter.setFont(font);
     }
@@ -67,25 +83,78 @@ public:
     // False when the printer could not begin a new page.
     bool writeLine(const QString& text)
     {
-        QTextLayout layout(text, m_font, &m_printer);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-            line.setLineWidth(m_printer.width());
-        layout.endLayout();
-        for (int i = 0; i < layout.lineCount(); ++i) {
+        qsizetype start = 0;
+        do {
+            const QStringView rest = QStringView(text).mid(start);
+            const Piece piece = firstPiece(rest);
             if (!makeRoom())
                 return false;
-            const QTextLine line = layout.lineAt(i);
-            line.draw(&m_painter, QPointF(0, m_top - line.y()));
+            draw(rest.left(piece.length));
             m_top += m_lineHeight;
-        }
+            start += piece.next;
+        } while (start < text.size());
         return true;
     }
 
 private:
+    // A printed line: the characters it shows, and where the next printed line starts.
+    struct Piece {
+        qsizetype length = 0;
+        qsizetype next = 0;
+    };
+
+    static bool isBlank(QChar ch) { return ch == QLatin1Char(' ') || ch == QLatin1Char('\t'); }
+
+    // The first printed line of text. All of it when it fits. Else it ends before the last word
+    // that does not fit whole, and the next line starts with that word (the blanks between are not
+    // carried over); a word wider than the page is broken where the page ends, at least one
+    // character a line.
+    Piece firstPiece(QStringView text) const
+    {
+        const qsizetype fits = std::max<qsizetype>(1, fittingLength(text.left(kMeasuredLength)));
+        if (fits >= text.size())
+            return {text.size(), text.size()};
+        if (isBlank(text[fits])) {
+            qsizetype next = fits;
+            while (next < text.size() && isBlank(text[next]))
+                ++next;
+            return {fits, next};
+        }
+        qsizetype wordStart = fits;
+        while (wordStart > 0 && !isBlank(text[wordStart - 1]))
+            --wordStart;
+        qsizetype wordsEnd = wordStart;
+        while (wordsEnd > 0 && isBlank(text[wordsEnd - 1]))
+            --wordsEnd;
+        if (wordsEnd > 0)
+            return {wordsEnd, wordStart};
+        return {fits, fits};
+    }
+
+    // How many characters from the start of text fit into the width behind the margin.
+    qsizetype fittingLength(QStringView text) const
+    {
+        QTextLayout layout(text.toString(), m_font, &m_printer);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(m_printer.width() - m_margin);
+        layout.endLayout();
+        return line.textLength();
+    }
+
+    void draw(QStringView text)
+    {
+        QTextLayout layout(text.toString(), m_font, &m_printer);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(std::numeric_limits<int>::max() / 2);
+        layout.endLayout();
+        line.draw(&m_painter, QPointF(m_margin, m_top));
+    }
+
     bool makeRoom()
     {
         if (m_top == 0 || m_top + m_lineHeight <= m_printer.height())
@@ -98,6 +167,7 @@ private:
     QPainter& m_painter;
     QFont m_font;
     qreal m_lineHeight;
+    qreal m_margin;
     qreal m_top = 0;
 };
 
@@ -127,11 +197,10 @@ void MemoPrinter::printJob(QPrinter& printer, const MemoEdit& memo)
     }
     painter.setPen(memo.palette().color(QPalette::Active, QPalette::Text));
     PrinterText output(printer, painter, printFont(memo));
-    const QString margin(kMarginBlanks, QLatin1Char(' '));
     const int lines = memoLineCount(memo);
     bool written = true;
     for (int i = 0; i < lines && written; ++i)
-        written = output.writeLine(margin + memo.line(i));
+        written = output.writeLine(memo.line(i));
     if (!painter.end() || !written || printer.printerState() == QPrinter::Error)
         showApplicationError(m_dialogs, jobError());
 }
