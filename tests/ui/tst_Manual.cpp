@@ -1,5 +1,8 @@
+// Before Qt, whose emit macro would take the name of one of its members.
+#include "cli/ListingFile.h"
+
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
@@ -10,7 +13,6 @@
 #include <sstream>
 
 #include "cli/CliOptions.h"
-#include "cli/ListingFile.h"
 #include "core/RunOptions.h"
 #include "support/WindowFixture.h"
 #include "ui/help/RtfReader.h"
@@ -31,7 +33,7 @@ const QString kStatusLead = QStringLiteral("Rückgabewerte:");
 
 QString manualSource()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../docs/KVHelp.rtf"));
+    return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).filePath(QStringLiteral("../../docs/KVHelp.rtf"));
 }
 
 // The manual's paragraphs as the help window shows them.
