@@ -6,7 +6,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <limits>
 
 #include "ui/dialogs/ApplicationError.h"
 #include "ui/dialogs/DialogSeam.h"
@@ -145,12 +144,16 @@ private:
         return line.textLength();
     }
 
+    // One printed line as it was measured, kept whole.
     void draw(QStringView text)
     {
         QTextLayout layout(text.toString(), m_font, &m_printer);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
         layout.beginLayout();
         QTextLine line = layout.createLine();
-        line.setLineWidth(std::numeric_limits<int>::max() / 2);
+        line.setLineWidth(m_printer.width() - m_margin);
         layout.endLayout();
         line.draw(&m_painter, QPointF(m_margin, m_top));
     }
