@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/TrackThinning.h"
 
@@ -19,6 +20,9 @@ const QColor kGridLine(0xc4, 0xc9, 0xcf);
 const QColor kGridText(0x80, 0x86, 0x8c);
 const QColor kTrack(0x1d, 0x2f, 0x6f);
 const QColor kHighlight(0xff, 0xd4, 0x00);
+const QColor kGroup(0x37, 0x47, 0x4f); // slate: a marker that stands for several points
+// The grid's labels along the top edge end above this line.
+constexpr double kTopLabelRow = 14;
 // Points of the track line drawn with one call (see drawTrack).
 constexpr std::size_t kTrackPiece = 32;
 
@@ -87,11 +91,6 @@ QString reasonName(route::PointReason reason)
     return {};
 }
 
-QString tileAttribution()
-{
-    return QStringLiteral("\u00A9 OpenStreetMap-Mitwirkende");
-}
-
 quint64 MapScene::tileKey(const core::TileId& tile)
 {
     return (static_cast<quint64>(tile.zoom) << 56) | (static_cast<quint64>(tile.x) << 28) |
@@ -115,6 +114,8 @@ void MapScene::setPoints(const std::vector<route::RoutePoint>& points)
         m_pointPixels.push_back(core::project({point.latitude, point.longitude}, 0));
     if (selected >= static_cast<int>(m_points.size()))
         selected = -1;
+    m_groups.clear();
+    m_layoutValid = false;
 }
 
 const std::vector<core::WorldPoint>& MapScene::thinned()
@@ -140,15 +141,206 @@ QPointF MapScene::pointPosition(int index) const
     return viewPosition(m_pointPixels.at(static_cast<std::size_t>(index)));
 }
 
-int MapScene::pointAt(QPointF position) const
+const std::vector<PointGroup>& MapScene::groups(int atZoom)
 {
-    const double radius = m_visibleMarkers > kMaxNumberedMarkers ? kDotRadius + 2 : kMarkerRadius + 1;
-    if (selected >= 0 && QLineF(pointPosition(selected), position).length() <= radius + 3)
-        return selected;
-    for (int i = static_cast<int>(m_points.size()) - 1; i >= 0; --i)
-        if (QLineF(pointPosition(i), position).length() <= radius)
-            return i;
-    return -1;
+    if (const auto found = m_groups.find(atZoom); found != m_groups.end())
+        return found->second;
+    if (m_groups.size() >= 4)
+        m_groups.erase(m_groups.begin());
+    // Two markers overlap when their places lie closer than a badge of the longest number is wide
+    // and high. A grid of cells that size holds the groups by their places: a point needs to look
+    // only into its own cell and the eight around it, so a route of n points is grouped in O(n).
+    const QFontMetricsF metrics(markerFont());
+    const double width =
+        std::max(2.0 * kMarkerRadius, metrics.horizontalAdvance(QString::number(m_points.size())) + 8) + 2;
+    const double height = 2.0 * kMarkerRadius + 2;
+    const double scale = std::ldexp(1.0, atZoom);
+    std::vector<PointGroup> result;
+    std::unordered_map<quint64, std::vector<int>> cells;
+    auto cellKey = [](qint64 column, qint64 row) {
+        return (static_cast<quint64>(column + (qint64(1) << 31)) << 32) | static_cast<quint64>(row + (qint64(1) << 31));
+    };
+    for (int i = 0; i < static_cast<int>(m_points.size()); ++i) {
+        if (m_points[static_cast<std::size_t>(i)].reason == route::PointReason::Start)
+            continue;
+        const core::WorldPoint world = m_pointPixels[static_cast<std::size_t>(i)];
+        const double x = world.x * scale;
+        const double y = world.y * scale;
+        const auto column = static_cast<qint64>(std::floor(x / width));
+        const auto row = static_cast<qint64>(std::floor(y / height));
+        int nearest = -1;
+        double nearestDistance = 0;
+        for (qint64 c = column - 1; c <= column + 1; ++c)
+            for (qint64 r = row - 1; r <= row + 1; ++r) {
+                const auto cell = cells.find(cellKey(c, r));
+                if (cell == cells.end())
+                    continue;
+                for (const int g : cell->second) {
+                    const double dx = std::abs(result[static_cast<std::size_t>(g)].anchor.x * scale - x) / width;
+                    const double dy = std::abs(result[static_cast<std::size_t>(g)].anchor.y * scale - y) / height;
+                    if (dx >= 1 || dy >= 1)
+                        continue;
+                    const double distance = dx * dx + dy * dy;
+                    if (nearest < 0 || distance < nearestDistance) {
+                        nearest = g;
+                        nearestDistance = distance;
+                    }
+                }
+            }
+        if (nearest < 0) {
+            cells[cellKey(column, row)].push_back(static_cast<int>(result.size()));
+            result.push_back({world, world, world, i, i, 1, {}});
+            continue;
+        }
+        PointGroup& group = result[static_cast<std::size_t>(nearest)];
+        if (group.count == 1)
+            group.members.push_back(group.first);
+        group.members.push_back(i);
+        ++group.count;
+        group.last = i;
+        group.low = {std::min(group.low.x, world.x), std::min(group.low.y, world.y)};
+        group.high = {std::max(group.high.x, world.x), std::max(group.high.y, world.y)};
+    }
+    return m_groups.emplace(atZoom, std::move(result)).first->second;
+}
+
+void MapScene::setFont(const QFont& font)
+{
+    m_font = font;
+    m_groups.clear();
+    m_layoutValid = false;
+}
+
+QFont MapScene::markerFont() const
+{
+    QFont marker = m_font;
+    marker.setPointSizeF(7);
+    marker.setBold(true);
+    return marker;
+}
+
+namespace {
+
+QString groupText(const MapMarker& marker)
+{
+    return QStringLiteral("%1\u2013%2").arg(marker.first + 1).arg(marker.last + 1);
+}
+
+QRectF badgeAround(QPointF at, double width)
+{
+    return {at.x() - width / 2, at.y() - MapScene::kMarkerRadius, width, 2.0 * MapScene::kMarkerRadius};
+}
+
+QRectF dotAround(QPointF at, double radius)
+{
+    return {at.x() - radius, at.y() - radius, 2 * radius, 2 * radius};
+}
+
+} // namespace
+
+// Groups and single points in view, then the start (raised above its place when another marker
+// covers it, so that a round trip's last point does not hide it), then the highlighted point.
+void MapScene::layOutMarkers(QSizeF size)
+{
+    const LayoutKey key{zoom, origin, size, selected};
+    if (m_layoutValid && key == m_layoutKey)
+        return;
+    m_layoutKey = key;
+    m_layoutValid = true;
+    m_markers.clear();
+    const std::vector<PointGroup>& all = groups(zoom);
+    const QRectF view(QPointF(-20, -20), size + QSizeF(40, 40));
+    std::vector<int> visible;
+    for (int g = 0; g < static_cast<int>(all.size()); ++g)
+        if (view.contains(viewPosition(all[static_cast<std::size_t>(g)].anchor)))
+            visible.push_back(g);
+    std::vector<int> starts;
+    for (int i = 0; i < static_cast<int>(m_points.size()); ++i)
+        if (m_points[static_cast<std::size_t>(i)].reason == route::PointReason::Start &&
+            view.contains(pointPosition(i)))
+            starts.push_back(i);
+    m_markersNumbered = visible.size() + starts.size() <= kMaxNumberedMarkers;
+    const QFontMetricsF metrics(markerFont());
+    auto singleBadge = [&](int index, QPointF at) {
+        if (!m_markersNumbered)
+            return dotAround(at, kDotRadius);
+        return badgeAround(at,
+                           std::max(2.0 * kMarkerRadius, metrics.horizontalAdvance(QString::number(index + 1)) + 8));
+    };
+    for (const bool groupsNow : {false, true})
+        for (const int g : visible) {
+            const PointGroup& group = all[static_cast<std::size_t>(g)];
+            if ((group.count > 1) != groupsNow)
+                continue;
+            MapMarker marker;
+            marker.first = group.first;
+            marker.last = group.last;
+            marker.count = group.count;
+            marker.at = viewPosition(group.anchor);
+            if (group.count == 1) {
+                marker.badge = singleBadge(group.first, marker.at);
+            } else {
+                marker.group = g;
+                marker.badge = m_markersNumbered
+                                   ? badgeAround(marker.at, std::max(2.0 * kMarkerRadius,
+                                                                     metrics.horizontalAdvance(groupText(marker)) + 10))
+                                   : dotAround(marker.at, kGroupDotRadius);
+            }
+            m_markers.push_back(marker);
+        }
+    const std::size_t others = m_markers.size();
+    for (const int index : starts) {
+        MapMarker marker;
+        marker.first = marker.last = index;
+        marker.at = pointPosition(index);
+        marker.badge = singleBadge(index, marker.at);
+        const QRectF covered = marker.badge.adjusted(-1, -1, 1, 1);
+        const bool hidden = std::any_of(m_markers.begin(), m_markers.begin() + static_cast<std::ptrdiff_t>(others),
+                                        [&](const MapMarker& other) { return other.badge.intersects(covered); });
+        if (hidden) {
+            marker.raised = true;
+            marker.badge.translate(0, -(marker.badge.height() + 10));
+        }
+        m_markers.push_back(marker);
+    }
+    if (selected >= 0 && selected < static_cast<int>(m_points.size()) && view.contains(pointPosition(selected))) {
+        MapMarker marker;
+        marker.first = marker.last = selected;
+        marker.at = pointPosition(selected);
+        marker.badge = badgeAround(
+            marker.at, std::max(2.0 * kMarkerRadius, metrics.horizontalAdvance(QString::number(selected + 1)) + 8));
+        marker.highlighted = true;
+        // The start keeps its raised place when highlighted.
+        for (const MapMarker& start : m_markers)
+            if (start.raised && start.first == selected) {
+                marker.badge.moveCenter(start.badge.center());
+                marker.raised = true;
+            }
+        m_markers.push_back(marker);
+    }
+}
+
+const std::vector<MapMarker>& MapScene::markers(QSizeF size)
+{
+    layOutMarkers(size);
+    return m_markers;
+}
+
+const MapMarker* MapScene::markerAt(QPointF position, QSizeF size)
+{
+    layOutMarkers(size);
+    for (auto marker = m_markers.rbegin(); marker != m_markers.rend(); ++marker) {
+        const double slop = marker->highlighted ? 4 : (m_markersNumbered ? 1 : 2);
+        if (marker->badge.adjusted(-slop, -slop, slop, slop).contains(position))
+            return &*marker;
+    }
+    return nullptr;
+}
+
+int MapScene::pointAt(QPointF position, QSizeF size)
+{
+    const MapMarker* marker = markerAt(position, size);
+    return marker && !marker->isGroup() ? marker->first : -1;
 }
 
 bool MapScene::bounds(core::WorldPoint& topLeft, core::WorldPoint& bottomRight) const
@@ -169,13 +361,14 @@ void MapScene::draw(QPainter& painter, QSizeF size)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     drawBackground(painter, size);
-    if (tilesShown)
-        drawTiles(painter, size);
+    // The attribution stands beside the tiles it names: not while none is in view yet (or ever,
+    // without a network).
+    m_attributionDrawn = tilesShown && drawTiles(painter, size) && !attribution.isEmpty();
     drawTrack(painter, size);
     drawMarkers(painter, size);
-    drawLegend(painter);
+    drawLegend(painter, size);
     drawScaleBar(painter, size);
-    if (tilesShown)
+    if (m_attributionDrawn)
         drawAttribution(painter, size);
 }
 
@@ -191,9 +384,9 @@ void MapScene::drawGrid(QPainter& painter, QSizeF size) const
     const double step = gridStep(zoom);
     const core::LatLon topLeft = core::unproject(origin, zoom);
     const core::LatLon bottomRight = core::unproject({origin.x + size.width(), origin.y + size.height()}, zoom);
-    QFont font = painter.font();
-    font.setPointSizeF(7.5);
-    painter.setFont(font);
+    QFont labelFont = m_font;
+    labelFont.setPointSizeF(7.5);
+    painter.setFont(labelFont);
     for (double lon = std::ceil(topLeft.longitude / step) * step; lon <= bottomRight.longitude; lon += step) {
         const double x = core::project({0, lon}, zoom).x - origin.x;
         painter.setPen(QPen(kGridLine, 1));
@@ -210,10 +403,12 @@ void MapScene::drawGrid(QPainter& painter, QSizeF size) const
     }
 }
 
-void MapScene::drawTiles(QPainter& painter, QSizeF size) const
+// True when a tile, or a stand-in for one, was drawn.
+bool MapScene::drawTiles(QPainter& painter, QSizeF size) const
 {
     if (!tiles)
-        return;
+        return false;
+    bool drawn = false;
     const core::TileRange range = core::visibleTiles(origin, size.width(), size.height(), zoom);
     for (int y = range.firstY; y <= range.lastY; ++y)
         for (int x = range.firstX; x <= range.lastX; ++x) {
@@ -222,6 +417,7 @@ void MapScene::drawTiles(QPainter& painter, QSizeF size) const
             const QRectF target(at, QSizeF(core::kTileSize, core::kTileSize));
             if (const auto found = tiles->constFind(tileKey({zoom, column, y})); found != tiles->constEnd()) {
                 painter.drawImage(target, *found);
+                drawn = true;
                 continue;
             }
             // Until it arrives, the quarter of the tile one zoom level out stands in for it.
@@ -229,8 +425,10 @@ void MapScene::drawTiles(QPainter& painter, QSizeF size) const
             if (zoom > 0 && parent != tiles->constEnd()) {
                 const double half = core::kTileSize / 2.0;
                 painter.drawImage(target, *parent, QRectF((column % 2) * half, (y % 2) * half, half, half));
+                drawn = true;
             }
         }
+    return drawn;
 }
 
 void MapScene::drawTrack(QPainter& painter, QSizeF size)
@@ -263,94 +461,111 @@ void MapScene::drawTrack(QPainter& painter, QSizeF size)
     painter.restore();
 }
 
-bool MapScene::numberedMarkers(QSizeF size) const
-{
-    const QRectF view(QPointF(-kMarkerRadius, -kMarkerRadius), size + QSizeF(2 * kMarkerRadius, 2 * kMarkerRadius));
-    m_visibleMarkers = 0;
-    for (std::size_t i = 0; i < m_pointPixels.size(); ++i)
-        if (view.contains(viewPosition(m_pointPixels[i])))
-            ++m_visibleMarkers;
-    return m_visibleMarkers <= kMaxNumberedMarkers;
-}
-
 void MapScene::drawMarkers(QPainter& painter, QSizeF size)
 {
-    const bool numbered = numberedMarkers(size);
-    const QRectF view(QPointF(-20, -20), size + QSizeF(40, 40));
+    layOutMarkers(size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    QFont font = painter.font();
-    font.setPointSizeF(7);
-    font.setBold(true);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    auto drawOne = [&](int index, bool highlighted) {
-        const QPointF at = pointPosition(index);
-        if (!view.contains(at))
-            return;
-        const QColor colour = reasonColour(m_points[static_cast<std::size_t>(index)].reason);
-        if (!numbered && !highlighted) {
+    const QFont numberFont = markerFont();
+    QFont countFont = numberFont;
+    countFont.setPointSizeF(6.5);
+    const QFontMetricsF countMetrics(countFont);
+    for (const MapMarker& marker : m_markers) {
+        const QColor colour =
+            marker.isGroup() ? kGroup : reasonColour(m_points[static_cast<std::size_t>(marker.first)].reason);
+        if (marker.raised) {
+            painter.setPen(QPen(Qt::black, 1));
+            painter.setBrush(colour);
+            painter.drawLine(marker.at, QPointF(marker.at.x(), marker.badge.bottom()));
+            painter.drawEllipse(marker.at, 2.5, 2.5);
+        }
+        if (!m_markersNumbered && !marker.highlighted) {
             painter.setPen(QPen(Qt::white, 1));
             painter.setBrush(colour);
-            painter.drawEllipse(at, kDotRadius, kDotRadius);
-            return;
+            painter.drawEllipse(marker.badge);
+            continue;
         }
-        const QString number = QString::number(index + 1);
-        const double width = std::max(2.0 * kMarkerRadius, metrics.horizontalAdvance(number) + 8);
-        const QRectF badge(at.x() - width / 2, at.y() - kMarkerRadius, width, 2.0 * kMarkerRadius);
-        if (highlighted) {
+        if (marker.highlighted) {
             painter.setPen(QPen(Qt::black, 1));
             painter.setBrush(kHighlight);
-            painter.drawRoundedRect(badge.adjusted(-4, -4, 4, 4), kMarkerRadius + 4, kMarkerRadius + 4);
+            painter.drawRoundedRect(marker.badge.adjusted(-4, -4, 4, 4), kMarkerRadius + 4, kMarkerRadius + 4);
         }
         painter.setPen(QPen(Qt::white, 1.5));
         painter.setBrush(colour);
-        painter.drawRoundedRect(badge, kMarkerRadius, kMarkerRadius);
+        painter.drawRoundedRect(marker.badge, kMarkerRadius, kMarkerRadius);
         painter.setPen(Qt::white);
-        painter.drawText(badge, Qt::AlignCenter, number);
-    };
-    for (int i = 0; i < static_cast<int>(m_points.size()); ++i)
-        if (i != selected)
-            drawOne(i, false);
-    if (selected >= 0)
-        drawOne(selected, true);
+        painter.setFont(numberFont);
+        painter.drawText(marker.badge, Qt::AlignCenter,
+                         marker.isGroup() ? groupText(marker) : QString::number(marker.first + 1));
+        if (!marker.isGroup())
+            continue;
+        // How many points the group holds, in a bubble on its top right corner.
+        const QString count = QString::number(marker.count);
+        const double height = countMetrics.height() + 1;
+        const double width = std::max(height, countMetrics.horizontalAdvance(count) + 6);
+        const QRectF bubble(marker.badge.right() - width / 2 - 2, marker.badge.top() - height / 2 - 1, width, height);
+        painter.setPen(QPen(kGroup, 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(bubble, height / 2, height / 2);
+        painter.setPen(kGroup);
+        painter.setFont(countFont);
+        painter.drawText(bubble, Qt::AlignCenter, count);
+    }
     painter.restore();
 }
 
-// The reasons of the points at hand, each with its colour, in the top left corner.
-void MapScene::drawLegend(QPainter& painter) const
+// The reasons of the points at hand, each with its colour, and the group marker when one is in
+// view: in the right corner (top or bottom) that covers fewer markers, never over the grid's
+// labels along the top and left edges, the scale bar or the attribution.
+void MapScene::drawLegend(QPainter& painter, QSizeF size)
 {
-    std::vector<route::PointReason> shown;
+    m_legendBox = {};
+    std::vector<std::pair<QString, QColor>> shown;
     for (const route::PointReason reason : kReasons)
         if (std::ranges::any_of(m_points, [reason](const route::RoutePoint& p) { return p.reason == reason; }))
-            shown.push_back(reason);
+            shown.emplace_back(reasonName(reason), reasonColour(reason));
     if (shown.empty())
         return;
+    if (std::ranges::any_of(m_markers, &MapMarker::isGroup))
+        shown.emplace_back(QStringLiteral("Mehrere Punkte"), kGroup);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    QFont font = painter.font();
-    font.setPointSizeF(8.5);
-    font.setBold(false);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
+    QFont legendFont = m_font;
+    legendFont.setPointSizeF(8.5);
+    legendFont.setBold(false);
+    painter.setFont(legendFont);
+    const QFontMetricsF metrics(legendFont);
     double textWidth = 0;
-    for (const route::PointReason reason : shown)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(reasonName(reason)));
+    for (const auto& entry : shown)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(entry.first));
     const double row = std::max(16.0, metrics.height() + 2);
-    const QRectF box(8, 22, textWidth + 34, row * static_cast<double>(shown.size()) + 8);
+    const QSizeF boxSize(textWidth + 34, row * static_cast<double>(shown.size()) + 8);
+    const double left = size.width() - boxSize.width() - 8;
+    const double bottomEdge = (m_attributionDrawn ? attributionBox(size).top() : size.height()) - 8;
+    const QRectF top(QPointF(left, kTopLabelRow + 4), boxSize);
+    const QRectF bottom(QPointF(left, bottomEdge - boxSize.height()), boxSize);
+    auto covered = [this](const QRectF& box) {
+        return std::ranges::count_if(m_markers,
+                                     [&box](const MapMarker& marker) { return marker.badge.intersects(box); });
+    };
+    const QRectF box = covered(bottom) < covered(top) ? bottom : top;
     painter.setPen(QPen(QColor(0x90, 0x96, 0x9c), 1));
     painter.setBrush(QColor(255, 255, 255, 225));
     painter.drawRoundedRect(box, 4, 4);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const double y = box.top() + 4 + row * static_cast<double>(i);
         painter.setPen(QPen(Qt::white, 1));
-        painter.setBrush(reasonColour(shown[i]));
-        painter.drawEllipse(QPointF(box.left() + 12, y + row / 2), 6, 6);
+        painter.setBrush(shown[i].second);
+        if (i + 1 == shown.size() && shown[i].second == kGroup)
+            painter.drawRoundedRect(QRectF(box.left() + 5, y + row / 2 - 6, 14, 12), 5, 5);
+        else
+            painter.drawEllipse(QPointF(box.left() + 12, y + row / 2), 6, 6);
         painter.setPen(Qt::black);
         painter.drawText(QRectF(box.left() + 24, y, textWidth + 8, row), Qt::AlignVCenter | Qt::AlignLeft,
-                         reasonName(shown[i]));
+                         shown[i].first);
     }
     painter.restore();
+    m_legendBox = box;
 }
 
 // A bar of a round length of at most 120 pixels, measured at the view's middle latitude.
@@ -370,28 +585,35 @@ void MapScene::drawScaleBar(QPainter& painter, QSizeF size) const
     painter.drawLine(left, left + QPointF(pixels, 0));
     painter.drawLine(left, left + QPointF(0, -6));
     painter.drawLine(left + QPointF(pixels, 0), left + QPointF(pixels, -6));
-    QFont font = painter.font();
-    font.setPointSizeF(8);
-    font.setBold(false);
-    painter.setFont(font);
+    QFont scaleFont = m_font;
+    scaleFont.setPointSizeF(8);
+    scaleFont.setBold(false);
+    painter.setFont(scaleFont);
     painter.drawText(QPointF(left.x() + 4, left.y() - 6), lengthText(metres));
     painter.restore();
+}
+
+QRectF MapScene::attributionBox(QSizeF size) const
+{
+    QFont small = m_font;
+    small.setPointSizeF(7.5);
+    small.setBold(false);
+    const QFontMetricsF metrics(small);
+    const double width = metrics.horizontalAdvance(attribution) + 8;
+    return {size.width() - width, size.height() - metrics.height() - 4, width, metrics.height() + 4};
 }
 
 void MapScene::drawAttribution(QPainter& painter, QSizeF size) const
 {
     painter.save();
-    QFont font = painter.font();
-    font.setPointSizeF(7.5);
-    font.setBold(false);
-    painter.setFont(font);
-    const QString text = tileAttribution();
-    const QFontMetricsF metrics(font);
-    const double width = metrics.horizontalAdvance(text) + 8;
-    const QRectF box(size.width() - width, size.height() - metrics.height() - 4, width, metrics.height() + 4);
+    QFont small = m_font;
+    small.setPointSizeF(7.5);
+    small.setBold(false);
+    painter.setFont(small);
+    const QRectF box = attributionBox(size);
     painter.fillRect(box, QColor(255, 255, 255, 200));
     painter.setPen(QColor(0x33, 0x33, 0x33));
-    painter.drawText(box, Qt::AlignCenter, text);
+    painter.drawText(box, Qt::AlignCenter, attribution);
     painter.restore();
 }
 

@@ -30,6 +30,7 @@ MapView::MapView(QWidget* parent) : QWidget(parent)
     setMinimumSize(200, 150);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_scene.tiles = &m_tiles;
+    m_scene.setFont(font());
 }
 
 void MapView::setTrack(const std::vector<route::TrackPoint>& track)
@@ -53,6 +54,7 @@ void MapView::setTileSource(TileSource* source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     m_scene.tilesShown = source != nullptr;
+    m_scene.attribution = source ? source->attribution() : QString();
     m_tiles.clear();
     m_tileOrder.clear();
     if (m_source)
@@ -124,7 +126,6 @@ QImage MapView::image()
 {
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    painter.setFont(font());
     m_scene.draw(painter, QSizeF(size()));
     return image;
 }
@@ -273,10 +274,43 @@ void MapView::mouseReleaseEvent(QMouseEvent* event)
         m_dragging = false;
         return;
     }
-    const int index = m_scene.pointAt(event->position());
-    if (index >= 0) {
-        setSelectedPoint(index, false);
-        emit pointClicked(index);
+    const MapMarker* marker = m_scene.markerAt(event->position(), QSizeF(size()));
+    if (!marker)
+        return;
+    if (marker->isGroup())
+        return openGroup(marker->group);
+    const int index = marker->first;
+    setSelectedPoint(index, false);
+    emit pointClicked(index);
+}
+
+// Zooms so that the group's points fill the view; at the deepest zoom, where they still lie on one
+// another, each click picks the next of them.
+void MapView::openGroup(int group)
+{
+    const PointGroup members = m_scene.groups(m_scene.zoom).at(static_cast<std::size_t>(group));
+    if (m_scene.zoom >= core::kMaxZoom) {
+        const auto current = std::ranges::find(members.members, m_scene.selected);
+        const int next = current == members.members.end() || current + 1 == members.members.end()
+                             ? members.members.front()
+                             : *(current + 1);
+        setSelectedPoint(next, false);
+        emit pointClicked(next);
+        return;
+    }
+    const int fit = core::zoomToFit(members.low, members.high, width() - 2.0 * kFitMargin, height() - 2.0 * kFitMargin);
+    m_scene.zoom = std::clamp(fit, m_scene.zoom + 1, core::kMaxZoom);
+    const double scale = std::ldexp(1.0, m_scene.zoom);
+    centreOn(QPointF((members.low.x + members.high.x) / 2 * scale, (members.low.y + members.high.y) / 2 * scale));
+    viewChanged();
+}
+
+void MapView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_scene.setFont(font());
+        update();
     }
 }
 
