@@ -680,7 +680,7 @@ void MapTest::cancelledLoadLeavesTheMapAsTheMemos()
 
 // Drawn straight into an image: a pile of points at a stop is one group marker at a town's zoom,
 // and single markers once the zoom shows them apart. At every zoom each point is drawn once, and
-// no two single markers overlap.
+// no two markers overlap, groups with their count bubbles included.
 void MapTest::overlappingMarkersFormGroupsPerZoom()
 {
     std::vector<kolvanto::route::RoutePoint> points{routePoint(48.10, 11.50, PointReason::Start, 0)};
@@ -722,12 +722,11 @@ void MapTest::overlappingMarkersFormGroupsPerZoom()
             QCOMPARE(static_cast<std::size_t>(std::ranges::count(drawn, 1)), points.size());
         for (std::size_t a = 0; a < markers.size(); ++a)
             for (std::size_t b = a + 1; b < markers.size(); ++b)
-                if (!markers[a].isGroup() && !markers[b].isGroup())
-                    QVERIFY2(!markers[a].badge.intersects(markers[b].badge),
-                             qPrintable(QStringLiteral("zoom %1: %2 and %3 overlap")
-                                            .arg(zoom)
-                                            .arg(markers[a].first + 1)
-                                            .arg(markers[b].first + 1)));
+                QVERIFY2(!markers[a].footprint().intersects(markers[b].footprint()),
+                         qPrintable(QStringLiteral("zoom %1: %2 and %3 overlap")
+                                        .arg(zoom)
+                                        .arg(markers[a].first + 1)
+                                        .arg(markers[b].first + 1)));
     }
     // At a town's zoom the stop is one marker: twelve points, numbers 2 to 13.
     centreAt(13);

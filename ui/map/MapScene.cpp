@@ -141,72 +141,32 @@ QPointF MapScene::pointPosition(int index) const
     return viewPosition(m_pointPixels.at(static_cast<std::size_t>(index)));
 }
 
-const std::vector<PointGroup>& MapScene::groups(int atZoom)
+namespace {
+
+int digitsOf(int number)
 {
-    if (const auto found = m_groups.find(atZoom); found != m_groups.end())
-        return found->second;
-    if (m_groups.size() >= 4)
-        m_groups.erase(m_groups.begin());
-    // Two markers overlap when their places lie closer than a badge of the longest number is wide
-    // and high. A grid of cells that size holds the groups by their places: a point needs to look
-    // only into its own cell and the eight around it, so a route of n points is grouped in O(n).
-    const QFontMetricsF metrics(markerFont());
-    const double width =
-        std::max(2.0 * kMarkerRadius, metrics.horizontalAdvance(QString::number(m_points.size())) + 8) + 2;
-    const double height = 2.0 * kMarkerRadius + 2;
-    const double scale = std::ldexp(1.0, atZoom);
-    std::vector<PointGroup> result;
-    std::unordered_map<quint64, std::vector<int>> cells;
-    auto cellKey = [](qint64 column, qint64 row) {
-        return (static_cast<quint64>(column + (qint64(1) << 31)) << 32) | static_cast<quint64>(row + (qint64(1) << 31));
-    };
-    for (int i = 0; i < static_cast<int>(m_points.size()); ++i) {
-        if (m_points[static_cast<std::size_t>(i)].reason == route::PointReason::Start)
-            continue;
-        const core::WorldPoint world = m_pointPixels[static_cast<std::size_t>(i)];
-        const double x = world.x * scale;
-        const double y = world.y * scale;
-        const auto column = static_cast<qint64>(std::floor(x / width));
-        const auto row = static_cast<qint64>(std::floor(y / height));
-        int nearest = -1;
-        double nearestDistance = 0;
-        for (qint64 c = column - 1; c <= column + 1; ++c)
-            for (qint64 r = row - 1; r <= row + 1; ++r) {
-                const auto cell = cells.find(cellKey(c, r));
-                if (cell == cells.end())
-                    continue;
-                for (const int g : cell->second) {
-                    const double dx = std::abs(result[static_cast<std::size_t>(g)].anchor.x * scale - x) / width;
-                    const double dy = std::abs(result[static_cast<std::size_t>(g)].anchor.y * scale - y) / height;
-                    if (dx >= 1 || dy >= 1)
-                        continue;
-                    const double distance = dx * dx + dy * dy;
-                    if (nearest < 0 || distance < nearestDistance) {
-                        nearest = g;
-                        nearestDistance = distance;
-                    }
-                }
-            }
-        if (nearest < 0) {
-            cells[cellKey(column, row)].push_back(static_cast<int>(result.size()));
-            result.push_back({world, world, world, i, i, 1, {}});
-            continue;
-        }
-        PointGroup& group = result[static_cast<std::size_t>(nearest)];
-        if (group.count == 1)
-            group.members.push_back(group.first);
-        group.members.push_back(i);
-        ++group.count;
-        group.last = i;
-        group.low = {std::min(group.low.x, world.x), std::min(group.low.y, world.y)};
-        group.high = {std::max(group.high.x, world.x), std::max(group.high.y, world.y)};
-    }
-    return m_groups.emplace(atZoom, std::move(result)).first->second;
+    int digits = 1;
+    for (; number >= 10 && digits < 10; number /= 10)
+        ++digits;
+    return digits;
 }
+
+QString groupText(int first, int last)
+{
+    return QStringLiteral("%1\u2013%2").arg(first + 1).arg(last + 1);
+}
+
+quint64 cellKey(qint64 column, qint64 row)
+{
+    return (static_cast<quint64>(column + (qint64(1) << 31)) << 32) | static_cast<quint64>(row + (qint64(1) << 31));
+}
+
+} // namespace
 
 void MapScene::setFont(const QFont& font)
 {
     m_font = font;
+    m_measured = false;
     m_groups.clear();
     m_layoutValid = false;
 }
@@ -219,17 +179,169 @@ QFont MapScene::markerFont() const
     return marker;
 }
 
+QFont MapScene::countFont() const
+{
+    QFont count = markerFont();
+    count.setPointSizeF(6.5);
+    return count;
+}
+
+// Numbers are measured by their digits (the digits of the fonts in use are all of one width), so
+// that laying out a hundred thousand markers asks the font a few dozen times.
+void MapScene::measure()
+{
+    if (m_measured)
+        return;
+    m_measured = true;
+    const QFontMetricsF numbers(markerFont());
+    const QFontMetricsF counts(countFont());
+    for (int digits = 1; digits < static_cast<int>(m_digitsWidth.size()); ++digits) {
+        m_digitsWidth[static_cast<std::size_t>(digits)] = numbers.horizontalAdvance(QString(digits, QLatin1Char('8')));
+        m_countDigitsWidth[static_cast<std::size_t>(digits)] =
+            counts.horizontalAdvance(QString(digits, QLatin1Char('8')));
+    }
+    m_dashWidth = numbers.horizontalAdvance(QChar(0x2013));
+    m_countHeight = counts.height() + 1;
+}
+
+QRectF MapScene::singleBadge(int index) const
+{
+    const double width =
+        std::max(2.0 * kMarkerRadius, m_digitsWidth[static_cast<std::size_t>(digitsOf(index + 1))] + 8);
+    return {-width / 2, -double(kMarkerRadius), width, 2.0 * kMarkerRadius};
+}
+
+QRectF MapScene::groupBadge(int first, int last) const
+{
+    const double text = m_digitsWidth[static_cast<std::size_t>(digitsOf(first + 1))] + m_dashWidth +
+                        m_digitsWidth[static_cast<std::size_t>(digitsOf(last + 1))];
+    const double width = std::max(2.0 * kMarkerRadius, text + 10);
+    return {-width / 2, -double(kMarkerRadius), width, 2.0 * kMarkerRadius};
+}
+
+QRectF MapScene::countBubble(const QRectF& badge, int count) const
+{
+    const double height = m_countHeight;
+    const double width = std::max(height, m_countDigitsWidth[static_cast<std::size_t>(digitsOf(count))] + 6);
+    return {badge.right() - width / 2 - 2, badge.top() - height / 2 - 1, width, height};
+}
+
+const std::vector<PointGroup>& MapScene::groups(int atZoom)
+{
+    if (const auto found = m_groups.find(atZoom); found != m_groups.end())
+        return found->second;
+    if (m_groups.size() >= 4)
+        m_groups.erase(m_groups.begin());
+    measure();
+    const double scale = std::ldexp(1.0, atZoom);
+    const int pointCount = static_cast<int>(m_points.size());
+
+    // A group in the making: its place at the zoom and what its marker covers there.
+    struct Growing {
+        PointGroup group;
+        QPointF at;
+        QRectF covers;
+        quint64 cell = 0;
+        bool alive = true;
+    };
+    auto footprint = [this](const PointGroup& group) {
+        if (group.count == 1)
+            return singleBadge(group.first);
+        const QRectF badge = groupBadge(group.first, group.last);
+        return badge.united(countBubble(badge, group.count));
+    };
+    // Cells as large as the largest marker: markers that overlap have their places in the same
+    // cell or in neighbouring ones, so a point looks only into nine cells and n points are grouped
+    // in O(n).
+    const QRectF largest = [&] {
+        const QRectF badge = groupBadge(pointCount, pointCount);
+        return badge.united(countBubble(badge, std::max(pointCount, 1)));
+    }();
+    const double cellWidth = largest.width() + 2;
+    const double cellHeight = largest.height() + 2;
+    std::vector<Growing> growing;
+    std::unordered_map<quint64, std::vector<int>> cells;
+    auto cellOf = [&](QPointF at) {
+        return std::pair<qint64, qint64>(static_cast<qint64>(std::floor(at.x() / cellWidth)),
+                                         static_cast<qint64>(std::floor(at.y() / cellHeight)));
+    };
+    // The live groups whose markers overlap the area (with a pixel between them), but `skip`.
+    auto overlapping = [&](QPointF at, const QRectF& area, int skip) {
+        std::vector<int> found;
+        const auto [column, row] = cellOf(at);
+        const QRectF wanted = area.adjusted(-1, -1, 1, 1);
+        for (qint64 c = column - 1; c <= column + 1; ++c)
+            for (qint64 r = row - 1; r <= row + 1; ++r)
+                if (const auto cell = cells.find(cellKey(c, r)); cell != cells.end())
+                    for (const int g : cell->second)
+                        if (g != skip && growing[static_cast<std::size_t>(g)].covers.intersects(wanted))
+                            found.push_back(g);
+        return found;
+    };
+    for (int i = 0; i < pointCount; ++i) {
+        if (m_points[static_cast<std::size_t>(i)].reason == route::PointReason::Start)
+            continue;
+        const core::WorldPoint world = m_pointPixels[static_cast<std::size_t>(i)];
+        const QPointF at(world.x * scale, world.y * scale);
+        const std::vector<int> near = overlapping(at, singleBadge(i).translated(at), -1);
+        if (near.empty()) {
+            const auto [column, row] = cellOf(at);
+            Growing fresh{{world, world, world, i, i, 1, {}}, at, singleBadge(i).translated(at), cellKey(column, row)};
+            cells[fresh.cell].push_back(static_cast<int>(growing.size()));
+            growing.push_back(std::move(fresh));
+            continue;
+        }
+        const int target = *std::ranges::min_element(near, {}, [&](int g) {
+            const QPointF d = growing[static_cast<std::size_t>(g)].at - at;
+            return QPointF::dotProduct(d, d);
+        });
+        Growing& into = growing[static_cast<std::size_t>(target)];
+        PointGroup& group = into.group;
+        if (group.count == 1)
+            group.members.push_back(group.first);
+        group.members.push_back(i);
+        ++group.count;
+        group.first = std::min(group.first, i);
+        group.last = std::max(group.last, i);
+        group.low = {std::min(group.low.x, world.x), std::min(group.low.y, world.y)};
+        group.high = {std::max(group.high.x, world.x), std::max(group.high.y, world.y)};
+        into.covers = footprint(group).translated(into.at);
+        // Grown, it may now overlap neighbours: it takes them in until it overlaps none.
+        for (std::vector<int> more = overlapping(into.at, into.covers, target); !more.empty();
+             more = overlapping(growing[static_cast<std::size_t>(target)].at,
+                                growing[static_cast<std::size_t>(target)].covers, target)) {
+            for (const int g : more) {
+                Growing& taken = growing[static_cast<std::size_t>(g)];
+                Growing& keeper = growing[static_cast<std::size_t>(target)];
+                PointGroup& kept = keeper.group;
+                if (kept.count == 1)
+                    kept.members.push_back(kept.first);
+                if (taken.group.count == 1)
+                    kept.members.push_back(taken.group.first);
+                else
+                    kept.members.insert(kept.members.end(), taken.group.members.begin(), taken.group.members.end());
+                kept.count += taken.group.count;
+                kept.first = std::min(kept.first, taken.group.first);
+                kept.last = std::max(kept.last, taken.group.last);
+                kept.low = {std::min(kept.low.x, taken.group.low.x), std::min(kept.low.y, taken.group.low.y)};
+                kept.high = {std::max(kept.high.x, taken.group.high.x), std::max(kept.high.y, taken.group.high.y)};
+                keeper.covers = footprint(kept).translated(keeper.at);
+                taken.alive = false;
+                std::erase(cells[taken.cell], g);
+            }
+        }
+    }
+    std::vector<PointGroup> result;
+    for (Growing& entry : growing)
+        if (entry.alive) {
+            std::ranges::sort(entry.group.members);
+            result.push_back(std::move(entry.group));
+        }
+    std::ranges::sort(result, {}, &PointGroup::first);
+    return m_groups.emplace(atZoom, std::move(result)).first->second;
+}
+
 namespace {
-
-QString groupText(const MapMarker& marker)
-{
-    return QStringLiteral("%1\u2013%2").arg(marker.first + 1).arg(marker.last + 1);
-}
-
-QRectF badgeAround(QPointF at, double width)
-{
-    return {at.x() - width / 2, at.y() - MapScene::kMarkerRadius, width, 2.0 * MapScene::kMarkerRadius};
-}
 
 QRectF dotAround(QPointF at, double radius)
 {
@@ -260,12 +372,9 @@ void MapScene::layOutMarkers(QSizeF size)
             view.contains(pointPosition(i)))
             starts.push_back(i);
     m_markersNumbered = visible.size() + starts.size() <= kMaxNumberedMarkers;
-    const QFontMetricsF metrics(markerFont());
-    auto singleBadge = [&](int index, QPointF at) {
-        if (!m_markersNumbered)
-            return dotAround(at, kDotRadius);
-        return badgeAround(at,
-                           std::max(2.0 * kMarkerRadius, metrics.horizontalAdvance(QString::number(index + 1)) + 8));
+    measure();
+    auto badgeOf = [&](int index, QPointF at) {
+        return m_markersNumbered ? singleBadge(index).translated(at) : dotAround(at, kDotRadius);
     };
     for (const bool groupsNow : {false, true})
         for (const int g : visible) {
@@ -278,13 +387,14 @@ void MapScene::layOutMarkers(QSizeF size)
             marker.count = group.count;
             marker.at = viewPosition(group.anchor);
             if (group.count == 1) {
-                marker.badge = singleBadge(group.first, marker.at);
+                marker.badge = badgeOf(group.first, marker.at);
+            } else if (m_markersNumbered) {
+                marker.group = g;
+                marker.badge = groupBadge(group.first, group.last).translated(marker.at);
+                marker.bubble = countBubble(marker.badge, group.count);
             } else {
                 marker.group = g;
-                marker.badge = m_markersNumbered
-                                   ? badgeAround(marker.at, std::max(2.0 * kMarkerRadius,
-                                                                     metrics.horizontalAdvance(groupText(marker)) + 10))
-                                   : dotAround(marker.at, kGroupDotRadius);
+                marker.badge = dotAround(marker.at, kGroupDotRadius);
             }
             m_markers.push_back(marker);
         }
@@ -293,10 +403,10 @@ void MapScene::layOutMarkers(QSizeF size)
         MapMarker marker;
         marker.first = marker.last = index;
         marker.at = pointPosition(index);
-        marker.badge = singleBadge(index, marker.at);
+        marker.badge = badgeOf(index, marker.at);
         const QRectF covered = marker.badge.adjusted(-1, -1, 1, 1);
         const bool hidden = std::any_of(m_markers.begin(), m_markers.begin() + static_cast<std::ptrdiff_t>(others),
-                                        [&](const MapMarker& other) { return other.badge.intersects(covered); });
+                                        [&](const MapMarker& other) { return other.footprint().intersects(covered); });
         if (hidden) {
             marker.raised = true;
             marker.badge.translate(0, -(marker.badge.height() + 10));
@@ -307,8 +417,7 @@ void MapScene::layOutMarkers(QSizeF size)
         MapMarker marker;
         marker.first = marker.last = selected;
         marker.at = pointPosition(selected);
-        marker.badge = badgeAround(
-            marker.at, std::max(2.0 * kMarkerRadius, metrics.horizontalAdvance(QString::number(selected + 1)) + 8));
+        marker.badge = singleBadge(selected).translated(marker.at);
         marker.highlighted = true;
         // The start keeps its raised place when highlighted.
         for (const MapMarker& start : m_markers)
@@ -398,6 +507,9 @@ void MapScene::drawGrid(QPainter& painter, QSizeF size) const
         const double y = core::project({lat, 0}, zoom).y - origin.y;
         painter.setPen(QPen(kGridLine, 1));
         painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
+        // Not into the row of the longitudes.
+        if (y - 12 < kTopLabelRow)
+            continue;
         painter.setPen(kGridText);
         painter.drawText(QPointF(3, y - 3), degreeText(lat, step));
     }
@@ -467,18 +579,16 @@ void MapScene::drawMarkers(QPainter& painter, QSizeF size)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QFont numberFont = markerFont();
-    QFont countFont = numberFont;
-    countFont.setPointSizeF(6.5);
-    const QFontMetricsF countMetrics(countFont);
+    const QFont counts = countFont();
+    // A raised marker's stem runs under the markers it was raised above.
+    for (const MapMarker& marker : m_markers)
+        if (marker.raised) {
+            painter.setPen(QPen(Qt::black, 1.5));
+            painter.drawLine(marker.at, QPointF(marker.at.x(), marker.badge.bottom()));
+        }
     for (const MapMarker& marker : m_markers) {
         const QColor colour =
             marker.isGroup() ? kGroup : reasonColour(m_points[static_cast<std::size_t>(marker.first)].reason);
-        if (marker.raised) {
-            painter.setPen(QPen(Qt::black, 1));
-            painter.setBrush(colour);
-            painter.drawLine(marker.at, QPointF(marker.at.x(), marker.badge.bottom()));
-            painter.drawEllipse(marker.at, 2.5, 2.5);
-        }
         if (!m_markersNumbered && !marker.highlighted) {
             painter.setPen(QPen(Qt::white, 1));
             painter.setBrush(colour);
@@ -496,20 +606,18 @@ void MapScene::drawMarkers(QPainter& painter, QSizeF size)
         painter.setPen(Qt::white);
         painter.setFont(numberFont);
         painter.drawText(marker.badge, Qt::AlignCenter,
-                         marker.isGroup() ? groupText(marker) : QString::number(marker.first + 1));
+                         marker.isGroup() ? groupText(marker.first, marker.last) : QString::number(marker.first + 1));
         if (!marker.isGroup())
             continue;
         // How many points the group holds, in a bubble on its top right corner.
-        const QString count = QString::number(marker.count);
-        const double height = countMetrics.height() + 1;
-        const double width = std::max(height, countMetrics.horizontalAdvance(count) + 6);
-        const QRectF bubble(marker.badge.right() - width / 2 - 2, marker.badge.top() - height / 2 - 1, width, height);
+        const QRectF bubble = marker.bubble;
+        const double height = bubble.height();
         painter.setPen(QPen(kGroup, 1));
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(bubble, height / 2, height / 2);
         painter.setPen(kGroup);
-        painter.setFont(countFont);
-        painter.drawText(bubble, Qt::AlignCenter, count);
+        painter.setFont(counts);
+        painter.drawText(bubble, Qt::AlignCenter, QString::number(marker.count));
     }
     painter.restore();
 }

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -31,10 +32,13 @@ struct MapMarker {
     int group = -1;           // of a group its place in MapScene::groups(zoom); -1 for a single point
     QPointF at;               // the place it marks, view pixels
     QRectF badge;             // where it is drawn, view pixels
+    QRectF bubble;            // of a numbered group: the count on its top right corner
     bool raised = false;      // the start marker drawn above its place, with a stem down to it
     bool highlighted = false; // the highlighted point, drawn last with its ring
 
     bool isGroup() const { return count > 1; }
+    // All it covers: the badge and its bubble.
+    QRectF footprint() const { return bubble.isEmpty() ? badge : badge.united(bubble); }
 };
 
 // The points whose markers lie close together at one zoom, gathered into one marker.
@@ -84,9 +88,10 @@ public:
     // The point whose single marker is under the view position (the highlighted one first); -1
     // when there is none or a group marker is there.
     int pointAt(QPointF position, QSizeF size);
-    // The groups of points at the zoom: every point except the start, in index order, each joined
-    // to the nearest group whose place lies so near that their markers would overlap, else the
-    // place of a new group. Places of two groups are never that near.
+    // The groups of points at the zoom: every point except the start, in index order, joins the
+    // nearest group whose marker its own would overlap, else begins a new group at its place; a
+    // group that grows (a longer number range) takes in the groups it then overlaps. No two
+    // markers of the result overlap. Ordered by their first points.
     const std::vector<PointGroup>& groups(int atZoom);
     // The box (zoom-0 world pixels) around the track and the points; false when both are empty.
     bool bounds(core::WorldPoint& topLeft, core::WorldPoint& bottomRight) const;
@@ -112,6 +117,13 @@ private:
     QRectF attributionBox(QSizeF size) const;
     void drawAttribution(QPainter& painter, QSizeF size) const;
     QFont markerFont() const;
+    QFont countFont() const;
+    void measure();
+    // What a marker covers around its place (view pixels relative to it): a single point's badge,
+    // a group's badge with its count bubble.
+    QRectF singleBadge(int index) const;
+    QRectF groupBadge(int first, int last) const;
+    QRectF countBubble(const QRectF& badge, int count) const;
     void layOutMarkers(QSizeF size);
 
     QFont m_font;
@@ -120,6 +132,12 @@ private:
     std::vector<route::RoutePoint> m_points;
     std::vector<core::WorldPoint> m_pointPixels;     // zoom 0
     std::map<int, std::vector<PointGroup>> m_groups; // by zoom
+    // Widths of numbers of 1 to 10 digits in the marker font and the count font, and of the dash.
+    std::array<double, 11> m_digitsWidth{};
+    std::array<double, 11> m_countDigitsWidth{};
+    double m_dashWidth = 0;
+    double m_countHeight = 0;
+    bool m_measured = false;
 
     // The markers as last laid out, and what they were laid out for.
     std::vector<MapMarker> m_markers;
