@@ -408,8 +408,19 @@ void MapScene::layOutMarkers(QSizeF size)
         const bool hidden = std::any_of(m_markers.begin(), m_markers.begin() + static_cast<std::ptrdiff_t>(others),
                                         [&](const MapMarker& other) { return other.footprint().intersects(covered); });
         if (hidden) {
+            // Above its place, else below, left or right, where it covers no other marker.
             marker.raised = true;
-            marker.badge.translate(0, -(marker.badge.height() + 10));
+            const QRectF home = marker.badge;
+            const double up = home.height() + 10;
+            const double side = home.width() + 14;
+            for (const QPointF offset : {QPointF(0, -up), QPointF(0, up), QPointF(-side, 0), QPointF(side, 0)}) {
+                marker.badge = home.translated(offset);
+                const QRectF moved = marker.badge.adjusted(-1, -1, 1, 1);
+                if (std::none_of(m_markers.begin(), m_markers.begin() + static_cast<std::ptrdiff_t>(others),
+                                 [&](const MapMarker& other) { return other.footprint().intersects(moved); }))
+                    break;
+                marker.badge = home.translated(0, -up);
+            }
         }
         m_markers.push_back(marker);
     }
@@ -584,7 +595,8 @@ void MapScene::drawMarkers(QPainter& painter, QSizeF size)
     for (const MapMarker& marker : m_markers)
         if (marker.raised) {
             painter.setPen(QPen(Qt::black, 1.5));
-            painter.drawLine(marker.at, QPointF(marker.at.x(), marker.badge.bottom()));
+            painter.drawLine(marker.at, QPointF(std::clamp(marker.at.x(), marker.badge.left(), marker.badge.right()),
+                                                std::clamp(marker.at.y(), marker.badge.top(), marker.badge.bottom())));
         }
     for (const MapMarker& marker : m_markers) {
         const QColor colour =

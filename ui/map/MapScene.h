@@ -33,7 +33,7 @@ struct MapMarker {
     QPointF at;               // the place it marks, view pixels
     QRectF badge;             // where it is drawn, view pixels
     QRectF bubble;            // of a numbered group: the count on its top right corner
-    bool raised = false;      // the start marker drawn above its place, with a stem down to it
+    bool raised = false;      // the start marker drawn beside its place (above where there is room), with a stem to it
     bool highlighted = false; // the highlighted point, drawn last with its ring
 
     bool isGroup() const { return count > 1; }

@@ -70,8 +70,10 @@ void MapView::setSelectedPoint(int index, bool bringIntoView)
     if (index >= 0 && bringIntoView) {
         const QPointF at = pointPosition(index);
         const QRectF inner = QRectF(rect()).adjusted(kFitMargin, kFitMargin, -kFitMargin, -kFitMargin);
-        if (!inner.contains(at))
+        if (!inner.contains(at)) {
             centreOn(QPointF(at.x() + m_scene.origin.x, at.y() + m_scene.origin.y));
+            m_fitted = false;
+        }
     }
     viewChanged();
 }
@@ -86,6 +88,7 @@ void MapView::zoomAbout(int steps, QPointF position)
     const double worldY = (m_scene.origin.y + position.y()) * scale;
     m_scene.zoom = zoom;
     m_scene.origin = {worldX - position.x(), worldY - position.y()};
+    m_fitted = false;
     viewChanged();
 }
 
@@ -96,6 +99,7 @@ void MapView::fitTrack()
         return;
     }
     m_fitPending = false;
+    m_fitted = true;
     core::WorldPoint topLeft;
     core::WorldPoint bottomRight;
     if (!m_scene.bounds(topLeft, bottomRight)) {
@@ -114,6 +118,7 @@ void MapView::fitTrack()
 void MapView::panBy(QPointF pixels)
 {
     m_scene.origin = {m_scene.origin.x - pixels.x(), m_scene.origin.y - pixels.y()};
+    m_fitted = false;
     viewChanged();
 }
 
@@ -185,7 +190,7 @@ void MapView::paintEvent(QPaintEvent*)
 void MapView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_fitPending)
+    if (m_fitPending || m_fitted)
         fitTrack();
     else
         viewChanged();
@@ -300,6 +305,7 @@ void MapView::openGroup(int group)
     }
     const int fit = core::zoomToFit(members.low, members.high, width() - 2.0 * kFitMargin, height() - 2.0 * kFitMargin);
     m_scene.zoom = std::clamp(fit, m_scene.zoom + 1, core::kMaxZoom);
+    m_fitted = false;
     const double scale = std::ldexp(1.0, m_scene.zoom);
     centreOn(QPointF((members.low.x + members.high.x) / 2 * scale, (members.low.y + members.high.y) / 2 * scale));
     viewChanged();

@@ -90,6 +90,7 @@ private:
     QHash<quint64, QImage> m_tiles; // tiles at hand, the most recent 150
     QList<quint64> m_tileOrder;     // oldest first
     bool m_fitPending = true;       // fit once the view has its size
+    bool m_fitted = false; // the view shows the whole track as fitted, not moved since: fitted again on resizing
     int m_wheelRemainder = 0;
     QPoint m_pressAt;
     QPointF m_lastDrag;
