@@ -114,6 +114,10 @@ void MapScene::setPoints(const std::vector<route::RoutePoint>& points)
         m_pointPixels.push_back(core::project({point.latitude, point.longitude}, 0));
     if (selected >= static_cast<int>(m_points.size()))
         selected = -1;
+    m_starts.clear();
+    for (int i = 0; i < static_cast<int>(m_points.size()); ++i)
+        if (m_points[static_cast<std::size_t>(i)].reason == route::PointReason::Start)
+            m_starts.push_back(i);
     m_groups.clear();
     m_layoutValid = false;
 }
@@ -241,7 +245,6 @@ const std::vector<PointGroup>& MapScene::groups(int atZoom)
         PointGroup group;
         QPointF at;
         QRectF covers;
-        quint64 cell = 0;
         bool alive = true;
     };
     auto footprint = [this](const PointGroup& group) {
@@ -260,34 +263,70 @@ const std::vector<PointGroup>& MapScene::groups(int atZoom)
     const double cellWidth = largest.width() + 2;
     const double cellHeight = largest.height() + 2;
     std::vector<Growing> growing;
-    std::unordered_map<quint64, std::vector<int>> cells;
+    growing.reserve(m_points.size());
+    // Each cell's groups as a list through `next`, newest first; groups taken into another stay
+    // in their lists, marked as no longer alive.
+    std::unordered_map<quint64, int> firstInCell;
+    firstInCell.reserve(m_points.size());
+    std::vector<int> next;
+    next.reserve(m_points.size());
     auto cellOf = [&](QPointF at) {
         return std::pair<qint64, qint64>(static_cast<qint64>(std::floor(at.x() / cellWidth)),
                                          static_cast<qint64>(std::floor(at.y() / cellHeight)));
     };
     // The live groups whose markers overlap the area (with a pixel between them), but `skip`.
-    auto overlapping = [&](QPointF at, const QRectF& area, int skip) {
-        std::vector<int> found;
+    std::vector<int> found;
+    auto overlapping = [&](QPointF at, const QRectF& area, int skip) -> const std::vector<int>& {
+        found.clear();
         const auto [column, row] = cellOf(at);
         const QRectF wanted = area.adjusted(-1, -1, 1, 1);
         for (qint64 c = column - 1; c <= column + 1; ++c)
-            for (qint64 r = row - 1; r <= row + 1; ++r)
-                if (const auto cell = cells.find(cellKey(c, r)); cell != cells.end())
-                    for (const int g : cell->second)
-                        if (g != skip && growing[static_cast<std::size_t>(g)].covers.intersects(wanted))
-                            found.push_back(g);
+            for (qint64 r = row - 1; r <= row + 1; ++r) {
+                const auto cell = firstInCell.find(cellKey(c, r));
+                if (cell == firstInCell.end())
+                    continue;
+                for (int g = cell->second; g >= 0; g = next[static_cast<std::size_t>(g)]) {
+                    const Growing& other = growing[static_cast<std::size_t>(g)];
+                    if (g != skip && other.alive && other.covers.intersects(wanted))
+                        found.push_back(g);
+                }
+            }
         return found;
+    };
+    // Takes the points of `taken` into `keeper`, the longer list of members kept and the shorter
+    // appended, so that no point is copied more than O(log n) times.
+    auto takeIn = [&](Growing& keeper, Growing& taken) {
+        PointGroup& kept = keeper.group;
+        PointGroup& other = taken.group;
+        if (kept.count == 1)
+            kept.members.push_back(kept.first);
+        if (other.count == 1)
+            other.members.push_back(other.first);
+        if (other.members.size() > kept.members.size())
+            std::swap(kept.members, other.members);
+        kept.members.insert(kept.members.end(), other.members.begin(), other.members.end());
+        kept.count += other.count;
+        kept.first = std::min(kept.first, other.first);
+        kept.last = std::max(kept.last, other.last);
+        kept.low = {std::min(kept.low.x, other.low.x), std::min(kept.low.y, other.low.y)};
+        kept.high = {std::max(kept.high.x, other.high.x), std::max(kept.high.y, other.high.y)};
+        keeper.covers = footprint(kept).translated(keeper.at);
+        taken.alive = false;
+        std::vector<int>().swap(other.members);
     };
     for (int i = 0; i < pointCount; ++i) {
         if (m_points[static_cast<std::size_t>(i)].reason == route::PointReason::Start)
             continue;
         const core::WorldPoint world = m_pointPixels[static_cast<std::size_t>(i)];
         const QPointF at(world.x * scale, world.y * scale);
-        const std::vector<int> near = overlapping(at, singleBadge(i).translated(at), -1);
+        const QRectF badge = singleBadge(i).translated(at);
+        const std::vector<int>& near = overlapping(at, badge, -1);
+        Growing fresh{{world, world, world, i, i, 1, {}}, at, badge};
         if (near.empty()) {
             const auto [column, row] = cellOf(at);
-            Growing fresh{{world, world, world, i, i, 1, {}}, at, singleBadge(i).translated(at), cellKey(column, row)};
-            cells[fresh.cell].push_back(static_cast<int>(growing.size()));
+            const auto cell = firstInCell.try_emplace(cellKey(column, row), -1).first;
+            next.push_back(cell->second);
+            cell->second = static_cast<int>(growing.size());
             growing.push_back(std::move(fresh));
             continue;
         }
@@ -295,40 +334,15 @@ const std::vector<PointGroup>& MapScene::groups(int atZoom)
             const QPointF d = growing[static_cast<std::size_t>(g)].at - at;
             return QPointF::dotProduct(d, d);
         });
-        Growing& into = growing[static_cast<std::size_t>(target)];
-        PointGroup& group = into.group;
-        if (group.count == 1)
-            group.members.push_back(group.first);
-        group.members.push_back(i);
-        ++group.count;
-        group.first = std::min(group.first, i);
-        group.last = std::max(group.last, i);
-        group.low = {std::min(group.low.x, world.x), std::min(group.low.y, world.y)};
-        group.high = {std::max(group.high.x, world.x), std::max(group.high.y, world.y)};
-        into.covers = footprint(group).translated(into.at);
+        takeIn(growing[static_cast<std::size_t>(target)], fresh);
         // Grown, it may now overlap neighbours: it takes them in until it overlaps none.
-        for (std::vector<int> more = overlapping(into.at, into.covers, target); !more.empty();
-             more = overlapping(growing[static_cast<std::size_t>(target)].at,
-                                growing[static_cast<std::size_t>(target)].covers, target)) {
-            for (const int g : more) {
-                Growing& taken = growing[static_cast<std::size_t>(g)];
-                Growing& keeper = growing[static_cast<std::size_t>(target)];
-                PointGroup& kept = keeper.group;
-                if (kept.count == 1)
-                    kept.members.push_back(kept.first);
-                if (taken.group.count == 1)
-                    kept.members.push_back(taken.group.first);
-                else
-                    kept.members.insert(kept.members.end(), taken.group.members.begin(), taken.group.members.end());
-                kept.count += taken.group.count;
-                kept.first = std::min(kept.first, taken.group.first);
-                kept.last = std::max(kept.last, taken.group.last);
-                kept.low = {std::min(kept.low.x, taken.group.low.x), std::min(kept.low.y, taken.group.low.y)};
-                kept.high = {std::max(kept.high.x, taken.group.high.x), std::max(kept.high.y, taken.group.high.y)};
-                keeper.covers = footprint(kept).translated(keeper.at);
-                taken.alive = false;
-                std::erase(cells[taken.cell], g);
-            }
+        for (;;) {
+            const Growing& keeper = growing[static_cast<std::size_t>(target)];
+            const std::vector<int> more = overlapping(keeper.at, keeper.covers, target);
+            if (more.empty())
+                break;
+            for (const int g : more)
+                takeIn(growing[static_cast<std::size_t>(target)], growing[static_cast<std::size_t>(g)]);
         }
     }
     std::vector<PointGroup> result;
@@ -367,10 +381,9 @@ void MapScene::layOutMarkers(QSizeF size)
         if (view.contains(viewPosition(all[static_cast<std::size_t>(g)].anchor)))
             visible.push_back(g);
     std::vector<int> starts;
-    for (int i = 0; i < static_cast<int>(m_points.size()); ++i)
-        if (m_points[static_cast<std::size_t>(i)].reason == route::PointReason::Start &&
-            view.contains(pointPosition(i)))
-            starts.push_back(i);
+    for (const int start : m_starts)
+        if (view.contains(pointPosition(start)))
+            starts.push_back(start);
     m_markersNumbered = visible.size() + starts.size() <= kMaxNumberedMarkers;
     measure();
     auto badgeOf = [&](int index, QPointF at) {

@@ -131,6 +131,7 @@ private:
     std::map<int, std::vector<core::WorldPoint>> m_thinned; // by zoom
     std::vector<route::RoutePoint> m_points;
     std::vector<core::WorldPoint> m_pointPixels;     // zoom 0
+    std::vector<int> m_starts;                       // the start points, never grouped
     std::map<int, std::vector<PointGroup>> m_groups; // by zoom
     // Widths of numbers of 1 to 10 digits in the marker font and the count font, and of the dash.
     std::array<double, 11> m_digitsWidth{};
