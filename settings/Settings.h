@@ -27,9 +27,10 @@ struct Settings {
     bool gnssReading = core::RunOptions{}.gnssReading;              // GNSS
     // [Dir] NMEA Navi: start folders of the file dialogs, Windows-1252 paths; empty: the program folder
     std::string logFolder, routeFolder;
-    // [Karte] the map window: the URL template of its background tiles, whether tiles are shown,
-    // and its outer place and size
+    // [Karte] the map window: the URL template of its background tiles and the attribution their
+    // makers ask for (Windows-1252), whether tiles are shown, and its outer place and size
     std::string tileUrl = "https://tile.openstreetmap.org/{z}/{x}/{y}.png"; // TileUrl
+    std::string tileAttribution = "\xA9 OpenStreetMap-Mitwirkende";         // TileAttribution
     bool showTiles = true;                                                  // Tiles
     int mapLeft = 140, mapTop = 120, mapWidth = 800, mapHeight = 600;       // Left Top Width Height
     // [Debug] Find ShowErrorMenu ShowError, read but never written

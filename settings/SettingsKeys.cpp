@@ -70,6 +70,7 @@ const std::array kKeys{
     key("Dir", "NMEA", KOLVANTO_FIELD(logFolder)),
     key("Dir", "Navi", KOLVANTO_FIELD(routeFolder)),
     key("Karte", "TileUrl", KOLVANTO_FIELD(tileUrl)),
+    key("Karte", "TileAttribution", KOLVANTO_FIELD(tileAttribution)),
     key("Karte", "Tiles", KOLVANTO_FIELD(showTiles)),
     key("Karte", "Left", KOLVANTO_FIELD(mapLeft)),
     key("Karte", "Top", KOLVANTO_FIELD(mapTop)),

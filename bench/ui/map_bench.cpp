@@ -1,6 +1,7 @@
 // The map with a day-long log, offscreen: reading the track, then drawing it into a 1024 x 768
-// image at several zoom levels, and whole redraws of the map (grid, track, markers, legend, scale
-// bar) after a pan and after a zoom step.
+// image at several zoom levels, whole redraws of the map (grid, track, markers, legend, scale
+// bar) after a pan and after a zoom step, and whole redraws with a marker for every fix, grouped
+// where they would overlap.
 //
 //     map_bench LOG [ROUNDS]
 //
@@ -135,5 +136,29 @@ int main(int argc, char* argv[])
     }
     std::printf("redraw-after-pan %.1f\n", median(pans));
     std::printf("redraw-after-zoom %.1f\n", median(zooms));
+
+    // A marker for every fix (all-fixes mode): the points gathered into groups at a zoom not seen
+    // before, then the whole map drawn; and again after a pan, with the groups at hand.
+    kolvanto::core::RuleSettings everyFix;
+    everyFix.allFixes = true;
+    kolvanto::core::GpsFix allFixesFix;
+    const kolvanto::route::RunResult allFixes =
+        kolvanto::route::generateRoute(lines, everyFix, allFixesFix, options, host);
+    std::printf("all-fixes points %zu\n", allFixes.points.size());
+    for (const int zoom : {fitZoom, fitZoom + 2, fitZoom + 4, 14, 16, 18}) {
+        std::vector<double> cold;
+        std::vector<double> warm;
+        std::size_t markers = 0;
+        for (int round = 0; round < rounds; ++round) {
+            scene.setPoints(allFixes.points); // forgets the groups
+            centre(scene, middle, zoom);
+            QPainter painter(&image);
+            cold.push_back(milliseconds([&] { scene.draw(painter, QSizeF(kView)); }));
+            scene.origin.x += 40;
+            warm.push_back(milliseconds([&] { scene.draw(painter, QSizeF(kView)); }));
+            markers = scene.markers(QSizeF(kView)).size();
+        }
+        std::printf("markers-zoom-%d first %.1f again %.1f (%zu markers)\n", zoom, median(cold), median(warm), markers);
+    }
     return missed ? 1 : 0;
 }

@@ -204,6 +204,7 @@ TEST_F(SettingsWrite, AFreshFileHoldsEveryKeyButTheDebugOnesInTableOrder)
         "Navi=/opt/kolvanto/",
         "[Karte]",
         "TileUrl=https://tile.openstreetmap.org/{z}/{x}/{y}.png",
+        "TileAttribution=\xA9 OpenStreetMap-Mitwirkende",
         "Tiles=1",
         "Left=140",
         "Top=120",
@@ -338,6 +339,7 @@ TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
         "Navi=/home/fahrer/Routen",
         "[Karte]",
         "TileUrl=https://tile.openstreetmap.org/{z}/{x}/{y}.png",
+        "TileAttribution=\xA9 OpenStreetMap-Mitwirkende",
         "Tiles=1",
         "Left=140",
         "Top=120",
@@ -507,6 +509,7 @@ TEST_F(SettingsWrite, TheFileComesBackWithOnlyOurValuesChanged)
     expected.insert(expected.find("TimeKor=0\r\n") + 11, "GNSS=0\r\n");
     expected.insert(expected.find("; Ende"), "\r\n[Options]\r\nShowInfo=0\r\n\r\n[Pos]\r\nT=20\r\nH=20\r\n"
                                              "\r\n[Karte]\r\nTileUrl=https://tile.openstreetmap.org/{z}/{x}/{y}.png\r\n"
+                                             "TileAttribution=\xA9 OpenStreetMap-Mitwirkende\r\n"
                                              "Tiles=1\r\nLeft=140\r\nTop=120\r\nWidth=800\r\nHeight=600\r\n");
     EXPECT_EQ(readBytes(m_ini), expected);
 

@@ -201,6 +201,7 @@ bool FileActions::loadLogFile(const QString& path)
     MemoEdit& log = *m_memos.logMemo();
     log.clear();
     m_memos.listingMemo()->clear();
+    emit logReplaced();
     m_logFileName = path;
     m_routeFileName = fileNameOf(path);
     m_openFolder = folderOf(path);

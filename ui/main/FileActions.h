@@ -52,6 +52,10 @@ public:
     // A log file dropped onto the window is loaded as the load action would load it.
     void drop(QDropEvent& event);
 
+signals:
+    // The memos no longer hold the log and listing they held: what shows the old route drops it.
+    void logReplaced();
+
 private:
     std::optional<std::string> listingBytes();
     void writeRouteFile(const QString& path, const std::string& bytes);

@@ -186,6 +186,7 @@ void MainWindow::connectParts()
     connect(m_formatMenu, &FormatMenu::regenerateRequested, m_routeRunner, &RouteRunner::generateRoute);
     connect(m_actions.showMap, &QAction::triggered, m_map, &MapLinks::showWindow);
     connect(m_routeRunner, &RouteRunner::pointsWritten, m_map, &MapLinks::setPoints);
+    connect(m_files, &FileActions::logReplaced, m_map, &MapLinks::clearRoute);
     // The reading setting changes which fixes are valid, and so the track.
     connect(m_actions.gnssReading, &QAction::toggled, m_map, &MapLinks::logChanged);
     connect(m_routeRunner, &RouteRunner::gnssReadingChosen, this, [this] {

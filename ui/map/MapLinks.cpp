@@ -1,5 +1,8 @@
 #include "ui/map/MapLinks.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "core/RunOptions.h"
 #include "route/LogLines.h"
 #include "settings/Settings.h"
@@ -8,6 +11,7 @@
 #include "ui/map/MapWindow.h"
 #include "ui/map/NetworkTileSource.h"
 #include "ui/map/TileUrlTemplate.h"
+#include "ui/map/WindowPlace.h"
 #include "ui/text/TextCodec.h"
 #include "ui/widgets/MemoEdit.h"
 
@@ -42,16 +46,22 @@ MapLinks::MapLinks(MemoArea& memos, const core::RunOptions& options, DialogSeam&
 void MapLinks::applySettings(const settings::Settings& settings)
 {
     m_tileUrl = fromCp1252(settings.tileUrl);
+    m_tileAttribution = fromCp1252(settings.tileAttribution);
     m_tilesOn = settings.showTiles;
     m_geometry = QRect(settings.mapLeft, settings.mapTop, settings.mapWidth, settings.mapHeight);
+    // The default place, written by every program that never showed the map, is no place of the
+    // user's: the window goes beside the main window instead.
+    const settings::Settings defaults;
+    m_placed = settings.mapLeft != defaults.mapLeft || settings.mapTop != defaults.mapTop;
     if (m_window)
-        m_window->setGeometry(m_geometry);
+        placeWindow(m_geometry);
 }
 
 void MapLinks::storeSettings(settings::Settings& settings) const
 {
     const QRect geometry = m_window ? m_window->geometry() : m_geometry;
     settings.tileUrl = toCp1252Lossy(m_tileUrl);
+    settings.tileAttribution = toCp1252Lossy(m_tileAttribution);
     settings.showTiles = m_tilesOn;
     settings.mapLeft = geometry.left();
     settings.mapTop = geometry.top();
@@ -63,11 +73,36 @@ void MapLinks::showWindow()
 {
     if (!m_window)
         makeWindow();
+    // Each time it appears: screens may have come and gone while it was hidden.
+    if (!m_window->isVisible())
+        placeWindow(m_window->testAttribute(Qt::WA_WState_Created) ? m_window->geometry() : m_geometry);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
     if (m_trackStale)
         updateTrack();
+}
+
+// Before the window is shown: beside the main window the first time, else where it was, on a
+// screen. Places are the windows' outer rectangles; until the map window has been framed, the main
+// window's frame stands in for its own.
+void MapLinks::placeWindow(QRect inner)
+{
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const QRect mainInner = m_mainWindow.geometry();
+    const QRect mainOuter = m_mainWindow.frameGeometry();
+    const QMargins frame(mainInner.left() - mainOuter.left(), mainInner.top() - mainOuter.top(),
+                         mainOuter.right() - mainInner.right(), mainOuter.bottom() - mainInner.bottom());
+    if (!m_placed) {
+        inner = placeBeside(mainOuter, inner.marginsAdded(frame).size(), screens).marginsRemoved(frame);
+        m_placed = true;
+    } else {
+        inner = ontoScreen(inner.marginsAdded(frame), screens).marginsRemoved(frame);
+    }
+    m_geometry = inner;
+    m_window->setGeometry(inner);
 }
 
 MapWindow* MapLinks::window() const
@@ -86,11 +121,13 @@ void MapLinks::closeWindow()
 void MapLinks::makeWindow()
 {
     m_window = new MapWindow(m_dialogs, &m_mainWindow);
-    m_window->setGeometry(m_geometry);
     MapView* view = m_window->view();
     // Tiles only when switched on and with a usable template; else the plain map, without a word.
-    if (const std::optional<TileUrlTemplate> urls = TileUrlTemplate::parse(m_tileUrl); m_tilesOn && urls)
-        view->setTileSource(new NetworkTileSource(*urls, {}, m_window));
+    if (const std::optional<TileUrlTemplate> urls = TileUrlTemplate::parse(m_tileUrl); m_tilesOn && urls) {
+        auto* source = new NetworkTileSource(*urls, {}, m_window);
+        source->setAttribution(m_tileAttribution);
+        view->setTileSource(source);
+    }
     view->setPoints(m_points);
     connect(view, &MapView::pointClicked, this, &MapLinks::pointClicked);
 }
@@ -110,6 +147,14 @@ void MapLinks::logChanged()
     m_trackStale = true;
     if (m_window && m_window->isVisible())
         m_trackTimer.start();
+}
+
+void MapLinks::clearRoute()
+{
+    setPoints({});
+    if (m_window)
+        m_window->view()->setTrack({});
+    logChanged();
 }
 
 void MapLinks::updateTrack()

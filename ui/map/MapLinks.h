@@ -28,7 +28,8 @@ class MemoArea;
 // read as the reading setting says) and the runs (the route points), and links both ways: a click
 // on a marker selects the point's listing line and its GGA line in the log; the caret on a listing
 // line highlights that line's marker and brings it into view. The window is made when first shown;
-// its settings ([Karte]) are kept here until then.
+// its settings ([Karte]) are kept here until then. It first opens beside the main window; a place
+// kept in the settings is used, moved onto a screen when it no longer lies on one.
 class MapLinks : public QObject {
     Q_OBJECT
 
@@ -50,9 +51,14 @@ public:
     // The log or the way it is read changed: the track is read again (at once when the window is
     // shown, else when it next is).
     void logChanged();
+    // The route shown belongs to a log that is gone (a new log replaces it, or a cancelled load
+    // emptied the memos): its markers and its track go at once, and the track of the log the memo
+    // holds now follows as logChanged reads it.
+    void clearRoute();
 
 private:
     void makeWindow();
+    void placeWindow(QRect inner);
     void updateTrack();
     void listingCaretMoved();
     void pointClicked(int index);
@@ -64,8 +70,12 @@ private:
     QPointer<MapWindow> m_window;
 
     QString m_tileUrl;
+    QString m_tileAttribution;
     bool m_tilesOn = true;
     QRect m_geometry{140, 120, 800, 600};
+    // m_geometry is a place of the user's (read from the settings or left by the window), not the
+    // default place that only stands for "beside the main window".
+    bool m_placed = false;
 
     std::vector<route::RoutePoint> m_points;
     QHash<int, int> m_pointOfLine; // listing line -> point index

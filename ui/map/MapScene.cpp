@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/TrackThinning.h"
 
@@ -19,6 +20,9 @@ const QColor kGridLine(0xc4, 0xc9, 0xcf);
 const QColor kGridText(0x80, 0x86, 0x8c);
 const QColor kTrack(0x1d, 0x2f, 0x6f);
 const QColor kHighlight(0xff, 0xd4, 0x00);
+const QColor kGroup(0x37, 0x47, 0x4f); // slate: a marker that stands for several points
+// The grid's labels along the top edge end above this line.
+constexpr double kTopLabelRow = 14;
 // Points of the track line drawn with one call (see drawTrack).
 constexpr std::size_t kTrackPiece = 32;
 
@@ -87,11 +91,6 @@ QString reasonName(route::PointReason reason)
     return {};
 }
 
-QString tileAttribution()
-{
-    return QStringLiteral("\u00A9 OpenStreetMap-Mitwirkende");
-}
-
 quint64 MapScene::tileKey(const core::TileId& tile)
 {
     return (static_cast<quint64>(tile.zoom) << 56) | (static_cast<quint64>(tile.x) << 28) |
@@ -115,6 +114,12 @@ void MapScene::setPoints(const std::vector<route::RoutePoint>& points)
         m_pointPixels.push_back(core::project({point.latitude, point.longitude}, 0));
     if (selected >= static_cast<int>(m_points.size()))
         selected = -1;
+    m_starts.clear();
+    for (int i = 0; i < static_cast<int>(m_points.size()); ++i)
+        if (m_points[static_cast<std::size_t>(i)].reason == route::PointReason::Start)
+            m_starts.push_back(i);
+    m_groups.clear();
+    m_layoutValid = false;
 }
 
 const std::vector<core::WorldPoint>& MapScene::thinned()
@@ -140,15 +145,335 @@ QPointF MapScene::pointPosition(int index) const
     return viewPosition(m_pointPixels.at(static_cast<std::size_t>(index)));
 }
 
-int MapScene::pointAt(QPointF position) const
+namespace {
+
+int digitsOf(int number)
 {
-    const double radius = m_visibleMarkers > kMaxNumberedMarkers ? kDotRadius + 2 : kMarkerRadius + 1;
-    if (selected >= 0 && QLineF(pointPosition(selected), position).length() <= radius + 3)
-        return selected;
-    for (int i = static_cast<int>(m_points.size()) - 1; i >= 0; --i)
-        if (QLineF(pointPosition(i), position).length() <= radius)
-            return i;
-    return -1;
+    int digits = 1;
+    for (; number >= 10 && digits < 10; number /= 10)
+        ++digits;
+    return digits;
+}
+
+QString groupText(int first, int last)
+{
+    return QStringLiteral("%1\u2013%2").arg(first + 1).arg(last + 1);
+}
+
+quint64 cellKey(qint64 column, qint64 row)
+{
+    return (static_cast<quint64>(column + (qint64(1) << 31)) << 32) | static_cast<quint64>(row + (qint64(1) << 31));
+}
+
+} // namespace
+
+void MapScene::setFont(const QFont& font)
+{
+    m_font = font;
+    m_measured = false;
+    m_groups.clear();
+    m_layoutValid = false;
+}
+
+QFont MapScene::markerFont() const
+{
+    QFont marker = m_font;
+    marker.setPointSizeF(7);
+    marker.setBold(true);
+    return marker;
+}
+
+QFont MapScene::countFont() const
+{
+    QFont count = markerFont();
+    count.setPointSizeF(6.5);
+    return count;
+}
+
+// Numbers are measured by their digits (the digits of the fonts in use are all of one width), so
+// that laying out a hundred thousand markers asks the font a few dozen times.
+void MapScene::measure()
+{
+    if (m_measured)
+        return;
+    m_measured = true;
+    const QFontMetricsF numbers(markerFont());
+    const QFontMetricsF counts(countFont());
+    for (int digits = 1; digits < static_cast<int>(m_digitsWidth.size()); ++digits) {
+        m_digitsWidth[static_cast<std::size_t>(digits)] = numbers.horizontalAdvance(QString(digits, QLatin1Char('8')));
+        m_countDigitsWidth[static_cast<std::size_t>(digits)] =
+            counts.horizontalAdvance(QString(digits, QLatin1Char('8')));
+    }
+    m_dashWidth = numbers.horizontalAdvance(QChar(0x2013));
+    m_countHeight = counts.height() + 1;
+}
+
+QRectF MapScene::singleBadge(int index) const
+{
+    const double width =
+        std::max(2.0 * kMarkerRadius, m_digitsWidth[static_cast<std::size_t>(digitsOf(index + 1))] + 8);
+    return {-width / 2, -double(kMarkerRadius), width, 2.0 * kMarkerRadius};
+}
+
+QRectF MapScene::groupBadge(int first, int last) const
+{
+    const double text = m_digitsWidth[static_cast<std::size_t>(digitsOf(first + 1))] + m_dashWidth +
+                        m_digitsWidth[static_cast<std::size_t>(digitsOf(last + 1))];
+    const double width = std::max(2.0 * kMarkerRadius, text + 10);
+    return {-width / 2, -double(kMarkerRadius), width, 2.0 * kMarkerRadius};
+}
+
+QRectF MapScene::countBubble(const QRectF& badge, int count) const
+{
+    const double height = m_countHeight;
+    const double width = std::max(height, m_countDigitsWidth[static_cast<std::size_t>(digitsOf(count))] + 6);
+    return {badge.right() - width / 2 - 2, badge.top() - height / 2 - 1, width, height};
+}
+
+const std::vector<PointGroup>& MapScene::groups(int atZoom)
+{
+    if (const auto found = m_groups.find(atZoom); found != m_groups.end())
+        return found->second;
+    if (m_groups.size() >= 4)
+        m_groups.erase(m_groups.begin());
+    measure();
+    const double scale = std::ldexp(1.0, atZoom);
+    const int pointCount = static_cast<int>(m_points.size());
+
+    // A group in the making: its place at the zoom and what its marker covers there.
+    struct Growing {
+        PointGroup group;
+        QPointF at;
+        QRectF covers;
+        bool alive = true;
+    };
+    auto footprint = [this](const PointGroup& group) {
+        if (group.count == 1)
+            return singleBadge(group.first);
+        const QRectF badge = groupBadge(group.first, group.last);
+        return badge.united(countBubble(badge, group.count));
+    };
+    // Cells as large as the largest marker: markers that overlap have their places in the same
+    // cell or in neighbouring ones, so a point looks only into nine cells and n points are grouped
+    // in O(n).
+    const QRectF largest = [&] {
+        const QRectF badge = groupBadge(pointCount, pointCount);
+        return badge.united(countBubble(badge, std::max(pointCount, 1)));
+    }();
+    const double cellWidth = largest.width() + 2;
+    const double cellHeight = largest.height() + 2;
+    std::vector<Growing> growing;
+    growing.reserve(m_points.size());
+    // Each cell's groups as a list through `next`, newest first; groups taken into another stay
+    // in their lists, marked as no longer alive.
+    std::unordered_map<quint64, int> firstInCell;
+    firstInCell.reserve(m_points.size());
+    std::vector<int> next;
+    next.reserve(m_points.size());
+    auto cellOf = [&](QPointF at) {
+        return std::pair<qint64, qint64>(static_cast<qint64>(std::floor(at.x() / cellWidth)),
+                                         static_cast<qint64>(std::floor(at.y() / cellHeight)));
+    };
+    // The live groups whose markers overlap the area (with a pixel between them), but `skip`.
+    std::vector<int> found;
+    auto overlapping = [&](QPointF at, const QRectF& area, int skip) -> const std::vector<int>& {
+        found.clear();
+        const auto [column, row] = cellOf(at);
+        const QRectF wanted = area.adjusted(-1, -1, 1, 1);
+        for (qint64 c = column - 1; c <= column + 1; ++c)
+            for (qint64 r = row - 1; r <= row + 1; ++r) {
+                const auto cell = firstInCell.find(cellKey(c, r));
+                if (cell == firstInCell.end())
+                    continue;
+                for (int g = cell->second; g >= 0; g = next[static_cast<std::size_t>(g)]) {
+                    const Growing& other = growing[static_cast<std::size_t>(g)];
+                    if (g != skip && other.alive && other.covers.intersects(wanted))
+                        found.push_back(g);
+                }
+            }
+        return found;
+    };
+    // Takes the points of `taken` into `keeper`, the longer list of members kept and the shorter
+    // appended, so that no point is copied more than O(log n) times.
+    auto takeIn = [&](Growing& keeper, Growing& taken) {
+        PointGroup& kept = keeper.group;
+        PointGroup& other = taken.group;
+        if (kept.count == 1)
+            kept.members.push_back(kept.first);
+        if (other.count == 1)
+            other.members.push_back(other.first);
+        if (other.members.size() > kept.members.size())
+            std::swap(kept.members, other.members);
+        kept.members.insert(kept.members.end(), other.members.begin(), other.members.end());
+        kept.count += other.count;
+        kept.first = std::min(kept.first, other.first);
+        kept.last = std::max(kept.last, other.last);
+        kept.low = {std::min(kept.low.x, other.low.x), std::min(kept.low.y, other.low.y)};
+        kept.high = {std::max(kept.high.x, other.high.x), std::max(kept.high.y, other.high.y)};
+        keeper.covers = footprint(kept).translated(keeper.at);
+        taken.alive = false;
+        std::vector<int>().swap(other.members);
+    };
+    for (int i = 0; i < pointCount; ++i) {
+        if (m_points[static_cast<std::size_t>(i)].reason == route::PointReason::Start)
+            continue;
+        const core::WorldPoint world = m_pointPixels[static_cast<std::size_t>(i)];
+        const QPointF at(world.x * scale, world.y * scale);
+        const QRectF badge = singleBadge(i).translated(at);
+        const std::vector<int>& near = overlapping(at, badge, -1);
+        Growing fresh{{world, world, world, i, i, 1, {}}, at, badge};
+        if (near.empty()) {
+            const auto [column, row] = cellOf(at);
+            const auto cell = firstInCell.try_emplace(cellKey(column, row), -1).first;
+            next.push_back(cell->second);
+            cell->second = static_cast<int>(growing.size());
+            growing.push_back(std::move(fresh));
+            continue;
+        }
+        const int target = *std::ranges::min_element(near, {}, [&](int g) {
+            const QPointF d = growing[static_cast<std::size_t>(g)].at - at;
+            return QPointF::dotProduct(d, d);
+        });
+        takeIn(growing[static_cast<std::size_t>(target)], fresh);
+        // Grown, it may now overlap neighbours: it takes them in until it overlaps none.
+        for (;;) {
+            const Growing& keeper = growing[static_cast<std::size_t>(target)];
+            const std::vector<int> more = overlapping(keeper.at, keeper.covers, target);
+            if (more.empty())
+                break;
+            for (const int g : more)
+                takeIn(growing[static_cast<std::size_t>(target)], growing[static_cast<std::size_t>(g)]);
+        }
+    }
+    std::vector<PointGroup> result;
+    for (Growing& entry : growing)
+        if (entry.alive) {
+            std::ranges::sort(entry.group.members);
+            result.push_back(std::move(entry.group));
+        }
+    std::ranges::sort(result, {}, &PointGroup::first);
+    return m_groups.emplace(atZoom, std::move(result)).first->second;
+}
+
+namespace {
+
+QRectF dotAround(QPointF at, double radius)
+{
+    return {at.x() - radius, at.y() - radius, 2 * radius, 2 * radius};
+}
+
+} // namespace
+
+// Groups and single points in view, then the start (raised above its place when another marker
+// covers it, so that a round trip's last point does not hide it), then the highlighted point.
+void MapScene::layOutMarkers(QSizeF size)
+{
+    const LayoutKey key{zoom, origin, size, selected};
+    if (m_layoutValid && key == m_layoutKey)
+        return;
+    m_layoutKey = key;
+    m_layoutValid = true;
+    m_markers.clear();
+    const std::vector<PointGroup>& all = groups(zoom);
+    const QRectF view(QPointF(-20, -20), size + QSizeF(40, 40));
+    std::vector<int> visible;
+    for (int g = 0; g < static_cast<int>(all.size()); ++g)
+        if (view.contains(viewPosition(all[static_cast<std::size_t>(g)].anchor)))
+            visible.push_back(g);
+    std::vector<int> starts;
+    for (const int start : m_starts)
+        if (view.contains(pointPosition(start)))
+            starts.push_back(start);
+    m_markersNumbered = visible.size() + starts.size() <= kMaxNumberedMarkers;
+    measure();
+    auto badgeOf = [&](int index, QPointF at) {
+        return m_markersNumbered ? singleBadge(index).translated(at) : dotAround(at, kDotRadius);
+    };
+    for (const bool groupsNow : {false, true})
+        for (const int g : visible) {
+            const PointGroup& group = all[static_cast<std::size_t>(g)];
+            if ((group.count > 1) != groupsNow)
+                continue;
+            MapMarker marker;
+            marker.first = group.first;
+            marker.last = group.last;
+            marker.count = group.count;
+            marker.at = viewPosition(group.anchor);
+            if (group.count == 1) {
+                marker.badge = badgeOf(group.first, marker.at);
+            } else if (m_markersNumbered) {
+                marker.group = g;
+                marker.badge = groupBadge(group.first, group.last).translated(marker.at);
+                marker.bubble = countBubble(marker.badge, group.count);
+            } else {
+                marker.group = g;
+                marker.badge = dotAround(marker.at, kGroupDotRadius);
+            }
+            m_markers.push_back(marker);
+        }
+    const std::size_t others = m_markers.size();
+    for (const int index : starts) {
+        MapMarker marker;
+        marker.first = marker.last = index;
+        marker.at = pointPosition(index);
+        marker.badge = badgeOf(index, marker.at);
+        const QRectF covered = marker.badge.adjusted(-1, -1, 1, 1);
+        const bool hidden = std::any_of(m_markers.begin(), m_markers.begin() + static_cast<std::ptrdiff_t>(others),
+                                        [&](const MapMarker& other) { return other.footprint().intersects(covered); });
+        if (hidden) {
+            // Above its place, else below, left or right, where it covers no other marker.
+            marker.raised = true;
+            const QRectF home = marker.badge;
+            const double up = home.height() + 10;
+            const double side = home.width() + 14;
+            for (const QPointF offset : {QPointF(0, -up), QPointF(0, up), QPointF(-side, 0), QPointF(side, 0)}) {
+                marker.badge = home.translated(offset);
+                const QRectF moved = marker.badge.adjusted(-1, -1, 1, 1);
+                if (std::none_of(m_markers.begin(), m_markers.begin() + static_cast<std::ptrdiff_t>(others),
+                                 [&](const MapMarker& other) { return other.footprint().intersects(moved); }))
+                    break;
+                marker.badge = home.translated(0, -up);
+            }
+        }
+        m_markers.push_back(marker);
+    }
+    if (selected >= 0 && selected < static_cast<int>(m_points.size()) && view.contains(pointPosition(selected))) {
+        MapMarker marker;
+        marker.first = marker.last = selected;
+        marker.at = pointPosition(selected);
+        marker.badge = singleBadge(selected).translated(marker.at);
+        marker.highlighted = true;
+        // The start keeps its raised place when highlighted.
+        for (const MapMarker& start : m_markers)
+            if (start.raised && start.first == selected) {
+                marker.badge.moveCenter(start.badge.center());
+                marker.raised = true;
+            }
+        m_markers.push_back(marker);
+    }
+}
+
+const std::vector<MapMarker>& MapScene::markers(QSizeF size)
+{
+    layOutMarkers(size);
+    return m_markers;
+}
+
+const MapMarker* MapScene::markerAt(QPointF position, QSizeF size)
+{
+    layOutMarkers(size);
+    for (auto marker = m_markers.rbegin(); marker != m_markers.rend(); ++marker) {
+        const double slop = marker->highlighted ? 4 : (m_markersNumbered ? 1 : 2);
+        if (marker->badge.adjusted(-slop, -slop, slop, slop).contains(position))
+            return &*marker;
+    }
+    return nullptr;
+}
+
+int MapScene::pointAt(QPointF position, QSizeF size)
+{
+    const MapMarker* marker = markerAt(position, size);
+    return marker && !marker->isGroup() ? marker->first : -1;
 }
 
 bool MapScene::bounds(core::WorldPoint& topLeft, core::WorldPoint& bottomRight) const
@@ -169,13 +494,14 @@ void MapScene::draw(QPainter& painter, QSizeF size)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     drawBackground(painter, size);
-    if (tilesShown)
-        drawTiles(painter, size);
+    // The attribution stands beside the tiles it names: not while none is in view yet (or ever,
+    // without a network).
+    m_attributionDrawn = tilesShown && drawTiles(painter, size) && !attribution.isEmpty();
     drawTrack(painter, size);
     drawMarkers(painter, size);
-    drawLegend(painter);
+    drawLegend(painter, size);
     drawScaleBar(painter, size);
-    if (tilesShown)
+    if (m_attributionDrawn)
         drawAttribution(painter, size);
 }
 
@@ -191,9 +517,9 @@ void MapScene::drawGrid(QPainter& painter, QSizeF size) const
     const double step = gridStep(zoom);
     const core::LatLon topLeft = core::unproject(origin, zoom);
     const core::LatLon bottomRight = core::unproject({origin.x + size.width(), origin.y + size.height()}, zoom);
-    QFont font = painter.font();
-    font.setPointSizeF(7.5);
-    painter.setFont(font);
+    QFont labelFont = m_font;
+    labelFont.setPointSizeF(7.5);
+    painter.setFont(labelFont);
     for (double lon = std::ceil(topLeft.longitude / step) * step; lon <= bottomRight.longitude; lon += step) {
         const double x = core::project({0, lon}, zoom).x - origin.x;
         painter.setPen(QPen(kGridLine, 1));
@@ -205,15 +531,20 @@ void MapScene::drawGrid(QPainter& painter, QSizeF size) const
         const double y = core::project({lat, 0}, zoom).y - origin.y;
         painter.setPen(QPen(kGridLine, 1));
         painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
+        // Not into the row of the longitudes.
+        if (y - 12 < kTopLabelRow)
+            continue;
         painter.setPen(kGridText);
         painter.drawText(QPointF(3, y - 3), degreeText(lat, step));
     }
 }
 
-void MapScene::drawTiles(QPainter& painter, QSizeF size) const
+// True when a tile, or a stand-in for one, was drawn.
+bool MapScene::drawTiles(QPainter& painter, QSizeF size) const
 {
     if (!tiles)
-        return;
+        return false;
+    bool drawn = false;
     const core::TileRange range = core::visibleTiles(origin, size.width(), size.height(), zoom);
     for (int y = range.firstY; y <= range.lastY; ++y)
         for (int x = range.firstX; x <= range.lastX; ++x) {
@@ -222,6 +553,7 @@ void MapScene::drawTiles(QPainter& painter, QSizeF size) const
             const QRectF target(at, QSizeF(core::kTileSize, core::kTileSize));
             if (const auto found = tiles->constFind(tileKey({zoom, column, y})); found != tiles->constEnd()) {
                 painter.drawImage(target, *found);
+                drawn = true;
                 continue;
             }
             // Until it arrives, the quarter of the tile one zoom level out stands in for it.
@@ -229,8 +561,10 @@ void MapScene::drawTiles(QPainter& painter, QSizeF size) const
             if (zoom > 0 && parent != tiles->constEnd()) {
                 const double half = core::kTileSize / 2.0;
                 painter.drawImage(target, *parent, QRectF((column % 2) * half, (y % 2) * half, half, half));
+                drawn = true;
             }
         }
+    return drawn;
 }
 
 void MapScene::drawTrack(QPainter& painter, QSizeF size)
@@ -263,94 +597,108 @@ void MapScene::drawTrack(QPainter& painter, QSizeF size)
     painter.restore();
 }
 
-bool MapScene::numberedMarkers(QSizeF size) const
-{
-    const QRectF view(QPointF(-kMarkerRadius, -kMarkerRadius), size + QSizeF(2 * kMarkerRadius, 2 * kMarkerRadius));
-    m_visibleMarkers = 0;
-    for (std::size_t i = 0; i < m_pointPixels.size(); ++i)
-        if (view.contains(viewPosition(m_pointPixels[i])))
-            ++m_visibleMarkers;
-    return m_visibleMarkers <= kMaxNumberedMarkers;
-}
-
 void MapScene::drawMarkers(QPainter& painter, QSizeF size)
 {
-    const bool numbered = numberedMarkers(size);
-    const QRectF view(QPointF(-20, -20), size + QSizeF(40, 40));
+    layOutMarkers(size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    QFont font = painter.font();
-    font.setPointSizeF(7);
-    font.setBold(true);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    auto drawOne = [&](int index, bool highlighted) {
-        const QPointF at = pointPosition(index);
-        if (!view.contains(at))
-            return;
-        const QColor colour = reasonColour(m_points[static_cast<std::size_t>(index)].reason);
-        if (!numbered && !highlighted) {
+    const QFont numberFont = markerFont();
+    const QFont counts = countFont();
+    // A raised marker's stem runs under the markers it was raised above.
+    for (const MapMarker& marker : m_markers)
+        if (marker.raised) {
+            painter.setPen(QPen(Qt::black, 1.5));
+            painter.drawLine(marker.at, QPointF(std::clamp(marker.at.x(), marker.badge.left(), marker.badge.right()),
+                                                std::clamp(marker.at.y(), marker.badge.top(), marker.badge.bottom())));
+        }
+    for (const MapMarker& marker : m_markers) {
+        const QColor colour =
+            marker.isGroup() ? kGroup : reasonColour(m_points[static_cast<std::size_t>(marker.first)].reason);
+        if (!m_markersNumbered && !marker.highlighted) {
             painter.setPen(QPen(Qt::white, 1));
             painter.setBrush(colour);
-            painter.drawEllipse(at, kDotRadius, kDotRadius);
-            return;
+            painter.drawEllipse(marker.badge);
+            continue;
         }
-        const QString number = QString::number(index + 1);
-        const double width = std::max(2.0 * kMarkerRadius, metrics.horizontalAdvance(number) + 8);
-        const QRectF badge(at.x() - width / 2, at.y() - kMarkerRadius, width, 2.0 * kMarkerRadius);
-        if (highlighted) {
+        if (marker.highlighted) {
             painter.setPen(QPen(Qt::black, 1));
             painter.setBrush(kHighlight);
-            painter.drawRoundedRect(badge.adjusted(-4, -4, 4, 4), kMarkerRadius + 4, kMarkerRadius + 4);
+            painter.drawRoundedRect(marker.badge.adjusted(-4, -4, 4, 4), kMarkerRadius + 4, kMarkerRadius + 4);
         }
         painter.setPen(QPen(Qt::white, 1.5));
         painter.setBrush(colour);
-        painter.drawRoundedRect(badge, kMarkerRadius, kMarkerRadius);
+        painter.drawRoundedRect(marker.badge, kMarkerRadius, kMarkerRadius);
         painter.setPen(Qt::white);
-        painter.drawText(badge, Qt::AlignCenter, number);
-    };
-    for (int i = 0; i < static_cast<int>(m_points.size()); ++i)
-        if (i != selected)
-            drawOne(i, false);
-    if (selected >= 0)
-        drawOne(selected, true);
+        painter.setFont(numberFont);
+        painter.drawText(marker.badge, Qt::AlignCenter,
+                         marker.isGroup() ? groupText(marker.first, marker.last) : QString::number(marker.first + 1));
+        if (!marker.isGroup())
+            continue;
+        // How many points the group holds, in a bubble on its top right corner.
+        const QRectF bubble = marker.bubble;
+        const double height = bubble.height();
+        painter.setPen(QPen(kGroup, 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(bubble, height / 2, height / 2);
+        painter.setPen(kGroup);
+        painter.setFont(counts);
+        painter.drawText(bubble, Qt::AlignCenter, QString::number(marker.count));
+    }
     painter.restore();
 }
 
-// The reasons of the points at hand, each with its colour, in the top left corner.
-void MapScene::drawLegend(QPainter& painter) const
+// The reasons of the points at hand, each with its colour, and the group marker when one is in
+// view: in the right corner (top or bottom) that covers fewer markers, never over the grid's
+// labels along the top and left edges, the scale bar or the attribution.
+void MapScene::drawLegend(QPainter& painter, QSizeF size)
 {
-    std::vector<route::PointReason> shown;
+    m_legendBox = {};
+    std::vector<std::pair<QString, QColor>> shown;
     for (const route::PointReason reason : kReasons)
         if (std::ranges::any_of(m_points, [reason](const route::RoutePoint& p) { return p.reason == reason; }))
-            shown.push_back(reason);
+            shown.emplace_back(reasonName(reason), reasonColour(reason));
     if (shown.empty())
         return;
+    if (std::ranges::any_of(m_markers, &MapMarker::isGroup))
+        shown.emplace_back(QStringLiteral("Mehrere Punkte"), kGroup);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    QFont font = painter.font();
-    font.setPointSizeF(8.5);
-    font.setBold(false);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
+    QFont legendFont = m_font;
+    legendFont.setPointSizeF(8.5);
+    legendFont.setBold(false);
+    painter.setFont(legendFont);
+    const QFontMetricsF metrics(legendFont);
     double textWidth = 0;
-    for (const route::PointReason reason : shown)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(reasonName(reason)));
+    for (const auto& entry : shown)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(entry.first));
     const double row = std::max(16.0, metrics.height() + 2);
-    const QRectF box(8, 22, textWidth + 34, row * static_cast<double>(shown.size()) + 8);
+    const QSizeF boxSize(textWidth + 34, row * static_cast<double>(shown.size()) + 8);
+    const double left = size.width() - boxSize.width() - 8;
+    const double bottomEdge = (m_attributionDrawn ? attributionBox(size).top() : size.height()) - 8;
+    const QRectF top(QPointF(left, kTopLabelRow + 4), boxSize);
+    const QRectF bottom(QPointF(left, bottomEdge - boxSize.height()), boxSize);
+    auto covered = [this](const QRectF& box) {
+        return std::ranges::count_if(m_markers,
+                                     [&box](const MapMarker& marker) { return marker.badge.intersects(box); });
+    };
+    const QRectF box = covered(bottom) < covered(top) ? bottom : top;
     painter.setPen(QPen(QColor(0x90, 0x96, 0x9c), 1));
     painter.setBrush(QColor(255, 255, 255, 225));
     painter.drawRoundedRect(box, 4, 4);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const double y = box.top() + 4 + row * static_cast<double>(i);
         painter.setPen(QPen(Qt::white, 1));
-        painter.setBrush(reasonColour(shown[i]));
-        painter.drawEllipse(QPointF(box.left() + 12, y + row / 2), 6, 6);
+        painter.setBrush(shown[i].second);
+        if (i + 1 == shown.size() && shown[i].second == kGroup)
+            painter.drawRoundedRect(QRectF(box.left() + 5, y + row / 2 - 6, 14, 12), 5, 5);
+        else
+            painter.drawEllipse(QPointF(box.left() + 12, y + row / 2), 6, 6);
         painter.setPen(Qt::black);
         painter.drawText(QRectF(box.left() + 24, y, textWidth + 8, row), Qt::AlignVCenter | Qt::AlignLeft,
-                         reasonName(shown[i]));
+                         shown[i].first);
     }
     painter.restore();
+    m_legendBox = box;
 }
 
 // A bar of a round length of at most 120 pixels, measured at the view's middle latitude.
@@ -370,28 +718,35 @@ void MapScene::drawScaleBar(QPainter& painter, QSizeF size) const
     painter.drawLine(left, left + QPointF(pixels, 0));
     painter.drawLine(left, left + QPointF(0, -6));
     painter.drawLine(left + QPointF(pixels, 0), left + QPointF(pixels, -6));
-    QFont font = painter.font();
-    font.setPointSizeF(8);
-    font.setBold(false);
-    painter.setFont(font);
+    QFont scaleFont = m_font;
+    scaleFont.setPointSizeF(8);
+    scaleFont.setBold(false);
+    painter.setFont(scaleFont);
     painter.drawText(QPointF(left.x() + 4, left.y() - 6), lengthText(metres));
     painter.restore();
+}
+
+QRectF MapScene::attributionBox(QSizeF size) const
+{
+    QFont small = m_font;
+    small.setPointSizeF(7.5);
+    small.setBold(false);
+    const QFontMetricsF metrics(small);
+    const double width = metrics.horizontalAdvance(attribution) + 8;
+    return {size.width() - width, size.height() - metrics.height() - 4, width, metrics.height() + 4};
 }
 
 void MapScene::drawAttribution(QPainter& painter, QSizeF size) const
 {
     painter.save();
-    QFont font = painter.font();
-    font.setPointSizeF(7.5);
-    font.setBold(false);
-    painter.setFont(font);
-    const QString text = tileAttribution();
-    const QFontMetricsF metrics(font);
-    const double width = metrics.horizontalAdvance(text) + 8;
-    const QRectF box(size.width() - width, size.height() - metrics.height() - 4, width, metrics.height() + 4);
+    QFont small = m_font;
+    small.setPointSizeF(7.5);
+    small.setBold(false);
+    painter.setFont(small);
+    const QRectF box = attributionBox(size);
     painter.fillRect(box, QColor(255, 255, 255, 200));
     painter.setPen(QColor(0x33, 0x33, 0x33));
-    painter.drawText(box, Qt::AlignCenter, text);
+    painter.drawText(box, Qt::AlignCenter, attribution);
     painter.restore();
 }
 

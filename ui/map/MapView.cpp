@@ -30,6 +30,7 @@ MapView::MapView(QWidget* parent) : QWidget(parent)
     setMinimumSize(200, 150);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_scene.tiles = &m_tiles;
+    m_scene.setFont(font());
 }
 
 void MapView::setTrack(const std::vector<route::TrackPoint>& track)
@@ -53,6 +54,7 @@ void MapView::setTileSource(TileSource* source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     m_scene.tilesShown = source != nullptr;
+    m_scene.attribution = source ? source->attribution() : QString();
     m_tiles.clear();
     m_tileOrder.clear();
     if (m_source)
@@ -68,8 +70,10 @@ void MapView::setSelectedPoint(int index, bool bringIntoView)
     if (index >= 0 && bringIntoView) {
         const QPointF at = pointPosition(index);
         const QRectF inner = QRectF(rect()).adjusted(kFitMargin, kFitMargin, -kFitMargin, -kFitMargin);
-        if (!inner.contains(at))
+        if (!inner.contains(at)) {
             centreOn(QPointF(at.x() + m_scene.origin.x, at.y() + m_scene.origin.y));
+            m_fitted = false;
+        }
     }
     viewChanged();
 }
@@ -84,6 +88,7 @@ void MapView::zoomAbout(int steps, QPointF position)
     const double worldY = (m_scene.origin.y + position.y()) * scale;
     m_scene.zoom = zoom;
     m_scene.origin = {worldX - position.x(), worldY - position.y()};
+    m_fitted = false;
     viewChanged();
 }
 
@@ -94,6 +99,7 @@ void MapView::fitTrack()
         return;
     }
     m_fitPending = false;
+    m_fitted = true;
     core::WorldPoint topLeft;
     core::WorldPoint bottomRight;
     if (!m_scene.bounds(topLeft, bottomRight)) {
@@ -112,6 +118,7 @@ void MapView::fitTrack()
 void MapView::panBy(QPointF pixels)
 {
     m_scene.origin = {m_scene.origin.x - pixels.x(), m_scene.origin.y - pixels.y()};
+    m_fitted = false;
     viewChanged();
 }
 
@@ -124,7 +131,6 @@ QImage MapView::image()
 {
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    painter.setFont(font());
     m_scene.draw(painter, QSizeF(size()));
     return image;
 }
@@ -184,7 +190,7 @@ void MapView::paintEvent(QPaintEvent*)
 void MapView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_fitPending)
+    if (m_fitPending || m_fitted)
         fitTrack();
     else
         viewChanged();
@@ -273,10 +279,44 @@ void MapView::mouseReleaseEvent(QMouseEvent* event)
         m_dragging = false;
         return;
     }
-    const int index = m_scene.pointAt(event->position());
-    if (index >= 0) {
-        setSelectedPoint(index, false);
-        emit pointClicked(index);
+    const MapMarker* marker = m_scene.markerAt(event->position(), QSizeF(size()));
+    if (!marker)
+        return;
+    if (marker->isGroup())
+        return openGroup(marker->group);
+    const int index = marker->first;
+    setSelectedPoint(index, false);
+    emit pointClicked(index);
+}
+
+// Zooms so that the group's points fill the view; at the deepest zoom, where they still lie on one
+// another, each click picks the next of them.
+void MapView::openGroup(int group)
+{
+    const PointGroup members = m_scene.groups(m_scene.zoom).at(static_cast<std::size_t>(group));
+    if (m_scene.zoom >= core::kMaxZoom) {
+        const auto current = std::ranges::find(members.members, m_scene.selected);
+        const int next = current == members.members.end() || current + 1 == members.members.end()
+                             ? members.members.front()
+                             : *(current + 1);
+        setSelectedPoint(next, false);
+        emit pointClicked(next);
+        return;
+    }
+    const int fit = core::zoomToFit(members.low, members.high, width() - 2.0 * kFitMargin, height() - 2.0 * kFitMargin);
+    m_scene.zoom = std::clamp(fit, m_scene.zoom + 1, core::kMaxZoom);
+    m_fitted = false;
+    const double scale = std::ldexp(1.0, m_scene.zoom);
+    centreOn(QPointF((members.low.x + members.high.x) / 2 * scale, (members.low.y + members.high.y) / 2 * scale));
+    viewChanged();
+}
+
+void MapView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_scene.setFont(font());
+        update();
     }
 }
 

@@ -48,6 +48,13 @@ MapWindow::MapWindow(DialogSeam& dialogs, QWidget* parent) : QWidget(parent, Qt:
                 QStringLiteral("Die Karte, wie sie zu sehen ist, als PNG-Bild speichern"),
                 QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, &MapWindow::saveImage);
+    // Esc and Ctrl+W close the map, as they close other tool windows.
+    auto* close = new QAction(QStringLiteral("Schlie\u00DFen"), this);
+    close->setObjectName(QStringLiteral("KarteSchliessen"));
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    close->setShortcutContext(Qt::WindowShortcut);
+    addAction(close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
     m_view->setFocus();
 }
 

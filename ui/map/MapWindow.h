@@ -10,7 +10,7 @@ class DialogSeam;
 class MapView;
 
 // The window "Karte": the map with a tool bar to zoom, to fit the whole track and to save the view
-// as a PNG picture. Not modal; it stays open beside the main window.
+// as a PNG picture. Not modal; it stays open beside the main window until closed (Esc, Ctrl+W).
 class MapWindow : public QWidget {
     Q_OBJECT
 

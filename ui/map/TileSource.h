@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include "core/MapProjection.h"
 
@@ -23,9 +24,17 @@ public:
     // stopped.
     virtual void want(const QList<core::TileId>& tiles) = 0;
 
+    // The words the tiles' makers ask to be named with, shown in a corner of the map while any of
+    // these tiles is in view; empty: none.
+    QString attribution() const { return m_attribution; }
+    void setAttribution(const QString& attribution) { m_attribution = attribution; }
+
 signals:
     // A wanted tile has arrived.
     void tileReady(const core::TileId& tile, const QImage& image);
+
+private:
+    QString m_attribution;
 };
 
 } // namespace kolvanto::ui
