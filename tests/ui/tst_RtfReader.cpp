@@ -492,9 +492,9 @@ void TestRtfReader::showsPngAndJpegPictures()
 }
 
 // A damaged or hostile manual cannot hold up the window that lays it out: a picture whose header
-// claims 400 million pixels is passed over without being unpacked, of ten pictures of 4 million
-// pixels only as many as the budget of all pictures holds, and no more pictures than the bound in
-// all; the text around them is all there.
+// claims 400 million pixels is passed over without being unpacked, of ten pictures of 3.8 million
+// pixels only as many as the budget of all pictures holds, of the 300 small ones after them only as
+// many as make up the bound of pictures in all; the text around them is all there.
 void TestRtfReader::boundsThePicturesOfAHostileManual()
 {
     using kolvanto::ui::rtf::RtfPictureBudget;
@@ -504,10 +504,10 @@ void TestRtfReader::boundsThePicturesOfAHostileManual()
     QCOMPARE(pictures.size(), RtfPictureBudget::kMaxPictures);
     qsizetype large = 0;
     for (const PlacedPicture& picture : pictures) {
-        QVERIFY(picture.image.size() == QSize(2000, 2000) || picture.image.size() == QSize(2, 2));
-        large += picture.image.width() == 2000 ? 1 : 0;
+        QVERIFY(picture.image.size() == QSize(1900, 2000) || picture.image.size() == QSize(2, 2));
+        large += picture.image.width() == 1900 ? 1 : 0;
     }
-    QCOMPARE(large, RtfPictureBudget::kMaxTotalPixels / (2000 * 2000));
+    QCOMPARE(large, RtfPictureBudget::kMaxTotalPixels / (1900 * 2000));
     const QString text = doc.toPlainText();
     QVERIFY(text.startsWith(QStringLiteral("Eine besch\u00E4digte Anleitung")));
     QVERIFY(text.contains(QStringLiteral("Ende der Anleitung")));
