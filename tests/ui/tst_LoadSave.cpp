@@ -436,14 +436,16 @@ void LoadSaveTest::longLoadShowsItsProgress()
 // captions and the status bar, without a box; the next load goes to the end.
 void LoadSaveTest::longLoadIsCancelledByEscOrTheButton_data()
 {
-    QTest::addColumn<bool>("button");
-    QTest::newRow("Esc") << false;
-    QTest::newRow("Abbrechen") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("Abbrechen") << "button";
+    // As the window system delivers a click: to the window, which hands it to the button.
+    QTest::newRow("Abbrechen clicked in the window") << "window";
 }
 
 void LoadSaveTest::longLoadIsCancelledByEscOrTheButton()
 {
-    QFETCH(bool, button);
+    QFETCH(QString, how);
     kolvanto::ui::MainWindow& form = open();
     const QString first = logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1());
     QVERIFY(loadVia(first));
@@ -460,8 +462,12 @@ void LoadSaveTest::longLoadIsCancelledByEscOrTheButton()
         if (cancelled || value < bar->maximum() / 3)
             return;
         cancelled = true;
-        if (button)
-            QTest::mouseClick(m_window->get<QPushButton>("RunCancel"), Qt::LeftButton);
+        auto* cancelButton = m_window->get<QPushButton>("RunCancel");
+        if (how == QLatin1String("button"))
+            QTest::mouseClick(cancelButton, Qt::LeftButton);
+        else if (how == QLatin1String("window"))
+            QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                              cancelButton->mapTo(&form, cancelButton->rect().center()));
         else
             QTest::keyClick(m_window->log(), Qt::Key_Escape);
     });

@@ -129,7 +129,9 @@ void RunProgress::cancel()
 
 bool RunProgress::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_paused || !isUserInput(*event))
+    // Input reaches a window first and its widgets after: held back at the window, a click would
+    // never reach the button. The widget it is meant for is judged below.
+    if (m_paused || !isUserInput(*event) || watched->isWindowType())
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         cancel();
