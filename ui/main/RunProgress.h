@@ -12,8 +12,9 @@ class QStatusBar;
 namespace kolvanto::ui {
 
 // The status bar's display of a long step (loading a log, a generation run): a progress bar and the button
-// "Abbrechen", shown once the step has taken longer than half a second. While it shows, the
-// window repaints and takes no other input: Esc or the button cancel the step.
+// "Abbrechen", shown once a run has taken longer than half a second, and from its start for a load,
+// whose work runs on a thread of its own. While it shows, the window repaints and takes no other
+// input: Esc or the button cancel the step.
 class RunProgress : public QObject {
     Q_OBJECT
 
