@@ -1,7 +1,6 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
@@ -61,8 +60,15 @@ int main(int argc, char* argv[])
         std::make_unique<kolvanto::ui::QtDialogSeam>());
     window.show();
 
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1)
-        window.loadLogFile(QFileInfo(arguments.at(1)).absoluteFilePath());
+    // The log's name as the command line gives it, byte for byte: a name that is not UTF-8 opens
+    // too, where Qt's decoding of the arguments would spoil it.
+    if (argc > 1) {
+        QByteArray path(argv[1]);
+        while (path.startsWith("./"))
+            path.remove(0, 2);
+        if (!path.startsWith('/'))
+            path = QFile::encodeName(QDir::currentPath()) + '/' + path;
+        window.loadLocalFile(path);
+    }
     return QApplication::exec();
 }

@@ -27,6 +27,8 @@ struct Settings {
     bool gnssReading = core::RunOptions{}.gnssReading;              // GNSS
     // [Dir] NMEA Navi: start folders of the file dialogs, Windows-1252 paths; empty: the program folder
     std::string logFolder, routeFolder;
+    // [Dir] NMEAFilter: the open dialog's filter chosen last (one of the window's filters)
+    std::string logFilter = "NMEA-Logs (*.nmea *.nma *.log *.txt)";
     // [Karte] the map window: the URL template of its background tiles and the attribution their
     // makers ask for (Windows-1252), whether tiles are shown, and its outer place and size
     std::string tileUrl = "https://tile.openstreetmap.org/{z}/{x}/{y}.png"; // TileUrl

@@ -69,6 +69,7 @@ const std::array kKeys{
     key("Pref", "GNSS", KOLVANTO_FIELD(gnssReading)),
     key("Dir", "NMEA", KOLVANTO_FIELD(logFolder)),
     key("Dir", "Navi", KOLVANTO_FIELD(routeFolder)),
+    key("Dir", "NMEAFilter", KOLVANTO_FIELD(logFilter)),
     key("Karte", "TileUrl", KOLVANTO_FIELD(tileUrl)),
     key("Karte", "TileAttribution", KOLVANTO_FIELD(tileAttribution)),
     key("Karte", "Tiles", KOLVANTO_FIELD(showTiles)),

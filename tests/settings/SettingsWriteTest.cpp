@@ -202,6 +202,7 @@ TEST_F(SettingsWrite, AFreshFileHoldsEveryKeyButTheDebugOnesInTableOrder)
         "[Dir]",
         "NMEA=/opt/kolvanto/",
         "Navi=/opt/kolvanto/",
+        "NMEAFilter=NMEA-Logs (*.nmea *.nma *.log *.txt)",
         "[Karte]",
         "TileUrl=https://tile.openstreetmap.org/{z}/{x}/{y}.png",
         "TileAttribution=\xA9 OpenStreetMap-Mitwirkende",
@@ -337,6 +338,7 @@ TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
         "[Dir]",
         "NMEA=/home/fahrer/Logs/M\xFCnchen",
         "Navi=/home/fahrer/Routen",
+        "NMEAFilter=NMEA-Logs (*.nmea *.nma *.log *.txt)",
         "[Karte]",
         "TileUrl=https://tile.openstreetmap.org/{z}/{x}/{y}.png",
         "TileAttribution=\xA9 OpenStreetMap-Mitwirkende",
@@ -504,9 +506,11 @@ TEST_F(SettingsWrite, TheFileComesBackWithOnlyOurValuesChanged)
     file.write(settings, ',');
     file.save(m_ini);
     // [Options], [Pos] and [Karte] are missing: added in table order after the last entry, before
-    // the closing comment. GNSS is missing from [Pref]: added after its last key.
+    // the closing comment. GNSS is missing from [Pref], NMEAFilter from [Dir]: added after their
+    // sections' last keys.
     std::string expected = original;
     expected.insert(expected.find("TimeKor=0\r\n") + 11, "GNSS=0\r\n");
+    expected.insert(expected.find("Navi=C:\\Routen\\\r\n") + 17, "NMEAFilter=NMEA-Logs (*.nmea *.nma *.log *.txt)\r\n");
     expected.insert(expected.find("; Ende"), "\r\n[Options]\r\nShowInfo=0\r\n\r\n[Pos]\r\nT=20\r\nH=20\r\n"
                                              "\r\n[Karte]\r\nTileUrl=https://tile.openstreetmap.org/{z}/{x}/{y}.png\r\n"
                                              "TileAttribution=\xA9 OpenStreetMap-Mitwirkende\r\n"

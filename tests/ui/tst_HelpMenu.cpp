@@ -20,8 +20,8 @@ private slots:
     void init();
     void cleanup();
 
-    void missingManualIsReportedAtStartAndPageShowsPlaceholder();
-    void manualItemShowsPageReadAtStart();
+    void missingManualIsReportedWhenFirstOpenedAndPageShowsPlaceholder();
+    void manualItemShowsPageReadWhenFirstOpened();
     void infoItemShowsAboutBoxUntilOk();
 
 private:
@@ -38,13 +38,22 @@ void HelpMenuTest::cleanup()
     m_window.reset();
 }
 
-// Without the manual the error box names its full path while the window is being made, before
-// it is shown; the page then holds only its placeholder line.
-void HelpMenuTest::missingManualIsReportedAtStartAndPageShowsPlaceholder()
+// The manual is read when the page is first opened, not at the start: without it the error box
+// names its full path then, once; the page holds only its placeholder line.
+void HelpMenuTest::missingManualIsReportedWhenFirstOpenedAndPageShowsPlaceholder()
 {
     m_window->withManual = false;
-    kolvanto::ui::MainWindow& form = m_window->create();
-    QVERIFY(!form.isVisible());
+    m_window->create();
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+    m_window->open();
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+    QString shown;
+    whenModal([&shown](QDialog* page) {
+        shown = page->findChild<QTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText();
+        page->reject();
+    });
+    QVERIFY(m_window->trigger("Bedienungsanleitunganzeigen1"));
+    QCOMPARE(shown, QStringLiteral("Bedienungsanleitung Kolvanto nicht gefunden !"));
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
     const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constFirst();
     QCOMPARE(box.title, QStringLiteral("Kolvanto"));
@@ -52,8 +61,6 @@ void HelpMenuTest::missingManualIsReportedAtStartAndPageShowsPlaceholder()
     QCOMPARE(box.text, QStringLiteral("Datei %1 kann nicht ge\u00F6ffnet werden.")
                            .arg(QDir::toNativeSeparators(QDir::cleanPath(m_window->manualPath()))));
 
-    m_window->open();
-    QString shown;
     whenModal([&shown](QDialog* page) {
         shown = page->findChild<QTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText();
         page->reject();
@@ -63,17 +70,16 @@ void HelpMenuTest::missingManualIsReportedAtStartAndPageShowsPlaceholder()
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
 }
 
-// The page reads the manual beside the program, wherever the program was started from, once:
-// a manual changed later shows at the next start. Closed, the page is hidden and shows again.
-void HelpMenuTest::manualItemShowsPageReadAtStart()
+// The page reads the manual beside the program, wherever the program was started from, once,
+// when first opened: a manual changed later shows at the next start. Closed, the page is hidden
+// and shows again.
+void HelpMenuTest::manualItemShowsPageReadWhenFirstOpened()
 {
     QTemporaryDir elsewhere;
     const QString startFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     m_window->open();
-    QDir::setCurrent(startFolder);
     QVERIFY(m_window->dialogs->boxes.isEmpty());
-    QVERIFY(kolvanto::test::writeFile(m_window->manualPath(), "{\\rtf1 Eine andere Anleitung\\par}"));
 
     auto* page = m_window->form->findChild<kolvanto::ui::HelpWindow*>(QStringLiteral("HilfeSeite"));
     QVERIFY(page);
@@ -87,9 +93,11 @@ void HelpMenuTest::manualItemShowsPageReadAtStart()
             open->close();
         });
         QVERIFY(m_window->trigger("Bedienungsanleitunganzeigen1"));
+        QDir::setCurrent(startFolder);
         QCOMPARE(modal.data(), page);
         QCOMPARE(shown, QStringLiteral("Bedienungsanleitung f\u00FCr die Tests"));
         QVERIFY(!page->isVisible());
+        QVERIFY(kolvanto::test::writeFile(m_window->manualPath(), "{\\rtf1 Eine andere Anleitung\\par}"));
     }
 }
 

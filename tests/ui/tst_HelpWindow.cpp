@@ -80,6 +80,7 @@ private slots:
     void reportsManualThatCannotBeOpened();
     void reportsManualThatCannotBeRead();
     void readsTheManualOnlyOnce();
+    void readsTheManualWhenFirstShown();
     void cannotBeEdited();
     void fillsItsWindow();
     void keepsScrollPositionBetweenShowings();
@@ -108,8 +109,34 @@ void HelpWindowTest::cleanup()
 
 std::unique_ptr<kolvanto::ui::HelpWindow> HelpWindowTest::makePage(const QString& programDir)
 {
-    return std::make_unique<kolvanto::ui::HelpWindow>(programDir,
-                                                      [this](const QString& message) { m_messages << message; });
+    auto page = std::make_unique<kolvanto::ui::HelpWindow>(programDir,
+                                                           [this](const QString& message) { m_messages << message; });
+    page->readManual();
+    return page;
+}
+
+// Made, the window has read nothing: the manual is read when the window is first shown, and only
+// then is a missing one reported.
+void HelpWindowTest::readsTheManualWhenFirstShown()
+{
+    QVERIFY(QFile::copy(manualSource(), manualPath()));
+    kolvanto::ui::HelpWindow page(m_dir->path(), [this](const QString& message) { m_messages << message; });
+    QVERIFY(!page.hasReadManual());
+    QCOMPARE(page.textView()->toPlainText(), kolvanto::ui::HelpWindow::kPlaceholder);
+    page.show();
+    QVERIFY(page.hasReadManual());
+    QVERIFY(page.textView()->toPlainText().startsWith(QStringLiteral("Kolvanto")));
+    QCOMPARE(m_messages, QStringList());
+    page.hide();
+
+    kolvanto::ui::HelpWindow missing(m_dir->filePath(QStringLiteral("leer")),
+                                     [this](const QString& message) { m_messages << message; });
+    QCOMPARE(m_messages, QStringList());
+    missing.show();
+    QCOMPARE(m_messages.size(), 1);
+    missing.hide();
+    missing.show();
+    QCOMPARE(m_messages.size(), 1);
 }
 
 void HelpWindowTest::showsTheManual()
@@ -351,6 +378,7 @@ void HelpWindowTest::showsTheApplicationErrorBoxWithoutAReporter()
     ShownBox shown;
     answerNextMessageBox(shown);
     kolvanto::ui::HelpWindow page(m_dir->path());
+    page.readManual();
     QCOMPARE(shown.title, QStringLiteral("Kolvanto"));
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(shown.buttons, QStringList{QStringLiteral("OK")});

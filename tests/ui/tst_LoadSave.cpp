@@ -5,9 +5,12 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,13 +41,18 @@ private slots:
     void lineBreaksOfAnyKindCountAlike_data();
     void lineBreaksOfAnyKindCountAlike();
     void cancelledLoadChangesNothing();
-    void unreadableLogShowsErrorAndLeavesMemosEmpty();
+    void openDialogKeepsTheFilterChosenLast();
+    void unreadableLogShowsErrorAndKeepsTheWindowAsItWas();
+    void newLogEmptiesTheListingAndItsCaption();
     void droppedFileIsLoaded();
+    void namesThatAreNoUtf8Open_data();
+    void namesThatAreNoUtf8Open();
     void runReadsLogAsEditedAfterLoad();
     void realLogsLoadAndRun();
     void longLoadShowsItsProgress();
     void longLoadIsCancelledByEscOrTheButton_data();
     void longLoadIsCancelledByEscOrTheButton();
+    void windowAnswersWhileTheFileIsStillBeingRead();
 
     void saveProposesNameAndFilterOfFormat_data();
     void saveProposesNameAndFilterOfFormat();
@@ -110,7 +118,9 @@ void LoadSaveTest::loadShowsLogWithCaptionAndStatus()
 
     const kolvanto::ui::FileRequest& request = m_window->dialogs->openRequests.constFirst();
     QCOMPARE(request.title, QStringLiteral("NMEA Datei laden"));
-    QCOMPARE(request.filter, QStringLiteral("NMEA Daten(*.txt)"));
+    QCOMPARE(request.filter, QStringLiteral("NMEA Daten(*.txt);;NMEA-Logs (*.nmea *.nma *.log *.txt);;"
+                                            "Alle Dateien (*)"));
+    QCOMPARE(request.selectedFilter, QStringLiteral("NMEA-Logs (*.nmea *.nma *.log *.txt)"));
     QCOMPARE(request.defaultSuffix, QStringLiteral("txt"));
     QCOMPARE(request.fileName, QStringLiteral("*.txt"));
     QCOMPARE(request.folder, form.programDir());
@@ -175,25 +185,79 @@ void LoadSaveTest::cancelledLoadChangesNothing()
     QVERIFY(m_window->dialogs->boxes.isEmpty());
 }
 
-void LoadSaveTest::unreadableLogShowsErrorAndLeavesMemosEmpty()
+// The filter the file was chosen under is shown first at the next load and kept in the settings
+// file; a filter the settings file names that the dialog does not have leaves the default.
+void LoadSaveTest::openDialogKeepsTheFilterChosenLast()
+{
+    const QString all = QStringLiteral("Alle Dateien (*)");
+    kolvanto::ui::MainWindow& form = open();
+    m_window->dialogs->openFilterAnswers = {all};
+    QVERIFY(loadVia(logFile(QStringLiteral("fahrt.nmea"), joinedLines(workedExample()).toLatin1())));
+    QVERIFY(m_window->trigger("LoadNMEA"));
+    QCOMPARE(m_window->dialogs->openRequests.constLast().selectedFilter, all);
+    form.close();
+    QCOMPARE(m_window->iniValue("Dir", "NMEAFilter"), all.toLatin1());
+
+    m_window = std::make_unique<WindowFixture>();
+    open("[Dir]\r\nNMEAFilter=Alle Dateien (*)\r\n");
+    QVERIFY(m_window->trigger("LoadNMEA"));
+    QCOMPARE(m_window->dialogs->openRequests.constLast().selectedFilter, all);
+
+    m_window = std::make_unique<WindowFixture>();
+    open("[Dir]\r\nNMEAFilter=Bilder (*.png)\r\n");
+    QVERIFY(m_window->trigger("LoadNMEA"));
+    QCOMPARE(m_window->dialogs->openRequests.constLast().selectedFilter,
+             QStringLiteral("NMEA-Logs (*.nmea *.nma *.log *.txt)"));
+}
+
+// A file that cannot be read is named in a box; the window keeps the log, listing, captions and
+// status it had. The next dialog starts in the folder the user went to.
+void LoadSaveTest::unreadableLogShowsErrorAndKeepsTheWindowAsItWas()
 {
     kolvanto::ui::MainWindow& form = open();
+    const QString first = logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1());
+    QVERIFY(loadVia(first));
+    QVERIFY(m_window->trigger("Route"));
+    const QString listing = m_window->listing()->toPlainText();
+    const QString listingCaption = m_window->naviCaption();
+    QVERIFY(m_files.mkdir(QStringLiteral("fehlt")));
+    const QString missing = m_files.filePath(QStringLiteral("fehlt/tour2.txt"));
+    for (const QString& path : {missing, m_files.filePath(QStringLiteral("fehlt"))}) {
+        m_window->dialogs->boxes.clear();
+        QVERIFY(loadVia(path));
+        QCOMPARE(m_window->dialogs->boxes.size(), 1);
+        QCOMPARE(m_window->dialogs->boxes.constFirst().title, QStringLiteral("Kolvanto"));
+        QCOMPARE(m_window->dialogs->boxes.constFirst().text,
+                 QStringLiteral("Datei ") + path + QStringLiteral(" kann nicht ge\u00F6ffnet werden."));
+        QCOMPARE(m_window->log()->toPlainText(), joinedLines(workedExample()));
+        QCOMPARE(m_window->listing()->toPlainText(), listing);
+        QCOMPARE(m_window->naviCaption(), listingCaption);
+        QVERIFY(m_window->log()->isEnabled());
+        QVERIFY(m_window->action("Route")->isEnabled());
+        QCOMPARE(form.files().logFileName(), first);
+        QCOMPARE(form.files().routeFileName(), QStringLiteral("tour1.txt"));
+        QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 4"));
+        QCOMPARE(m_window->get<QLabel>("StatusText")->text(), QStringLiteral("GPS Log Datei = ") + first);
+    }
+    m_window->dialogs->openAnswers.clear();
+    QVERIFY(m_window->trigger("LoadNMEA"));
+    QCOMPARE(m_window->dialogs->openRequests.constLast().folder, m_files.path() + u'/');
+}
+
+// A new log empties the listing of the old one, and its caption counts that.
+void LoadSaveTest::newLogEmptiesTheListingAndItsCaption()
+{
+    kolvanto::ui::MainWindow& form = open();
+    QSignalSpy replaced(&form.files(), &kolvanto::ui::FileActions::logReplaced);
     QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1())));
     QVERIFY(m_window->trigger("Route"));
-    const QString missing = m_files.filePath(QStringLiteral("fehlt/tour2.txt"));
-    QVERIFY(loadVia(missing));
-    QCOMPARE(m_window->dialogs->boxes.size(), 1);
-    QCOMPARE(m_window->dialogs->boxes.constFirst().title, QStringLiteral("Kolvanto"));
-    QCOMPARE(m_window->dialogs->boxes.constFirst().text,
-             QStringLiteral("Datei ") + missing + QStringLiteral(" kann nicht ge\u00F6ffnet werden."));
-    QCOMPARE(m_window->log()->toPlainText(), QString());
+    QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 2"));
+    QVERIFY(loadVia(logFile(QStringLiteral("tour2.txt"), joinedLines(workedExample()).toLatin1() + "x\n")));
     QCOMPARE(m_window->listing()->toPlainText(), QString());
-    QVERIFY(!m_window->log()->isEnabled());
-    QVERIFY(!m_window->action("Route")->isEnabled());
-    QCOMPARE(form.files().logFileName(), missing);
-    QCOMPARE(form.files().routeFileName(), QStringLiteral("tour2.txt"));
-    QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 4"));
-    QVERIFY(m_window->get<QLabel>("StatusText")->text().endsWith(QStringLiteral("tour1.txt")));
+    QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 0"));
+    QVERIFY(!m_window->action("SaveNavi")->isEnabled());
+    QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 5"));
+    QCOMPARE(replaced.count(), 2);
 }
 
 void LoadSaveTest::droppedFileIsLoaded()
@@ -207,9 +271,61 @@ void LoadSaveTest::droppedFileIsLoaded()
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &drop);
-    QCOMPARE(form.files().logFileName(), path);
+    QVERIFY(drop.isAccepted());
+    // The load begins once the drop has ended.
+    QTRY_COMPARE(form.files().logFileName(), path);
     QCOMPARE(m_window->log()->toPlainText(), joinedLines(workedExample()));
     QVERIFY(m_window->action("Route")->isEnabled());
+}
+
+// A file whose name is not UTF-8 (here Latin-1, as older systems and memory cards write it)
+// opens from the dialog, from a drop and from the command line; the name shows with a stand-in
+// for the byte Qt cannot decode.
+void LoadSaveTest::namesThatAreNoUtf8Open_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("dialog") << "dialog";
+    QTest::newRow("drop") << "drop";
+    QTest::newRow("command line") << "command line";
+}
+
+void LoadSaveTest::namesThatAreNoUtf8Open()
+{
+    QFETCH(QString, way);
+    kolvanto::ui::MainWindow& form = open();
+    const QByteArray folder = QFile::encodeName(m_files.path()) + '/';
+    const QByteArray path = folder + "Fahrt-M\xFCnchen.nmea";
+    {
+        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(descriptor >= 0);
+        const QByteArray bytes = joinedLines(workedExample()).toLatin1();
+        QCOMPARE(::write(descriptor, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
+        ::close(descriptor);
+    }
+    if (way == QLatin1String("dialog")) {
+        m_window->dialogs->openLocalAnswers = {path};
+        QVERIFY(m_window->trigger("LoadNMEA"));
+    } else if (way == QLatin1String("drop")) {
+        QMimeData data;
+        data.setUrls({QUrl::fromEncoded("file://" + path.toPercentEncoding("/"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &drop);
+        QTRY_VERIFY(!form.files().logFileName().isEmpty() && form.files().logFileName() != QStringLiteral("*.txt"));
+    } else {
+        QVERIFY(form.loadLocalFile(path));
+    }
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+    QCOMPARE(m_window->log()->toPlainText(), joinedLines(workedExample()));
+    QCOMPARE(form.files().logFileName(), QFile::decodeName(path));
+    QCOMPARE(form.files().routeFileName(), QStringLiteral("Fahrt-M\uFFFDnchen.nmea"));
+    QVERIFY(m_window->get<QLabel>("StatusText")->text().endsWith(QStringLiteral("Fahrt-M\uFFFDnchen.nmea")));
+    QVERIFY(m_window->trigger("Route"));
+    QCOMPARE(m_window->naviCaption(), QStringLiteral("MN|4.2 Routenpunkte := 2"));
+    // Qt lists no such name, so the folder cannot remove it by itself.
+    QCOMPARE(::unlink(path.constData()), 0);
 }
 
 void LoadSaveTest::runReadsLogAsEditedAfterLoad()
@@ -262,10 +378,10 @@ QString LoadSaveTest::longLog(kolvanto::ui::MainWindow& form, QString& text) con
     return logFile(QStringLiteral("lang.txt"), bytes);
 }
 
-// A load longer than the delay shows a progress bar and a cancel button in the status bar, moves
-// the bar as it goes and takes both away at its end. The memo then holds the whole log, as one
-// loaded in a single step would: every line, nothing to undo, the caret at the start;
-// and a run reads the bytes as loaded.
+// A load shows a progress bar and a cancel button in the status bar from its start, moves the bar
+// as it goes and takes both away at its end. The memo then holds the whole log, as one loaded in
+// a single step would: every line, nothing to undo, the caret at the start; and a run reads the
+// bytes as loaded.
 void LoadSaveTest::longLoadShowsItsProgress()
 {
     kolvanto::ui::MainWindow& form = open("[Setup]\r\nAGC=1\r\n");
@@ -274,16 +390,20 @@ void LoadSaveTest::longLoadShowsItsProgress()
     auto* bar = m_window->get<QProgressBar>("RunProgress");
     auto* button = m_window->get<QPushButton>("RunCancel");
     QList<int> values;
-    bool visibleWhileLoading = false;
-    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
-        values.append(value);
-        visibleWhileLoading = !bar->isHidden() && !button->isHidden() && m_window->log()->isEnabled();
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) { values.append(value); });
+    // The first thing the window's event loop does once the load has begun.
+    bool shownAtOnce = false;
+    bool memoStillOld = false;
+    QTimer::singleShot(0, this, [&] {
+        shownAtOnce = !bar->isHidden() && !button->isHidden();
+        memoStillOld = m_window->log()->toPlainText().isEmpty();
     });
     QVERIFY(loadVia(path));
-    QVERIFY(values.size() > 2);
+    QVERIFY(shownAtOnce);
+    QVERIFY(memoStillOld);
+    QVERIFY(!values.isEmpty());
     QVERIFY(std::is_sorted(values.begin(), values.end()));
     QVERIFY(values.constLast() > bar->maximum() / 2);
-    QVERIFY(visibleWhileLoading);
     QVERIFY(bar->isHidden() && button->isHidden());
 
     MemoEdit* log = m_window->log();
@@ -312,47 +432,100 @@ void LoadSaveTest::longLoadShowsItsProgress()
     QVERIFY(log->toPlainText().endsWith(QStringLiteral("x")));
 }
 
-// Cancelled part way, a load leaves the log memo empty (its caption counting 0 lines) and the
-// listing cleared, without a box; the next load goes to the end.
+// Cancelled, a load leaves the window as it was before it began: the old log and listing, their
+// captions and the status bar, without a box; the next load goes to the end.
 void LoadSaveTest::longLoadIsCancelledByEscOrTheButton_data()
 {
-    QTest::addColumn<bool>("button");
-    QTest::newRow("Esc") << false;
-    QTest::newRow("Abbrechen") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("Abbrechen") << "button";
+    // As the window system delivers a click: to the window, which hands it to the button.
+    QTest::newRow("Abbrechen clicked in the window") << "window";
 }
 
 void LoadSaveTest::longLoadIsCancelledByEscOrTheButton()
 {
-    QFETCH(bool, button);
+    QFETCH(QString, how);
     kolvanto::ui::MainWindow& form = open();
-    QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1())));
+    const QString first = logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1());
+    QVERIFY(loadVia(first));
     QVERIFY(m_window->trigger("Route"));
+    const QString listing = m_window->listing()->toPlainText();
+    const QString listingCaption = m_window->naviCaption();
     QString text;
     const QString path = longLog(form, text);
     auto* bar = m_window->get<QProgressBar>("RunProgress");
+    QSignalSpy failed(&form.files(), &kolvanto::ui::FileActions::loadFailed);
+    QSignalSpy replaced(&form.files(), &kolvanto::ui::FileActions::logReplaced);
     bool cancelled = false;
     const QMetaObject::Connection connection = connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
         if (cancelled || value < bar->maximum() / 3)
             return;
         cancelled = true;
-        if (button)
-            QTest::mouseClick(m_window->get<QPushButton>("RunCancel"), Qt::LeftButton);
+        auto* cancelButton = m_window->get<QPushButton>("RunCancel");
+        if (how == QLatin1String("button"))
+            QTest::mouseClick(cancelButton, Qt::LeftButton);
+        else if (how == QLatin1String("window"))
+            QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                              cancelButton->mapTo(&form, cancelButton->rect().center()));
         else
             QTest::keyClick(m_window->log(), Qt::Key_Escape);
     });
     QVERIFY(!form.loadLogFile(path));
     disconnect(connection);
     QVERIFY(cancelled);
-    QCOMPARE(m_window->log()->toPlainText(), QString());
-    QCOMPARE(m_window->listing()->toPlainText(), QString());
-    QVERIFY(!m_window->log()->isEnabled());
-    QVERIFY(!m_window->action("Route")->isEnabled());
-    QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 0"));
+    QCOMPARE(m_window->log()->toPlainText(), joinedLines(workedExample()));
+    QCOMPARE(m_window->listing()->toPlainText(), listing);
+    QCOMPARE(m_window->naviCaption(), listingCaption);
+    QVERIFY(m_window->log()->isEnabled());
+    QVERIFY(m_window->action("Route")->isEnabled());
+    QCOMPARE(m_window->get<QLabel>("NMEAPanel")->text(), QStringLiteral("NMEA LOG - Datens\u00E4tze := 4"));
+    QCOMPARE(m_window->get<QLabel>("StatusText")->text(), QStringLiteral("GPS Log Datei = ") + first);
+    QCOMPARE(form.files().logFileName(), first);
     QVERIFY(m_window->dialogs->boxes.isEmpty());
     QVERIFY(bar->isHidden());
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(replaced.count(), 0);
 
     QVERIFY(loadVia(path));
     QCOMPARE(m_window->log()->toPlainText(), text);
+    QCOMPARE(replaced.count(), 1);
+}
+
+// The file is read off the window's thread: while a pipe that nobody writes to holds the load,
+// the window goes on handling its events (the progress shows a busy bar, the old log stays in
+// place), and Esc ends the load at once, leaving the window as it was.
+void LoadSaveTest::windowAnswersWhileTheFileIsStillBeingRead()
+{
+    kolvanto::ui::MainWindow& form = open();
+    QVERIFY(loadVia(logFile(QStringLiteral("tour1.txt"), joinedLines(workedExample()).toLatin1())));
+    const QByteArray pipe = QFile::encodeName(m_files.filePath(QStringLiteral("empfaenger")));
+    QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+    auto* bar = m_window->get<QProgressBar>("RunProgress");
+    int ticks = 0;
+    bool busyBarShown = true; // a pipe's length is not known
+    bool oldLogKept = true;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        ++ticks;
+        busyBarShown = busyBarShown && !bar->isHidden() && bar->maximum() == 0;
+        oldLogKept = oldLogKept && m_window->log()->toPlainText() == joinedLines(workedExample());
+        if (ticks == 5)
+            QTest::keyClick(m_window->log(), Qt::Key_Escape);
+    });
+    ticker.start(10);
+    QVERIFY(!form.loadLocalFile(pipe));
+    ticker.stop();
+    QVERIFY(ticks >= 5);
+    QVERIFY(busyBarShown);
+    QVERIFY(oldLogKept);
+    QVERIFY(bar->isHidden());
+    QCOMPARE(m_window->log()->toPlainText(), joinedLines(workedExample()));
+    QVERIFY(m_window->dialogs->boxes.isEmpty());
+    // Lets the loader's thread, still waiting for a writer, come to its end.
+    const int writer = ::open(pipe.constData(), O_WRONLY);
+    QVERIFY(writer >= 0);
+    ::close(writer);
 }
 
 void LoadSaveTest::saveProposesNameAndFilterOfFormat_data()

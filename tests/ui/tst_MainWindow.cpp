@@ -314,9 +314,8 @@ void MainWindowTest::unwritableProgramFolderShowsErrorOnClose()
     auto seam = std::make_unique<kolvanto::test::ScriptedDialogs>();
     kolvanto::test::ScriptedDialogs* dialogs = seam.get();
     kolvanto::ui::MainWindow form(folder, std::move(seam));
-    // Nor does it hold a manual, which is reported at start.
-    QCOMPARE(dialogs->boxes.size(), 1);
-    dialogs->boxes.clear();
+    // Nor does it hold a manual, which is reported only when the manual is first opened.
+    QVERIFY(dialogs->boxes.isEmpty());
     form.show();
     QVERIFY(dialogs->boxes.isEmpty());
     form.close();

@@ -16,6 +16,8 @@
 
 #include <iterator>
 
+#include "ui/help/RtfPicture.h"
+
 using kolvanto::ui::RtfReader;
 
 namespace {
@@ -102,6 +104,8 @@ private slots:
     void formatsParagraphs();
     void boundsGroupNesting();
     void showsPngAndJpegPictures();
+    void boundsThePicturesOfAHostileManual();
+    void pictureBudgetBoundsCountAndSize();
     void survivesEveryTruncation();
     void survivesRandomBytes();
     void readsEnscriptListing();
@@ -485,6 +489,44 @@ void TestRtfReader::showsPngAndJpegPictures()
         QVERIFY(picturesOf(doc).isEmpty());
         QCOMPARE(doc.toPlainText(), QStringLiteral("ab"));
     }
+}
+
+// A damaged or hostile manual cannot hold up the window that lays it out: a picture whose header
+// claims 400 million pixels is passed over without being unpacked, of ten pictures of 3.8 million
+// pixels only as many as the budget of all pictures holds, of the 300 small ones after them only as
+// many as make up the bound of pictures in all; the text around them is all there.
+void TestRtfReader::boundsThePicturesOfAHostileManual()
+{
+    using kolvanto::ui::rtf::RtfPictureBudget;
+    QTextDocument doc;
+    QVERIFY(RtfReader::read(readFile(fixturePath(QStringLiteral("hostile-pictures.rtf"))), doc));
+    const QList<PlacedPicture> pictures = picturesOf(doc);
+    QCOMPARE(pictures.size(), RtfPictureBudget::kMaxPictures);
+    qsizetype large = 0;
+    for (const PlacedPicture& picture : pictures) {
+        QVERIFY(picture.image.size() == QSize(1900, 2000) || picture.image.size() == QSize(2, 2));
+        large += picture.image.width() == 1900 ? 1 : 0;
+    }
+    QCOMPARE(large, RtfPictureBudget::kMaxTotalPixels / (1900 * 2000));
+    const QString text = doc.toPlainText();
+    QVERIFY(text.startsWith(QStringLiteral("Eine besch\u00E4digte Anleitung")));
+    QVERIFY(text.contains(QStringLiteral("Ende der Anleitung")));
+}
+
+// The budget's own bounds, each on its own.
+void TestRtfReader::pictureBudgetBoundsCountAndSize()
+{
+    using kolvanto::ui::rtf::RtfPictureBudget;
+    RtfPictureBudget budget;
+    QVERIFY(!budget.admit(QSize()));
+    QVERIFY(!budget.admit(QSize(0, 10)));
+    QVERIFY(!budget.admit(QSize(4097, 4096)));
+    QVERIFY(budget.admit(QSize(4096, 4096)));
+    QCOMPARE(budget.pictures(), 1);
+    for (int i = 1; i < RtfPictureBudget::kMaxPictures; ++i)
+        QVERIFY(budget.admit(QSize(1, 1)));
+    QVERIFY(!budget.admit(QSize(1, 1)));
+    QCOMPARE(budget.pictures(), RtfPictureBudget::kMaxPictures);
 }
 
 void TestRtfReader::survivesEveryTruncation()

@@ -1,6 +1,22 @@
 #include "ui/dialogs/DialogSeam.h"
 
+#include <QFile>
+#include <QUrl>
+
 namespace kolvanto::ui {
+
+std::optional<FileChoice> DialogSeam::openFile(const FileRequest& request)
+{
+    const std::optional<QString> path = openFileName(request);
+    if (!path)
+        return std::nullopt;
+    return FileChoice{QFile::encodeName(*path), request.selectedFilter};
+}
+
+QByteArray localFilePath(const QUrl& url)
+{
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
 
 QString boxButtonCaption(BoxButton button)
 {

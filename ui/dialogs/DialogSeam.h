@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
 class QPrinter;
+class QUrl;
 
 namespace kolvanto::ui {
 
@@ -36,9 +38,17 @@ struct BoxRequest {
 struct FileRequest {
     QString title;
     QString filter;
-    QString defaultSuffix; // added to a name typed without an extension
-    QString folder;        // start folder; empty: the platform's default
-    QString fileName;      // proposed name, a pattern such as "*.txt" or a name or a full path
+    QString defaultSuffix;  // added to a name typed without an extension
+    QString folder;         // start folder; empty: the platform's default
+    QString fileName;       // proposed name, a pattern such as "*.txt" or a name or a full path
+    QString selectedFilter; // one of the filters (";;" between them) to show first; empty: the first
+};
+
+// The file an open dialog chose: its name as the file system holds it, byte for byte (a name
+// that is not UTF-8 keeps its bytes), and the filter shown when it was chosen.
+struct FileChoice {
+    QByteArray localPath;
+    QString filter;
 };
 
 // Every modal interaction of the window goes through this seam, which the window owns: real
@@ -53,6 +63,10 @@ public:
     // The chosen file's full path; nothing when the user cancelled.
     virtual std::optional<QString> openFileName(const FileRequest& request) = 0;
 
+    // The open dialog with the file's bytes and the filter chosen; by default the path of
+    // openFileName in the local encoding, under the filter first shown.
+    virtual std::optional<FileChoice> openFile(const FileRequest& request);
+
     // The chosen file's full path, an existing file only after the user agreed to replace it;
     // nothing when the user cancelled.
     virtual std::optional<QString> saveFileName(const FileRequest& request) = 0;
@@ -60,6 +74,11 @@ public:
     // The print dialog for that printer; true when the user chose to print.
     virtual bool printSetup(QPrinter& printer) = 0;
 };
+
+// The path of a local file's URL as the file system holds it, byte for byte: the URL's percent
+// escapes decoded to bytes, so that a name that is not UTF-8 (which QUrl::toLocalFile would spoil)
+// keeps its bytes.
+QByteArray localFilePath(const QUrl& url);
 
 // The caption of a button as it appears in a box.
 QString boxButtonCaption(BoxButton button);

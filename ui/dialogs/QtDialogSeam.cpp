@@ -101,6 +101,8 @@ std::optional<QString> runFileDialog(QFileDialog& dialog, const FileRequest& req
 {
     dialog.setWindowTitle(request.title);
     dialog.setNameFilter(request.filter);
+    if (!request.selectedFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedFilter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.folder.isEmpty())
         dialog.setDirectory(request.folder);
@@ -144,6 +146,17 @@ std::optional<QString> QtDialogSeam::openFileName(const FileRequest& request)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return runFileDialog(dialog, request);
+}
+
+std::optional<FileChoice> QtDialogSeam::openFile(const FileRequest& request)
+{
+    QFileDialog dialog(dialogParent());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!runFileDialog(dialog, request) || dialog.selectedUrls().isEmpty())
+        return std::nullopt;
+    // The URL keeps the bytes of a name that is not UTF-8 where the path as text cannot.
+    return FileChoice{localFilePath(dialog.selectedUrls().constFirst()), dialog.selectedNameFilter()};
 }
 
 std::optional<QString> QtDialogSeam::saveFileName(const FileRequest& request)

@@ -12,6 +12,7 @@ class QtDialogSeam : public DialogSeam {
 public:
     std::optional<BoxButton> message(const BoxRequest& request) override;
     std::optional<QString> openFileName(const FileRequest& request) override;
+    std::optional<FileChoice> openFile(const FileRequest& request) override;
     std::optional<QString> saveFileName(const FileRequest& request) override;
     bool printSetup(QPrinter& printer) override;
 };

@@ -43,11 +43,17 @@ HelpWindow::HelpWindow(const QString& programDir, ErrorMessageHandler report, QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_textView);
-
-    readManual();
 }
 
 void HelpWindow::readManual()
+{
+    if (m_manualRead)
+        return;
+    m_manualRead = true;
+    readManualNow();
+}
+
+void HelpWindow::readManualNow()
 {
     QFile file(m_manualPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -90,6 +96,7 @@ void HelpWindow::placeOverParent()
 void HelpWindow::setVisible(bool visible)
 {
     if (visible) {
+        readManual();
         placeOverParent();
         // A window manager frames the window only once it is on the screen; it is placed again
         // then, with the frame it got.

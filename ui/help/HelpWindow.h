@@ -14,7 +14,9 @@ namespace kolvanto::ui {
 using ErrorMessageHandler = std::function<void(const QString& message)>;
 
 // The help window: the user manual KVHelp.rtf from the program folder in a read-only view. The
-// file is read once, when the window is created; later changes to it show at the next start.
+// file is read and laid out once, when the window is first shown (or readManual is called), so
+// that a long manual costs the program's start nothing; later changes to it show at the next
+// start.
 class HelpWindow : public QDialog {
     Q_OBJECT
 
@@ -25,8 +27,13 @@ public:
     static constexpr QSize kOuterSize{696, 480};
 
     // programDir is the folder of the program file, with or without a trailing separator. A
-    // missing or unreadable manual is reported to report and leaves the placeholder line.
+    // missing or unreadable manual is reported to report when it is read and leaves the
+    // placeholder line.
     explicit HelpWindow(const QString& programDir, ErrorMessageHandler report = {}, QWidget* parent = nullptr);
+
+    // Reads the manual into the view, the first time only.
+    void readManual();
+    bool hasReadManual() const { return m_manualRead; }
 
     QTextEdit* textView() const { return m_textView; }
     QString manualPath() const { return m_manualPath; }
@@ -38,13 +45,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void readManual();
+    void readManualNow();
     void reportError(const QString& message);
     void placeOverParent();
 
     QTextEdit* m_textView = nullptr;
     QString m_manualPath;
     ErrorMessageHandler m_report;
+    bool m_manualRead = false;
 };
 
 } // namespace kolvanto::ui

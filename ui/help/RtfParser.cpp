@@ -126,7 +126,7 @@ void RtfParser::closeGroup()
     const bool pictureEnds = state().destination == Destination::Picture;
     m_stack.pop_back();
     if (pictureEnds && state().destination == Destination::Text) {
-        if (const QImage image = m_picture.image(); !image.isNull())
+        if (const QImage image = m_picture.image(m_pictureBudget); !image.isNull())
             m_writer.appendImage(image, m_picture.displaySize(image));
     }
 }

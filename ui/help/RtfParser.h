@@ -61,6 +61,7 @@ private:
     FontEntry m_fontEntry;
 
     RtfPicture m_picture; // the {\pict} group being read
+    RtfPictureBudget m_pictureBudget;
 
     std::array<int, 3> m_colourParts{};
     bool m_colourGiven = false;

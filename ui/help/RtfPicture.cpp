@@ -2,6 +2,9 @@
 
 #include "ui/help/RtfControlWords.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include <algorithm>
 
 namespace kolvanto::ui::rtf {
@@ -57,11 +60,30 @@ void RtfPicture::append(char byte)
     m_data.append(byte);
 }
 
-QImage RtfPicture::image() const
+bool RtfPictureBudget::admit(QSize size)
+{
+    if (!size.isValid() || size.isEmpty())
+        return false;
+    const qint64 pixels = static_cast<qint64>(size.width()) * size.height();
+    if (m_pictures >= kMaxPictures || pixels > kMaxPixels || m_pixels + pixels > kMaxTotalPixels)
+        return false;
+    ++m_pictures;
+    m_pixels += pixels;
+    return true;
+}
+
+QImage RtfPicture::image(RtfPictureBudget& budget) const
 {
     if (!m_format || m_tooLarge || m_data.isEmpty())
         return {};
-    return QImage::fromData(m_data, m_format);
+    QBuffer buffer;
+    buffer.setData(m_data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, m_format);
+    reader.setDecideFormatFromContent(false);
+    if (!budget.admit(reader.size()))
+        return {};
+    return reader.read();
 }
 
 QSizeF RtfPicture::displaySize(const QImage& image) const

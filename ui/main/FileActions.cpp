@@ -3,16 +3,21 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QTimer>
 #include <QXmlStreamReader>
+
+#include <tuple>
 
 #include "core/RunOptions.h"
 #include "core/WholeFileWriter.h"
 #include "ui/dialogs/ApplicationError.h"
 #include "ui/dialogs/DialogSeam.h"
+#include "ui/main/LogLoader.h"
 #include "ui/main/MemoArea.h"
 #include "ui/main/RunProgress.h"
 #include "ui/text/TextCodec.h"
@@ -122,116 +127,127 @@ BoxRequest malformedGpxBox(qint64 line, qint64 column)
     return box;
 }
 
-// How much of a log goes into the memo in one step: small enough that a long load repaints the
-// window often, large enough that the steps cost nothing beside the text.
-constexpr std::size_t kLoadStepBytes = 256 * 1024;
+// The open dialog's filters: the program's own first, then the names today's receivers give.
+const QString kTxtFilter = QStringLiteral("NMEA Daten(*.txt)");
+const QString kLogFilter = QStringLiteral("NMEA-Logs (*.nmea *.nma *.log *.txt)");
+const QString kAllFilter = QStringLiteral("Alle Dateien (*)");
 
-// The whole content of an open file. A file that grows while it is read is read to its end; a
-// read error ends the content where it happened, as reading the file whole did.
-std::string readWhole(QFile& file)
-{
-    std::string bytes;
-    const qint64 expected = file.isSequential() ? 0 : file.size();
-    bytes.resize(static_cast<std::size_t>(std::max<qint64>(expected, 0)) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const qint64 got = file.read(bytes.data() + filled, static_cast<qint64>(bytes.size() - filled));
-        if (got <= 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    bytes.resize(filled);
-    return bytes;
-}
-
-// Where the load step starting at `from` ends: after the first line feed at or past the step's
-// size, so that no line is split between two steps.
-std::size_t loadStepEnd(std::string_view bytes, std::size_t from)
-{
-    if (bytes.size() - from <= kLoadStepBytes)
-        return bytes.size();
-    const std::size_t lineFeed = bytes.find('\n', from + kLoadStepBytes);
-    return lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
-}
-
-// The memo's text becomes the log's, a step at a time, without the undo history a typed text
-// would get: the memo afterwards is as setPlainText leaves it (caret at the start, nothing to
-// undo). False when the progress display's "Abbrechen" or Esc ended the load.
-bool fillLogMemo(MemoEdit& log, std::string_view bytes, RunProgress* progress)
-{
-    std::size_t from = loadStepEnd(bytes, 0);
-    log.setPlainText(fromCp1252(bytes.substr(0, from)));
-    while (from < bytes.size()) {
-        // Progress in KiB, so that a log of more than 2 GiB still counts in an int.
-        if (progress && !progress->advance(static_cast<int>(from / 1024)))
-            return false;
-        const std::size_t to = loadStepEnd(bytes, from);
-        log.appendText(fromCp1252(bytes.substr(from, to - from)));
-        from = to;
-    }
-    return true;
-}
+// How often the window looks at a running load: the progress bar moves and a finished load is
+// taken over within this time.
+constexpr int kLoadPollMilliseconds = 15;
 
 } // namespace
 
 FileActions::FileActions(MemoArea& memos, QLabel& statusText, DialogSeam& dialogs, const core::RunOptions& options,
                          QObject* parent)
-    : QObject(parent), m_memos(memos), m_statusText(statusText), m_dialogs(dialogs), m_options(options)
+    : QObject(parent), m_memos(memos), m_statusText(statusText), m_dialogs(dialogs), m_options(options),
+      m_logFilter(kLogFilter)
 {
+}
+
+QStringList FileActions::logFilters()
+{
+    return {kTxtFilter, kLogFilter, kAllFilter};
+}
+
+void FileActions::setLogFilter(const QString& filter)
+{
+    if (logFilters().contains(filter))
+        m_logFilter = filter;
 }
 
 void FileActions::openLog()
 {
     FileRequest request;
     request.title = QStringLiteral("NMEA Datei laden");
-    request.filter = QStringLiteral("NMEA Daten(*.txt)");
+    request.filter = logFilters().join(QStringLiteral(";;"));
+    request.selectedFilter = m_logFilter;
     request.defaultSuffix = QStringLiteral("txt");
     request.folder = m_openFolder;
     request.fileName = m_openFileName.isEmpty() ? QStringLiteral("*.txt") : m_openFileName;
-    const std::optional<QString> chosen = m_dialogs.openFileName(request);
+    const std::optional<FileChoice> chosen = m_dialogs.openFile(request);
     if (!chosen)
         return;
-    loadLogFile(*chosen);
+    setLogFilter(chosen->filter);
+    loadLocalFile(chosen->localPath);
 }
 
 bool FileActions::loadLogFile(const QString& path)
 {
-    MemoEdit& log = *m_memos.logMemo();
-    log.clear();
-    m_memos.listingMemo()->clear();
-    emit logReplaced();
-    m_logFileName = path;
-    m_routeFileName = fileNameOf(path);
+    return loadLocalFile(QFile::encodeName(path));
+}
+
+bool FileActions::loadLocalFile(const QByteArray& localPath)
+{
+    // One load at a time: the progress display keeps the window's input from starting another.
+    if (m_loading)
+        return false;
+    // The name as text, for captions and boxes; a byte that is no UTF-8 shows as a stand-in.
+    const QString path = QFile::decodeName(localPath);
     m_openFolder = folderOf(path);
     m_openFileName = path;
 
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        showApplicationError(m_dialogs, openError(path));
-        return false;
+    m_loading = true;
+    emit loadStarted();
+    LogLoader loader(localPath);
+    QEventLoop wait;
+    QTimer poll;
+    poll.setInterval(kLoadPollMilliseconds);
+    connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (m_progress) {
+            m_progress->setTotal(loader.total());
+            m_progress->setDone(loader.done());
+        }
+        if (loader.outcome() != LogLoader::Outcome::Running)
+            wait.quit();
+    });
+    if (m_progress) {
+        m_progress->startShown(loader.total());
+        connect(m_progress, &RunProgress::cancelled, &wait, &QEventLoop::quit);
     }
-    std::string bytes = readWhole(file);
-    file.close();
-    toLineFeeds(bytes);
-    if (m_progress)
-        m_progress->start(static_cast<int>(bytes.size() / 1024));
-    const bool loaded = fillLogMemo(log, bytes, m_progress);
-    if (m_progress)
+    poll.start();
+    // The window's own events go on (repainting, the progress display's "Abbrechen" and Esc)
+    // while the file is read and split on the loader's thread.
+    if (loader.outcome() == LogLoader::Outcome::Running)
+        wait.exec();
+    poll.stop();
+    const bool cancelled = m_progress && m_progress->isCancelled();
+    if (m_progress) {
+        disconnect(m_progress, &RunProgress::cancelled, &wait, &QEventLoop::quit);
         m_progress->finish();
-    if (!loaded) {
-        // Cancelled: the window stands as before a log was loaded, without a box.
-        log.clear();
-        m_memos.logCaption()->setText(QStringLiteral("NMEA LOG - Datens\u00E4tze := %1").arg(memoLineCount(log)));
+    }
+    m_loading = false;
+
+    if (cancelled || loader.outcome() != LogLoader::Outcome::Loaded) {
+        if (!cancelled && loader.outcome() == LogLoader::Outcome::Unreadable)
+            showApplicationError(m_dialogs, openError(path));
+        // Cancelled or unreadable: the window stands as it did before the load, without a box
+        // for a cancelled one.
+        emit loadFailed();
         return false;
     }
-    m_memos.keepLogBytes(std::move(bytes));
-    m_memos.setLogName(fileNameOf(path).toStdString());
-    log.setEnabled(true);
-    m_memos.logCaption()->setText(QStringLiteral("NMEA LOG - Datens\u00E4tze := %1").arg(memoLineCount(log)));
-    m_statusText.setText(QStringLiteral("GPS Log Datei = ") + m_logFileName);
+    takeOverLog(loader.takeResult(), path);
     return true;
+}
+
+// Where a loaded log enters the window. Every step here costs the same for a log of ten lines and
+// one of millions: the memos take their lines by swapping, and what they held before is let go
+// of on another thread.
+void FileActions::takeOverLog(LoadedLog log, const QString& path)
+{
+    MemoEdit& logMemo = *m_memos.logMemo();
+    std::string oldBytes = m_memos.takeLogBytes();
+    std::vector<QString> oldLog = logMemo.replaceLines(std::move(log.lines));
+    std::vector<QString> oldListing = m_memos.listingMemo()->replaceLines({});
+    releaseInBackground(std::make_tuple(std::move(oldBytes), std::move(oldLog), std::move(oldListing)));
+    m_memos.keepLogBytes(std::move(log.bytes));
+    m_memos.setLogName(fileNameOf(path).toStdString());
+    m_logFileName = path;
+    m_routeFileName = fileNameOf(path);
+    logMemo.setEnabled(true);
+    m_memos.logCaption()->setText(QStringLiteral("NMEA LOG - Datens\u00E4tze := %1").arg(memoLineCount(logMemo)));
+    m_statusText.setText(QStringLiteral("GPS Log Datei = ") + m_logFileName);
+    emit logReplaced();
 }
 
 // The listing's text with CR LF after every line, as Windows-1252; nothing (after a box naming
@@ -304,10 +320,13 @@ bool FileActions::canDrop(const QMimeData& data)
 
 void FileActions::drop(QDropEvent& event)
 {
-    if (!canDrop(*event.mimeData()))
+    if (!canDrop(*event.mimeData()) || m_loading)
         return;
     event.acceptProposedAction();
-    loadLogFile(event.mimeData()->urls().constFirst().toLocalFile());
+    // Loaded once the drop has ended, so that the program the file came from is not kept
+    // waiting for the load.
+    const QByteArray path = localFilePath(event.mimeData()->urls().constFirst());
+    QTimer::singleShot(0, this, [this, path] { loadLocalFile(path); });
 }
 
 } // namespace kolvanto::ui

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@ namespace kolvanto::ui {
 class DialogSeam;
 class MemoArea;
 class RunProgress;
+struct LoadedLog;
 
 // Loading a log (chosen, named on the command line or dropped onto the window) into the log memo
 // and saving the listing as a route file. Remembers the file names and folders last used.
@@ -36,11 +39,24 @@ public:
     QString saveFolder() const { return m_saveFolder; }
     void setSaveFolder(const QString& folder) { m_saveFolder = folder; }
 
+    // The open dialog's filters, the one chosen last shown first.
+    static QStringList logFilters();
+    QString logFilter() const { return m_logFilter; }
+    // One of logFilters(); anything else keeps the filter as it is.
+    void setLogFilter(const QString& filter);
+
     // The open dialog, then the file chosen loaded.
     void openLog();
-    // The load action's work once a file is chosen. False when the file could not be read (its
-    // box was shown) or when the load was cancelled in the status bar (both memos stay empty).
+    // The load action's work once a file is chosen: the file is read and split into lines on a
+    // thread of its own while the status bar shows the progress and "Abbrechen" (Esc too) and
+    // the window keeps repainting; returns once the load has ended. True when the log memo holds
+    // the new log. False when the file could not be read (its box was shown) or the load was
+    // cancelled: the window then stands as it did before.
     bool loadLogFile(const QString& path);
+    // The same for a name as the file system holds it, byte for byte (from the command line or a
+    // drop), which need not be valid in any encoding.
+    bool loadLocalFile(const QByteArray& localPath);
+    bool isLoading() const { return m_loading; }
     // The save dialog for the format chosen, then the listing written there.
     void saveRoute();
 
@@ -49,14 +65,22 @@ public:
 
     // A drag that carries a local file can be dropped onto the window.
     static bool canDrop(const QMimeData& data);
-    // A log file dropped onto the window is loaded as the load action would load it.
+    // A log file dropped onto the window is loaded as the load action would load it, once the
+    // drop has ended.
     void drop(QDropEvent& event);
 
 signals:
-    // The memos no longer hold the log and listing they held: what shows the old route drops it.
+    // A load has begun; the window stands as it was until it ends.
+    void loadStarted();
+    // The log memo holds a new log and the listing memo is empty: whatever was shown of the old log
+    // and its route is gone. The one place where a successful load ends.
     void logReplaced();
+    // A load ended without a new log (cancelled, or the file could not be read): the window
+    // stands as before the load.
+    void loadFailed();
 
 private:
+    void takeOverLog(LoadedLog log, const QString& path);
     std::optional<std::string> listingBytes();
     void writeRouteFile(const QString& path, const std::string& bytes);
 
@@ -71,6 +95,8 @@ private:
     QString m_openFolder;
     QString m_openFileName;
     QString m_saveFolder;
+    QString m_logFilter;
+    bool m_loading = false;
 };
 
 } // namespace kolvanto::ui

@@ -186,6 +186,8 @@ void MainWindow::connectParts()
     connect(m_formatMenu, &FormatMenu::regenerateRequested, m_routeRunner, &RouteRunner::generateRoute);
     connect(m_actions.showMap, &QAction::triggered, m_map, &MapLinks::showWindow);
     connect(m_routeRunner, &RouteRunner::pointsWritten, m_map, &MapLinks::setPoints);
+    // A new log: its listing is empty, and the map drops the old route and track.
+    connect(m_files, &FileActions::logReplaced, m_formatMenu, &FormatMenu::updateListingCaption);
     connect(m_files, &FileActions::logReplaced, m_map, &MapLinks::clearRoute);
     // The reading setting changes which fixes are valid, and so the track.
     connect(m_actions.gnssReading, &QAction::toggled, m_map, &MapLinks::logChanged);
@@ -206,8 +208,8 @@ void MainWindow::setStartState()
     m_formatMenu->updateListingCaption();
 }
 
-// The program's start order: the main window first, then the help window, which reads the manual
-// now and reports a missing one before the window is shown, then the about dialog.
+// The help window and the about dialog are made with the main window; the manual is read and laid
+// out only when the help window is first opened, so that it costs the start nothing.
 void MainWindow::createHelpWindows()
 {
     m_helpWindow = new HelpWindow(
@@ -219,6 +221,11 @@ void MainWindow::createHelpWindows()
 bool MainWindow::loadLogFile(const QString& path)
 {
     return m_files->loadLogFile(path);
+}
+
+bool MainWindow::loadLocalFile(const QByteArray& localPath)
+{
+    return m_files->loadLocalFile(localPath);
 }
 
 void MainWindow::printCurrentMemo()

@@ -50,8 +50,10 @@ public:
     QString settingsPath() const;
 
     // The load action's work once a file is chosen (also for a file named on the command line).
-    // False when the file could not be read; its box was shown.
+    // False when the file could not be read (its box was shown) or the load was cancelled.
     bool loadLogFile(const QString& path);
+    // The same for a name as the file system holds it, byte for byte (the command line's).
+    bool loadLocalFile(const QByteArray& localPath);
 
     // The window's parts.
     const WindowActions& actions() const { return m_actions; }

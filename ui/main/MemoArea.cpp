@@ -144,6 +144,15 @@ void MemoArea::keepLogBytes(std::string bytes)
     m_logBytesValid = true;
 }
 
+std::string MemoArea::takeLogBytes()
+{
+    std::string bytes;
+    if (m_logBytesValid)
+        bytes.swap(m_logBytes);
+    m_logBytesValid = false;
+    return bytes;
+}
+
 void MemoArea::findSelectionInLog()
 {
     // A selection across a line break holds a line feed, which no log line holds.

@@ -38,6 +38,9 @@ public:
     const std::string& logBytes();
     // Keeps the bytes a log was loaded from; call after the log memo has its text.
     void keepLogBytes(std::string bytes);
+    // The bytes kept, handed over (empty when none are kept), so that the caller decides where
+    // their memory is given back.
+    std::string takeLogBytes();
 
     // The file name (UTF-8, without folder) of the log last loaded; empty when none was.
     const std::string& logName() const { return m_logName; }

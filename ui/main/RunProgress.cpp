@@ -58,6 +58,25 @@ void RunProgress::start(int total)
     m_cancelled = false;
 }
 
+void RunProgress::startShown(int total)
+{
+    start(total);
+    m_bar->setRange(0, std::max(total, 0));
+    show();
+}
+
+void RunProgress::setTotal(int total)
+{
+    if (total != m_bar->maximum())
+        m_bar->setRange(0, std::max(total, 0));
+}
+
+void RunProgress::setDone(int done)
+{
+    if (m_bar->maximum() > 0)
+        m_bar->setValue(std::min(done, m_bar->maximum()));
+}
+
 bool RunProgress::advance(int done)
 {
     if (!m_running)
@@ -102,13 +121,17 @@ void RunProgress::resume()
 
 void RunProgress::cancel()
 {
-    if (m_running)
-        m_cancelled = true;
+    if (!m_running || m_cancelled)
+        return;
+    m_cancelled = true;
+    emit cancelled();
 }
 
 bool RunProgress::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_paused || !isUserInput(*event))
+    // Input reaches a window first and its widgets after: held back at the window, a click would
+    // never reach the button. The widget it is meant for is judged below.
+    if (m_paused || !isUserInput(*event) || watched->isWindowType())
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         cancel();

@@ -12,8 +12,9 @@ class QStatusBar;
 namespace kolvanto::ui {
 
 // The status bar's display of a long step (loading a log, a generation run): a progress bar and the button
-// "Abbrechen", shown once the step has taken longer than half a second. While it shows, the
-// window repaints and takes no other input: Esc or the button cancel the step.
+// "Abbrechen", shown once a run has taken longer than half a second, and from its start for a load,
+// whose work runs on a thread of its own. While it shows, the window repaints and takes no other
+// input: Esc or the button cancel the step.
 class RunProgress : public QObject {
     Q_OBJECT
 
@@ -22,6 +23,13 @@ public:
 
     // A step over total units begins; nothing is shown yet.
     void start(int total);
+    // A step that runs off the window's thread begins: the display shows at once. A total of 0
+    // shows a busy bar until setTotal gives one.
+    void startShown(int total);
+    // Moves the bar of a step started shown; the window's own event loop keeps running meanwhile.
+    void setTotal(int total);
+    void setDone(int done);
+    bool isCancelled() const { return m_cancelled; }
 
     // The step has done that many units. Shows the display once the step has taken longer than
     // the delay, and lets the window repaint. False once the step is cancelled.
@@ -45,6 +53,8 @@ public slots:
 signals:
     // The display has appeared for the current step.
     void shown();
+    // "Abbrechen" or Esc has cancelled the current step.
+    void cancelled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

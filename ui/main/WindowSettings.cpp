@@ -57,6 +57,7 @@ void WindowSettings::applySettings(const settings::Settings& settings)
     applyRuleControls(settings);
     m_window.files().setOpenFolder(fromCp1252(settings.logFolder));
     m_window.files().setSaveFolder(fromCp1252(settings.routeFolder));
+    m_window.files().setLogFilter(fromCp1252(settings.logFilter));
     m_window.rulePanel().findButton()->setVisible(settings.showFindButton);
     actions.errorMessages->setVisible(settings.showErrorMenu);
     actions.errorMessages->setChecked(settings.showErrors);
@@ -144,6 +145,7 @@ settings::Settings WindowSettings::currentSettings() const
     settings.timeCorrection = options.timeCorrection;
     settings.logFolder = toCp1252Lossy(m_window.files().openFolder());
     settings.routeFolder = toCp1252Lossy(m_window.files().saveFolder());
+    settings.logFilter = toCp1252Lossy(m_window.files().logFilter());
     m_window.map().storeSettings(settings);
     return settings;
 }

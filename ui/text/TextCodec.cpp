@@ -1,5 +1,7 @@
 #include "ui/text/TextCodec.h"
 
+#include <cstring>
+
 #include "core/Cp1252.h"
 
 namespace kolvanto::ui {
@@ -57,16 +59,21 @@ void toLineFeeds(std::string& bytes)
     const std::size_t firstCr = bytes.find('\r');
     if (firstCr == std::string::npos)
         return;
+    // From one CR to the next, the bytes between move down as one block.
+    char* data = bytes.data();
+    const std::size_t size = bytes.size();
     std::size_t out = firstCr;
-    for (std::size_t in = firstCr; in < bytes.size(); ++in) {
-        const char c = bytes[in];
-        if (c == '\r') {
-            bytes[out++] = '\n';
-            if (in + 1 < bytes.size() && bytes[in + 1] == '\n')
-                ++in;
-        } else {
-            bytes[out++] = c;
-        }
+    std::size_t in = firstCr;
+    while (in < size) {
+        data[out++] = '\n'; // data[in] is a CR
+        ++in;
+        if (in < size && data[in] == '\n')
+            ++in;
+        const void* nextCr = std::memchr(data + in, '\r', size - in);
+        const std::size_t end = nextCr ? static_cast<std::size_t>(static_cast<const char*>(nextCr) - data) : size;
+        std::memmove(data + out, data + in, end - in);
+        out += end - in;
+        in = end;
     }
     bytes.resize(out);
 }

@@ -48,6 +48,12 @@ public:
     // caret, selection or undo history: for filling the memo in steps. Emits textChanged once.
     void appendText(const QString& text);
 
+    // Takes the lines of a whole text as setPlainText would take that text (caret at the start,
+    // nothing to undo, textChanged once), without copying a line, and gives back the store of the
+    // lines held before (see MemoLines::replaceLines), for the caller to let go of where it costs
+    // the window nothing.
+    std::vector<QString> replaceLines(std::vector<QString> lines);
+
     int lineCount() const;                // at least 1
     const QString& line(int index) const; // 0 <= index < lineCount()
     bool isEmpty() const;                 // one empty line

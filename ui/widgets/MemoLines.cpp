@@ -44,6 +44,18 @@ void MemoLines::setText(QStringView text)
     append(text);
 }
 
+std::vector<QString> MemoLines::replaceLines(std::vector<QString> lines)
+{
+    if (lines.empty())
+        lines.emplace_back();
+    std::vector<QString> old;
+    old.swap(m_store);
+    m_store.swap(lines);
+    m_gapStart = static_cast<int>(m_store.size());
+    m_gapEnd = m_gapStart;
+    return old;
+}
+
 void MemoLines::append(QStringView text)
 {
     moveGap(count());

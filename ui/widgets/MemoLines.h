@@ -52,6 +52,10 @@ public:
     MemoPosition clamp(MemoPosition position) const;
 
     void setText(QStringView text);
+    // Takes the lines as they are (none counts as one empty line) and gives back the store of the
+    // ones held before, for letting go of (it may hold empty strings of the gap between them):
+    // no line is copied or moved, so handing over millions of lines costs nothing.
+    std::vector<QString> replaceLines(std::vector<QString> lines);
     // Adds the text at the end of the last line; its line breaks start new lines.
     void append(QStringView text);
     // Puts the text in at the place (which must be in the text) and says where it ends.

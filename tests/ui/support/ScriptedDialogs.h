@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QList>
 #include <QPrinter>
 #include <QString>
@@ -20,6 +21,10 @@ public:
     QList<std::optional<ui::BoxButton>> boxAnswers;
     QList<ui::FileRequest> openRequests;
     QList<std::optional<QString>> openAnswers;
+    // When given, the open dialog's next answers as the file system's bytes (taking the place of
+    // openAnswers), and the filters the user "chose"; without one the filter shown first stays.
+    QList<QByteArray> openLocalAnswers;
+    QList<QString> openFilterAnswers;
     QList<ui::FileRequest> saveRequests;
     QList<std::optional<QString>> saveAnswers;
     int printRequests = 0;
@@ -44,6 +49,19 @@ public:
     {
         openRequests << request;
         return openAnswers.isEmpty() ? std::nullopt : openAnswers.takeFirst();
+    }
+
+    std::optional<ui::FileChoice> openFile(const ui::FileRequest& request) override
+    {
+        const QString filter = openFilterAnswers.isEmpty() ? request.selectedFilter : openFilterAnswers.takeFirst();
+        if (!openLocalAnswers.isEmpty()) {
+            openRequests << request;
+            return ui::FileChoice{openLocalAnswers.takeFirst(), filter};
+        }
+        const std::optional<QString> path = openFileName(request);
+        if (!path)
+            return std::nullopt;
+        return ui::FileChoice{QFile::encodeName(*path), filter};
     }
 
     std::optional<QString> saveFileName(const ui::FileRequest& request) override
