@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -28,8 +29,8 @@ char* toString(const MemoPosition& position)
 }
 } // namespace kolvanto::ui
 
-// The memo on its own in a small window, beside a line edit that can take the focus and an action
-// bound to Del and one to Ctrl+R, as the main window has them.
+// The memo on its own in a small window, beside a line edit that can take the focus and a
+// disabled action bound to Del and one to Ctrl+R, as the main window has them.
 class MemoEditTest : public QObject {
     Q_OBJECT
 
@@ -47,7 +48,8 @@ private slots:
     void keysEditAsAPlainTextEditDoes();
     void upAndDownKeepTheCaretsX();
     void shiftExtendsTheSelectionAcrossLines();
-    void delGoesToTheMemoBeforeTheWindowsAction();
+    void windowActionsTakeTheirKeys();
+    void deleteToLineEndIsTheWindowsWhenItHasTheKey();
     void tabMovesTheFocusOn();
 
     void typingIsOneUndoStepUntilTheCaretMoves();
@@ -89,6 +91,8 @@ void MemoEditTest::init()
     layout->addWidget(m_other);
     m_deleteAction = new QAction(m_window.get());
     m_deleteAction->setShortcut(QKeySequence(Qt::Key_Delete));
+    // As the window's Löschen action is while nothing is selected.
+    m_deleteAction->setEnabled(false);
     m_ctrlRAction = new QAction(m_window.get());
     m_ctrlRAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_altDAction = new QAction(m_window.get());
@@ -444,26 +448,77 @@ void MemoEditTest::shiftExtendsTheSelectionAcrossLines()
     QCOMPARE(m_memo->anchor(), (MemoPosition{0, 2}));
 }
 
-// The window binds Del to its Löschen action; in the memo Del still deletes the next character.
-void MemoEditTest::delGoesToTheMemoBeforeTheWindowsAction()
+// The window binds Del to its Löschen action: while the action is disabled (no selection) Del
+// deletes the next character in the memo; an enabled action gets it, as every enabled action of
+// the window gets its key.
+void MemoEditTest::windowActionsTakeTheirKeys()
 {
     QSignalSpy deleteTriggered(m_deleteAction, &QAction::triggered);
     QSignalSpy ctrlRTriggered(m_ctrlRAction, &QAction::triggered);
+    QSignalSpy altDTriggered(m_altDAction, &QAction::triggered);
     m_memo->setPlainText(u"abc\ndef"_qs);
     m_memo->setCaret({0, 1});
+    m_deleteAction->setEnabled(false);
     QTest::keyClick(m_memo, Qt::Key_Delete);
     QCOMPARE(m_memo->toPlainText(), u"ac\ndef"_qs);
     m_memo->setSelection({0, 1}, {1, 1});
     QTest::keyClick(m_memo, Qt::Key_Delete);
     QCOMPARE(m_memo->toPlainText(), u"aef"_qs);
+    QCOMPARE(deleteTriggered.count(), 0);
+
+    m_deleteAction->setEnabled(true);
+    QTest::keyClick(m_memo, Qt::Key_Delete);
+    QCOMPARE(deleteTriggered.count(), 1);
     // Other keys with Ctrl or Alt stay the window's.
-    QSignalSpy altDTriggered(m_altDAction, &QAction::triggered);
     QTest::keyClick(m_memo, Qt::Key_R, Qt::ControlModifier);
     QTest::keyClick(m_memo, Qt::Key_D, Qt::AltModifier);
-    QCOMPARE(deleteTriggered.count(), 0);
     QCOMPARE(ctrlRTriggered.count(), 1);
     QCOMPARE(altDTriggered.count(), 1);
     QCOMPARE(m_memo->toPlainText(), u"aef"_qs);
+}
+
+// The platform's key for deleting to the end of the line (Ctrl+K here) edits the memo only while
+// no action of the window has it: the window's action gets it, and with the action disabled the
+// key does nothing.
+void MemoEditTest::deleteToLineEndIsTheWindowsWhenItHasTheKey()
+{
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine);
+    if (bindings.isEmpty())
+        QSKIP("The platform binds no key to deleting to the end of the line");
+    const QKeyCombination key = bindings.first()[0];
+    m_memo->setPlainText(u"abc def\nghi"_qs);
+    m_memo->setCaret({0, 2});
+    QTest::keyClick(m_memo, key.key(), key.keyboardModifiers());
+    QCOMPARE(m_memo->toPlainText(), u"ab\nghi"_qs);
+
+    auto* map = new QAction(m_window.get());
+    map->setShortcut(bindings.first());
+    m_window->addAction(map);
+    QSignalSpy triggered(map, &QAction::triggered);
+    m_memo->setPlainText(u"abc def\nghi"_qs);
+    m_memo->setCaret({0, 2});
+    QTest::keyClick(m_memo, key.key(), key.keyboardModifiers());
+    QCOMPARE(triggered.count(), 1);
+    map->setEnabled(false);
+    QTest::keyClick(m_memo, key.key(), key.keyboardModifiers());
+    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(m_memo->toPlainText(), u"abc def\nghi"_qs);
+    QCOMPARE(m_memo->caret(), (MemoPosition{0, 2}));
+
+    // An action in the window's menu bar counts as well.
+    delete map;
+    auto* window = new QWidget(m_window.get(), Qt::Window);
+    auto* bar = new QMenuBar(window);
+    QAction* item = bar->addMenu(u"Datei"_qs)->addAction(u"Karte"_qs);
+    item->setShortcut(bindings.first());
+    auto* memo = new MemoEdit(window);
+    memo->setPlainText(u"abc def"_qs);
+    memo->setCaret({0, 2});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    memo->setFocus();
+    QTest::keyClick(memo, key.key(), key.keyboardModifiers());
+    QCOMPARE(memo->toPlainText(), u"abc def"_qs);
 }
 
 void MemoEditTest::tabMovesTheFocusOn()
