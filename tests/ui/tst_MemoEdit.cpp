@@ -49,7 +49,8 @@ private slots:
     void upAndDownKeepTheCaretsX();
     void shiftExtendsTheSelectionAcrossLines();
     void windowActionsTakeTheirKeys();
-    void deleteToLineEndIsTheWindowsWhenItHasTheKey();
+    void keyOfAWindowActionEditsNothing_data();
+    void keyOfAWindowActionEditsNothing();
     void tabMovesTheFocusOn();
 
     void typingIsOneUndoStepUntilTheCaretMoves();
@@ -477,48 +478,58 @@ void MemoEditTest::windowActionsTakeTheirKeys()
     QCOMPARE(m_memo->toPlainText(), u"aef"_qs);
 }
 
-// The platform's key for deleting to the end of the line (Ctrl+K here) edits the memo only while
-// no action of the window has it: the window's action gets it, and with the action disabled the
-// key does nothing.
-void MemoEditTest::deleteToLineEndIsTheWindowsWhenItHasTheKey()
+void MemoEditTest::keyOfAWindowActionEditsNothing_data()
 {
-    const QList<QKeySequence> bindings = QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine);
+    QTest::addColumn<int>("standardKey");
+    QTest::newRow("delete to the end of the line (Ctrl+K on X11)") << int(QKeySequence::DeleteEndOfLine);
+    QTest::newRow("delete to the end of the word") << int(QKeySequence::DeleteEndOfWord);
+    QTest::newRow("word to the right") << int(QKeySequence::MoveToNextWord);
+}
+
+// A key the memo edits or moves with (Ctrl+K deletes to the end of the line on X11) is the
+// memo's only while no action of the window has it: the window's enabled action gets it, and
+// while the action is disabled the key does nothing. An item of the window's menu bar counts too.
+void MemoEditTest::keyOfAWindowActionEditsNothing()
+{
+    QFETCH(int, standardKey);
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(standardKey));
     if (bindings.isEmpty())
-        QSKIP("The platform binds no key to deleting to the end of the line");
+        QSKIP("The platform binds no key to this (tst_WindowKeys on X tries Ctrl+K)");
     const QKeyCombination key = bindings.first()[0];
-    m_memo->setPlainText(u"abc def\nghi"_qs);
+    const QString text = u"abc def\nghi"_qs;
+    m_memo->setPlainText(text);
     m_memo->setCaret({0, 2});
     QTest::keyClick(m_memo, key.key(), key.keyboardModifiers());
-    QCOMPARE(m_memo->toPlainText(), u"ab\nghi"_qs);
+    QVERIFY(m_memo->toPlainText() != text || m_memo->caret() != (MemoPosition{0, 2}));
 
-    auto* map = new QAction(m_window.get());
-    map->setShortcut(bindings.first());
-    m_window->addAction(map);
-    QSignalSpy triggered(map, &QAction::triggered);
-    m_memo->setPlainText(u"abc def\nghi"_qs);
+    auto* action = new QAction(m_window.get());
+    action->setShortcut(bindings.first());
+    m_window->addAction(action);
+    QSignalSpy triggered(action, &QAction::triggered);
+    m_memo->setPlainText(text);
     m_memo->setCaret({0, 2});
     QTest::keyClick(m_memo, key.key(), key.keyboardModifiers());
     QCOMPARE(triggered.count(), 1);
-    map->setEnabled(false);
+    action->setEnabled(false);
     QTest::keyClick(m_memo, key.key(), key.keyboardModifiers());
     QCOMPARE(triggered.count(), 1);
-    QCOMPARE(m_memo->toPlainText(), u"abc def\nghi"_qs);
+    QCOMPARE(m_memo->toPlainText(), text);
     QCOMPARE(m_memo->caret(), (MemoPosition{0, 2}));
+    delete action;
 
-    // An action in the window's menu bar counts as well.
-    delete map;
     auto* window = new QWidget(m_window.get(), Qt::Window);
     auto* bar = new QMenuBar(window);
     QAction* item = bar->addMenu(u"Datei"_qs)->addAction(u"Karte"_qs);
     item->setShortcut(bindings.first());
     auto* memo = new MemoEdit(window);
-    memo->setPlainText(u"abc def"_qs);
+    memo->setGeometry(0, 30, 200, 100);
+    memo->setPlainText(text);
     memo->setCaret({0, 2});
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    memo->setFocus();
     QTest::keyClick(memo, key.key(), key.keyboardModifiers());
-    QCOMPARE(memo->toPlainText(), u"abc def"_qs);
+    QCOMPARE(memo->toPlainText(), text);
+    QCOMPARE(memo->caret(), (MemoPosition{0, 2}));
 }
 
 void MemoEditTest::tabMovesTheFocusOn()

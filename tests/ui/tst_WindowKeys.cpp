@@ -111,7 +111,8 @@ QList<QAction*> WindowKeysTest::shortcutActions() const
 }
 
 // Each menu shortcut, pressed with the focus in a memo, a spin field or a check box, goes to its
-// action and to nothing else, the edit keys included (their actions act on the focused field).
+// action and to nothing else; in a memo the edit keys too (their actions act on the memo), while
+// a spin field keeps the edit keys of every line edit.
 void WindowKeysTest::everyShortcutReachesItsActionFromEveryField()
 {
     openWithRoute();
@@ -138,7 +139,10 @@ void WindowKeysTest::everyShortcutReachesItsActionFromEveryField()
         listing->setSelection({0, 2}, {0, 4});
         const MemoState logBefore = stateOf(*log);
         const MemoState listingBefore = stateOf(*listing);
+        const bool memo = qobject_cast<MemoEdit*>(field);
         for (QAction* action : actions) {
+            if (!memo && action->objectName().startsWith(QLatin1String("Edit")))
+                continue;
             // Every action as it would be at its best; the edit actions follow the selection.
             action->setEnabled(true);
             recorder.reached.clear();

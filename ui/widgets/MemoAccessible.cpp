@@ -2,85 +2,102 @@
 
 #include <QAccessible>
 #include <QRect>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <limits>
-#include <utility>
+#include <optional>
+#include <vector>
 
 namespace kolvanto::ui {
 
 namespace {
-
-// How many lines before and after an offset a boundary question reads: a word or a line before
-// or after it may lie on a neighbouring line, or past an empty one.
-constexpr int kContextLines = 2;
 
 int toOffset(qint64 offset)
 {
     return static_cast<int>(std::clamp<qint64>(offset, 0, std::numeric_limits<int>::max()));
 }
 
-// A few lines of a memo as a text of their own, so that Qt's rules for characters, words,
-// sentences and lines answer on them instead of on a copy of the whole text.
-class TextPiece final : public QAccessibleTextInterface {
-public:
-    explicit TextPiece(QString text) : m_text(std::move(text)) {}
-
-    void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = 0;
-    }
-    int selectionCount() const override { return 0; }
-    void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
-    void removeSelection(int /*selectionIndex*/) override {}
-    void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int /*position*/) override {}
-    QString text(int startOffset, int endOffset) const override
-    {
-        return m_text.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(m_text.size()); }
-    QRect characterRect(int /*offset*/) const override { return {}; }
-    int offsetAtPoint(const QPoint& /*point*/) const override { return -1; }
-    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
-    QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
-
-private:
-    QString m_text;
+// A piece of the text between two boundaries, as offsets.
+struct Segment {
+    qint64 start = -1;
+    qint64 end = -1;
 };
 
-// Asks a boundary question on the lines around the offset and gives the answer in the memo's
-// offsets.
-template <typename Ask>
-QString aroundOffset(const MemoEdit& memo, int offset, int* startOffset, int* endOffset, Ask ask)
+// A memo's sentences and paragraphs are its lines: a log's line is one NMEA sentence, a listing's
+// line one route point.
+bool byLines(QAccessible::TextBoundaryType type)
 {
-    *startOffset = -1;
-    *endOffset = -1;
-    if (offset < 0 || offset > memo.characterCount())
-        return {};
+    return type == QAccessible::LineBoundary || type == QAccessible::SentenceBoundary ||
+           type == QAccessible::ParagraphBoundary;
+}
+
+// The pieces of one line, in order: the whole line with its line break, or its characters or its
+// words and the blanks between them (as a word boundary finder cuts the line), and its line
+// break as a character of its own. (Qt's general rules work on a copy of the whole text, and
+// some of them never end at its last word.)
+std::vector<Segment> segmentsOf(const MemoEdit& memo, int line, QAccessible::TextBoundaryType type)
+{
+    const qint64 start = memo.offsetOf({line, 0});
+    const QString& text = memo.line(line);
+    const qint64 length = text.size();
+    const bool hasBreak = line < memo.lineCount() - 1;
+    if (byLines(type))
+        return {{start, start + length + (hasBreak ? 1 : 0)}};
+    std::vector<Segment> segments;
+    const bool byCharacters = type == QAccessible::CharBoundary;
+    QTextBoundaryFinder finder(byCharacters ? QTextBoundaryFinder::Grapheme : QTextBoundaryFinder::Word, text);
+    qint64 cut = 0;
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
+        const bool itemEdge =
+            (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) != 0;
+        if (byCharacters || itemEdge || next == length) {
+            segments.push_back({start + cut, start + next});
+            cut = next;
+        }
+    }
+    if (hasBreak)
+        segments.push_back({start + length, start + length + 1});
+    return segments;
+}
+
+// The piece that holds the offset, on the offset's line; at the text's end by lines the last
+// line, else nothing.
+Segment segmentAt(const MemoEdit& memo, qint64 offset, QAccessible::TextBoundaryType type)
+{
     const int line = memo.positionOf(offset).line;
-    const int first = std::max(0, line - kContextLines);
-    const int last = std::min(memo.lineCount() - 1, line + kContextLines);
-    const qint64 start = memo.offsetOf({first, 0});
-    QString lines = memo.text({first, 0}, {last, static_cast<int>(memo.line(last).size())});
-    if (last < memo.lineCount() - 1)
-        lines += QLatin1Char('\n');
-    const TextPiece piece(std::move(lines));
-    int pieceStart = -1;
-    int pieceEnd = -1;
-    QString answer = ask(piece, static_cast<int>(offset - start), &pieceStart, &pieceEnd);
-    if (pieceStart >= 0)
-        *startOffset = toOffset(pieceStart + start);
-    if (pieceEnd >= 0)
-        *endOffset = toOffset(pieceEnd + start);
-    return answer;
+    const std::vector<Segment> segments = segmentsOf(memo, line, type);
+    for (const Segment& segment : segments) {
+        if (segment.start <= offset && offset < segment.end)
+            return segment;
+    }
+    if (byLines(type) && !segments.empty())
+        return segments.back();
+    return {};
+}
+
+QString textOf(const MemoEdit& memo, Segment segment, int* startOffset, int* endOffset)
+{
+    if (segment.start < 0) {
+        *startOffset = -1;
+        *endOffset = -1;
+        return {};
+    }
+    *startOffset = toOffset(segment.start);
+    *endOffset = toOffset(segment.end);
+    return memo.text(memo.positionOf(segment.start), memo.positionOf(segment.end));
+}
+
+// -1 stands for the end of the text, -2 for the caret; nothing for an offset outside the text.
+std::optional<qint64> offsetIn(const MemoEdit& memo, int offset)
+{
+    if (offset == -1)
+        return memo.characterCount();
+    if (offset == -2)
+        return memo.offsetOf(memo.caret());
+    if (offset < 0 || offset > memo.characterCount())
+        return std::nullopt;
+    return offset;
 }
 
 QAccessibleInterface* memoFactory(const QString& className, QObject* object)
@@ -199,34 +216,64 @@ QString MemoAccessible::text(int startOffset, int endOffset) const
 QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                          int* endOffset) const
 {
-    return aroundOffset(*memo(), offset, startOffset, endOffset,
-                        [boundaryType](const TextPiece& piece, int at, int* start, int* end) {
-                            return piece.textBeforeOffset(at, boundaryType, start, end);
-                        });
+    const MemoEdit& edit = *memo();
+    Segment before;
+    if (const std::optional<qint64> at = offsetIn(edit, offset)) {
+        const Segment current = segmentAt(edit, *at, boundaryType);
+        const qint64 end = current.start >= 0 ? current.start : *at;
+        const MemoPosition place = edit.positionOf(end);
+        if (place.column > 0 || (place.line > 0 && end > 0)) {
+            // The piece that ends where this one begins: on this line, or the last of the line above.
+            const int line = place.column > 0 ? place.line : place.line - 1;
+            for (const Segment& segment : segmentsOf(edit, line, boundaryType)) {
+                if (segment.end == end)
+                    before = segment;
+            }
+        }
+    }
+    return textOf(edit, before, startOffset, endOffset);
 }
 
 QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                         int* endOffset) const
 {
-    return aroundOffset(*memo(), offset, startOffset, endOffset,
-                        [boundaryType](const TextPiece& piece, int at, int* start, int* end) {
-                            return piece.textAfterOffset(at, boundaryType, start, end);
-                        });
+    const MemoEdit& edit = *memo();
+    Segment after;
+    if (const std::optional<qint64> at = offsetIn(edit, offset)) {
+        const Segment current = segmentAt(edit, *at, boundaryType);
+        if (current.start >= 0 && current.end < edit.characterCount()) {
+            // The piece that begins where this one ends: on this line, or the first of the next.
+            const MemoPosition place = edit.positionOf(current.end);
+            for (const Segment& segment : segmentsOf(edit, place.line, boundaryType)) {
+                if (segment.start == current.end) {
+                    after = segment;
+                    break;
+                }
+            }
+        } else if (current.start >= 0 && byLines(boundaryType) && current.end == edit.characterCount() &&
+                   current.end > current.start && edit.line(edit.lineCount() - 1).isEmpty()) {
+            // After a last line break comes the empty last line.
+            after = {current.end, current.end};
+        }
+    }
+    return textOf(edit, after, startOffset, endOffset);
 }
 
+// Every boundary question reads the offset's line and its neighbour only; the whole text is
+// given only when asked for without a boundary.
 QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                      int* endOffset) const
 {
-    // The whole text is asked for only this way; it is a copy, as the question wants.
+    const MemoEdit& edit = *memo();
     if (boundaryType == QAccessible::NoBoundary) {
         *startOffset = 0;
         *endOffset = characterCount();
-        return memo()->toPlainText();
+        return edit.toPlainText();
     }
-    return aroundOffset(*memo(), offset, startOffset, endOffset,
-                        [boundaryType](const TextPiece& piece, int at, int* start, int* end) {
-                            return piece.textAtOffset(at, boundaryType, start, end);
-                        });
+    Segment current;
+    if (const std::optional<qint64> at = offsetIn(edit, offset))
+        current = segmentAt(edit, *at, boundaryType);
+    return textOf(edit, current, startOffset, endOffset);
 }
 
 int MemoAccessible::characterCount() const

@@ -167,9 +167,9 @@ MemoPosition MemoLines::positionOf(qint64 offset) const
 {
     offset = std::clamp<qint64>(offset, 0, m_characters);
     // The last indexed line at or before the offset: the index grows until it passes the offset.
-    const int slots = (count() - 1) / kIndexStride + 1;
-    while (m_indexed < slots && m_index[static_cast<std::size_t>(m_indexed) - 1] <= offset)
-        indexUpTo(std::min(slots - 1, m_indexed * 2));
+    const int slotCount = (count() - 1) / kIndexStride + 1;
+    while (m_indexed < slotCount && m_index[static_cast<std::size_t>(m_indexed) - 1] <= offset)
+        indexUpTo(std::min(slotCount - 1, m_indexed * 2));
     const auto first = m_index.begin();
     const int slot = static_cast<int>(std::upper_bound(first, first + m_indexed, offset) - first) - 1;
     int line = slot * kIndexStride;
