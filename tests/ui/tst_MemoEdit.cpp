@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -28,8 +29,8 @@ char* toString(const MemoPosition& position)
 }
 } // namespace kolvanto::ui
 
-// The memo on its own in a small window, beside a line edit that can take the focus and an action
-// bound to Del and one to Ctrl+R, as the main window has them.
+// The memo on its own in a small window, beside a line edit that can take the focus and a
+// disabled action bound to Del and one to Ctrl+R, as the main window has them.
 class MemoEditTest : public QObject {
     Q_OBJECT
 
@@ -47,7 +48,9 @@ private slots:
     void keysEditAsAPlainTextEditDoes();
     void upAndDownKeepTheCaretsX();
     void shiftExtendsTheSelectionAcrossLines();
-    void delGoesToTheMemoBeforeTheWindowsAction();
+    void windowActionsTakeTheirKeys();
+    void keyOfAWindowActionEditsNothing_data();
+    void keyOfAWindowActionEditsNothing();
     void tabMovesTheFocusOn();
 
     void typingIsOneUndoStepUntilTheCaretMoves();
@@ -89,6 +92,8 @@ void MemoEditTest::init()
     layout->addWidget(m_other);
     m_deleteAction = new QAction(m_window.get());
     m_deleteAction->setShortcut(QKeySequence(Qt::Key_Delete));
+    // As the window's Löschen action is while nothing is selected.
+    m_deleteAction->setEnabled(false);
     m_ctrlRAction = new QAction(m_window.get());
     m_ctrlRAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_altDAction = new QAction(m_window.get());
@@ -444,26 +449,87 @@ void MemoEditTest::shiftExtendsTheSelectionAcrossLines()
     QCOMPARE(m_memo->anchor(), (MemoPosition{0, 2}));
 }
 
-// The window binds Del to its Löschen action; in the memo Del still deletes the next character.
-void MemoEditTest::delGoesToTheMemoBeforeTheWindowsAction()
+// The window binds Del to its Löschen action: while the action is disabled (no selection) Del
+// deletes the next character in the memo; an enabled action gets it, as every enabled action of
+// the window gets its key.
+void MemoEditTest::windowActionsTakeTheirKeys()
 {
     QSignalSpy deleteTriggered(m_deleteAction, &QAction::triggered);
     QSignalSpy ctrlRTriggered(m_ctrlRAction, &QAction::triggered);
+    QSignalSpy altDTriggered(m_altDAction, &QAction::triggered);
     m_memo->setPlainText(u"abc\ndef"_qs);
     m_memo->setCaret({0, 1});
+    m_deleteAction->setEnabled(false);
     QTest::keyClick(m_memo, Qt::Key_Delete);
     QCOMPARE(m_memo->toPlainText(), u"ac\ndef"_qs);
     m_memo->setSelection({0, 1}, {1, 1});
     QTest::keyClick(m_memo, Qt::Key_Delete);
     QCOMPARE(m_memo->toPlainText(), u"aef"_qs);
+    QCOMPARE(deleteTriggered.count(), 0);
+
+    m_deleteAction->setEnabled(true);
+    QTest::keyClick(m_memo, Qt::Key_Delete);
+    QCOMPARE(deleteTriggered.count(), 1);
     // Other keys with Ctrl or Alt stay the window's.
-    QSignalSpy altDTriggered(m_altDAction, &QAction::triggered);
     QTest::keyClick(m_memo, Qt::Key_R, Qt::ControlModifier);
     QTest::keyClick(m_memo, Qt::Key_D, Qt::AltModifier);
-    QCOMPARE(deleteTriggered.count(), 0);
     QCOMPARE(ctrlRTriggered.count(), 1);
     QCOMPARE(altDTriggered.count(), 1);
     QCOMPARE(m_memo->toPlainText(), u"aef"_qs);
+}
+
+void MemoEditTest::keyOfAWindowActionEditsNothing_data()
+{
+    QTest::addColumn<int>("standardKey");
+    QTest::newRow("delete to the end of the line (Ctrl+K on X11)") << int(QKeySequence::DeleteEndOfLine);
+    QTest::newRow("delete to the end of the word") << int(QKeySequence::DeleteEndOfWord);
+    QTest::newRow("word to the right") << int(QKeySequence::MoveToNextWord);
+}
+
+// A key the memo edits or moves with (Ctrl+K deletes to the end of the line on X11) is the
+// memo's only while no action of the window has it: the window's enabled action gets it, and
+// while the action is disabled the key does nothing. An item of the window's menu bar counts too.
+void MemoEditTest::keyOfAWindowActionEditsNothing()
+{
+    QFETCH(int, standardKey);
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(standardKey));
+    if (bindings.isEmpty())
+        QSKIP("The platform binds no key to this (tst_WindowKeys on X tries Ctrl+K)");
+    const QKeyCombination key = bindings.first()[0];
+    const QString text = u"abc def\nghi"_qs;
+    m_memo->setPlainText(text);
+    m_memo->setCaret({0, 2});
+    QTest::keyClick(m_memo, key.key(), key.keyboardModifiers());
+    QVERIFY(m_memo->toPlainText() != text || m_memo->caret() != (MemoPosition{0, 2}));
+
+    auto* action = new QAction(m_window.get());
+    action->setShortcut(bindings.first());
+    m_window->addAction(action);
+    QSignalSpy triggered(action, &QAction::triggered);
+    m_memo->setPlainText(text);
+    m_memo->setCaret({0, 2});
+    QTest::keyClick(m_memo, key.key(), key.keyboardModifiers());
+    QCOMPARE(triggered.count(), 1);
+    action->setEnabled(false);
+    QTest::keyClick(m_memo, key.key(), key.keyboardModifiers());
+    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(m_memo->toPlainText(), text);
+    QCOMPARE(m_memo->caret(), (MemoPosition{0, 2}));
+    delete action;
+
+    auto* window = new QWidget(m_window.get(), Qt::Window);
+    auto* bar = new QMenuBar(window);
+    QAction* item = bar->addMenu(u"Datei"_qs)->addAction(u"Karte"_qs);
+    item->setShortcut(bindings.first());
+    auto* memo = new MemoEdit(window);
+    memo->setGeometry(0, 30, 200, 100);
+    memo->setPlainText(text);
+    memo->setCaret({0, 2});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClick(memo, key.key(), key.keyboardModifiers());
+    QCOMPARE(memo->toPlainText(), text);
+    QCOMPARE(memo->caret(), (MemoPosition{0, 2}));
 }
 
 void MemoEditTest::tabMovesTheFocusOn()

@@ -21,11 +21,12 @@ constexpr int kSplitterWidth = 5;
 constexpr int kLogFrameWidth = 440;
 
 // A memo never wraps, shows no scroll bars and passes Tab on to the next control, so no tab
-// character slips into a route file.
-MemoEdit* memo(const QString& name, QWidget* parent)
+// character slips into a route file. A screen reader calls it by its accessible name.
+MemoEdit* memo(const QString& name, const QString& accessibleName, QWidget* parent)
 {
     auto* edit = new MemoEdit(parent);
     edit->setObjectName(name);
+    edit->setAccessibleName(accessibleName);
     // A file dropped onto a memo loads the log instead of inserting its name.
     edit->setAcceptDrops(false);
     return edit;
@@ -96,10 +97,10 @@ MemoArea::MemoArea(QSplitter& parent, DialogSeam& dialogs) : QObject(&parent), m
     layout->addWidget(m_splitter);
 
     m_logCaption = captionPanel(QStringLiteral("NMEAPanel"), QStringLiteral("NMEA LOG - Datens\u00E4tze := "), nullptr);
-    m_logMemo = memo(QStringLiteral("NMEADaten"), nullptr);
+    m_logMemo = memo(QStringLiteral("NMEADaten"), QStringLiteral("NMEA-Log"), nullptr);
     m_logFrame = frameWithCaption(QStringLiteral("NMEABox"), m_logCaption, m_logMemo, m_splitter);
     m_listingCaption = captionPanel(QStringLiteral("NaviPanel"), QStringLiteral("Routenpunkte := "), nullptr);
-    m_listingMemo = memo(QStringLiteral("Navi"), nullptr);
+    m_listingMemo = memo(QStringLiteral("Navi"), QStringLiteral("Routendaten"), nullptr);
     m_listingFrame = frameWithCaption(QStringLiteral("NaviBox"), m_listingCaption, m_listingMemo, m_splitter);
     m_splitter->addWidget(m_logFrame);
     m_splitter->addWidget(m_listingFrame);

@@ -44,6 +44,7 @@ RulePanel::RulePanel(QSplitter& parent, QAction& generateRoute, char decimalChar
     layout->addWidget(m_rulesBox, 1);
 
     createRuleRows(decimalChar);
+    nameControls();
     createButtons(generateRoute);
     setTabOrder();
     connectExclusion();
@@ -126,6 +127,41 @@ void RulePanel::createRuleRows(char decimalChar)
     m_distanceCheck->setChecked(true);
     m_turnCheck->setChecked(true);
     m_stopCheck->setChecked(true);
+}
+
+// A screen reader reads each control by its sentence, the numbers left out ("…"): a check box by
+// its whole sentence, a spin field by the part it stands in, with the whole sentence as its
+// description. The boxes' own captions ("Alle") would not tell them apart.
+void RulePanel::nameControls()
+{
+    const QString distance = QStringLiteral("Alle \u2026 Meter einen Routenpunkt erzeugen");
+    const QString slowerThan = QStringLiteral("wenn die Geschwindigkeit weniger als \u2026 km/h betr\u00E4gt");
+    const QString turn = QStringLiteral("Bei einem Richtungswechsel ab \u2026 Grad einen Routenpunkt erzeugen");
+    const QString fasterThan = QStringLiteral("wenn die Geschwindigkeit mehr als \u2026 km/h betr\u00E4gt");
+    const QString stop = QStringLiteral("Bei einem Stopp ab \u2026 Minuten einen Routenpunkt erzeugen");
+    const QString time = QStringLiteral("Alle \u2026 Sekunden einen Routenpunkt erzeugen");
+    const QString minimumDistance =
+        QStringLiteral("Einen Mindestabstand von \u2026 Metern zwischen benachbarten Routenpunkten einhalten");
+    const QString distanceSentence = distance + QStringLiteral(", ") + slowerThan;
+    const QString turnSentence = turn + QStringLiteral(", ") + fasterThan;
+
+    const auto name = [](QWidget* control, const QString& text, const QString& sentence) {
+        control->setAccessibleName(text);
+        if (sentence != text)
+            control->setAccessibleDescription(sentence);
+    };
+    name(m_distanceCheck, distanceSentence, distanceSentence);
+    name(m_distanceSpin, distance, distanceSentence);
+    name(m_distanceSpeedSpin, slowerThan, distanceSentence);
+    name(m_turnCheck, turnSentence, turnSentence);
+    name(m_turnSpin, turn, turnSentence);
+    name(m_turnSpeedSpin, fasterThan, turnSentence);
+    name(m_stopCheck, stop + QStringLiteral(" (Pausen erfassen)"), stop + QStringLiteral(" (Pausen erfassen)"));
+    name(m_stopSpin, stop, stop + QStringLiteral(" (Pausen erfassen)"));
+    name(m_timeCheck, time, time);
+    name(m_timeSpin, time, time);
+    name(m_minimumDistanceSpin, minimumDistance, minimumDistance);
+    name(m_allFixesCheck, m_allFixesCheck->text(), m_allFixesCheck->text());
 }
 
 void RulePanel::createButtons(QAction& generateRoute)

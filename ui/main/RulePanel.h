@@ -46,6 +46,7 @@ public:
 
 private:
     void createRuleRows(char decimalChar);
+    void nameControls();
     void createButtons(QAction& generateRoute);
     void setTabOrder();
     void connectExclusion();

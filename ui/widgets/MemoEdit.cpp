@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "ui/widgets/MemoAccessible.h"
 #include "ui/widgets/MemoEditState.h"
 
 namespace kolvanto::ui {
@@ -44,6 +45,7 @@ MemoEdit::State::SelectionChange MemoEdit::State::setSelectionQuietly(MemoPositi
 
 void MemoEdit::State::announce(SelectionChange change)
 {
+    notifyMemoSelection(q, change.caretMoved, change.selectionChanged);
     if (change.caretMoved)
         emit q.cursorPositionChanged();
     if (change.selectionChanged)
@@ -77,6 +79,7 @@ void MemoEdit::State::replace(MemoPosition from, MemoPosition to, const QString&
     if (from != to)
         lines.remove(from, to);
     const MemoPosition end = lines.insert(from, text);
+    announceEdit(from, step.removed, end);
     step.anchorAfter = end;
     step.caretAfter = end;
     const HistoryState before = historyState();
@@ -87,6 +90,16 @@ void MemoEdit::State::replace(MemoPosition from, MemoPosition to, const QString&
 void MemoEdit::State::replaceSelection(const QString& text, bool typed)
 {
     replace(selectionStart(), selectionEnd(), text, typed);
+}
+
+void MemoEdit::State::announceEdit(MemoPosition at, const std::optional<QString>& removed, MemoPosition end) const
+{
+    if (!memoAccessibilityActive())
+        return;
+    if (!removed || removed->size() > kMemoToldTextLimit ||
+        lines.offsetOf(end) - lines.offsetOf(at) > kMemoToldTextLimit)
+        return;
+    notifyMemoTextChange(q, at, memoLineBreaksAsLineFeeds(*removed), lines.text(at, end));
 }
 
 void MemoEdit::State::textEdited(MemoPosition newAnchor, MemoPosition newCaret, HistoryState before)
@@ -104,6 +117,7 @@ void MemoEdit::State::textEdited(MemoPosition newAnchor, MemoPosition newCaret, 
 
 MemoEdit::MemoEdit(QWidget* parent) : QAbstractScrollArea(parent), m_state(std::make_unique<State>(*this))
 {
+    installMemoAccessibility();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -124,7 +138,11 @@ void MemoEdit::setPlainText(const QString& text)
     State& state = *m_state;
     const bool hadSelection = state.hasSelection();
     const State::HistoryState before = state.historyState();
+    std::optional<QString> oldText;
+    if (memoAccessibilityActive() && state.lines.characterCount() <= kMemoToldTextLimit)
+        oldText = state.lines.plainText();
     state.lines.setText(text);
+    state.announceEdit({}, oldText, state.lines.end());
     state.history.clear();
     state.anchor = {};
     state.caret = {};
@@ -137,6 +155,7 @@ void MemoEdit::setPlainText(const QString& text)
     state.restartBlink();
     viewport()->update();
     emit textChanged();
+    notifyMemoSelection(*this, true, hadSelection);
     emit cursorPositionChanged();
     if (hadSelection) {
         emit selectionChanged();
@@ -160,7 +179,9 @@ void MemoEdit::appendText(const QString& text)
     if (text.isEmpty())
         return;
     State& state = *m_state;
+    const MemoPosition end = state.lines.end();
     state.lines.append(text);
+    state.announceEdit(end, QString(), state.lines.end());
     ++state.revision;
     state.updateScrollRanges();
     viewport()->update();
@@ -226,15 +247,21 @@ void MemoEdit::selectAll()
 
 void MemoEdit::ensureCaretVisible()
 {
+    ensureVisible(m_state->caret);
+}
+
+void MemoEdit::ensureVisible(MemoPosition position)
+{
     State& state = *m_state;
+    position = state.lines.clamp(position);
     QScrollBar* vertical = verticalScrollBar();
     const int page = state.visibleLines();
-    if (state.caret.line < vertical->value())
-        vertical->setValue(state.caret.line);
-    else if (state.caret.line >= vertical->value() + page)
-        vertical->setValue(state.caret.line - page + 1);
+    if (position.line < vertical->value())
+        vertical->setValue(position.line);
+    else if (position.line >= vertical->value() + page)
+        vertical->setValue(position.line - page + 1);
 
-    const qreal x = state.xOf(state.caret);
+    const qreal x = state.xOf(position);
     state.noteWidth(x);
     QScrollBar* horizontal = horizontalScrollBar();
     const int width = viewport()->width();
@@ -262,6 +289,35 @@ int MemoEdit::firstVisibleLine() const
 void MemoEdit::insertText(const QString& text)
 {
     m_state->replaceSelection(text, false);
+}
+
+void MemoEdit::replaceText(MemoPosition from, MemoPosition to, const QString& text)
+{
+    from = m_state->lines.clamp(from);
+    to = m_state->lines.clamp(to);
+    m_state->replace(std::min(from, to), std::max(from, to), text, false);
+}
+
+qint64 MemoEdit::characterCount() const
+{
+    return m_state->lines.characterCount();
+}
+
+qint64 MemoEdit::offsetOf(MemoPosition position) const
+{
+    return m_state->lines.offsetOf(position);
+}
+
+MemoPosition MemoEdit::positionOf(qint64 offset) const
+{
+    return m_state->lines.positionOf(offset);
+}
+
+QString MemoEdit::text(MemoPosition from, MemoPosition to) const
+{
+    from = m_state->lines.clamp(from);
+    to = m_state->lines.clamp(to);
+    return m_state->lines.text(std::min(from, to), std::max(from, to));
 }
 
 void MemoEdit::removeSelectedText()
@@ -299,7 +355,7 @@ void MemoEdit::undo()
     const State::HistoryState before = state.historyState();
     const MemoEditStep& step = state.history.takeUndo();
     state.lines.remove(step.from, memoTextEnd(step.from, step.inserted));
-    state.lines.insert(step.from, step.removed);
+    state.announceEdit(step.from, step.inserted, state.lines.insert(step.from, step.removed));
     state.textEdited(step.anchorBefore, step.caretBefore, before);
 }
 
@@ -311,7 +367,7 @@ void MemoEdit::redo()
     const State::HistoryState before = state.historyState();
     const MemoEditStep& step = state.history.takeRedo();
     state.lines.remove(step.from, memoTextEnd(step.from, step.removed));
-    state.lines.insert(step.from, step.inserted);
+    state.announceEdit(step.from, step.removed, state.lines.insert(step.from, step.inserted));
     state.textEdited(step.anchorAfter, step.caretAfter, before);
 }
 

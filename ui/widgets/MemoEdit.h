@@ -31,6 +31,12 @@ struct MemoPosition {
 // click), typing and input methods, Backspace, Del, Enter, Ctrl+Z/Ctrl+Y (and Alt+Backspace
 // through the window's action), Ctrl+X/C/V/A, a context menu with the window's German edit texts.
 // Tab moves the focus on, never inserts a tab. The caret is kept in view; the mouse wheel scrolls.
+// A key that one of the window's enabled actions has as its shortcut is the action's (the memo
+// keeps only a disabled edit action's key: Del deletes the next character while "Löschen" is
+// disabled).
+//
+// Assistive technology reads the memo through its accessible interface (MemoAccessible.h): text,
+// caret, selection and edits, named by the widget's accessibleName.
 class MemoEdit : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -75,10 +81,26 @@ public:
     QRect caretRect() const;
     // The topmost line in view.
     int firstVisibleLine() const;
+    // Scrolls as little as needed to show that place; caret and selection stay.
+    void ensureVisible(MemoPosition position);
+
+    // The text as assistive technology counts it: offsets into toPlainText(), where a line break
+    // is one character. Neither copies the text nor walks all of it.
+    qint64 characterCount() const;
+    qint64 offsetOf(MemoPosition position) const;
+    MemoPosition positionOf(qint64 offset) const; // clamped to the text
+    // The text between two places (clamped, in either order).
+    QString text(MemoPosition from, MemoPosition to) const;
+    // The rectangle of the character at a place (at a line's end, of its line break) and the
+    // character under a point, both in viewport coordinates.
+    QRect characterRect(MemoPosition position) const;
+    MemoPosition characterAt(QPoint viewportPoint) const;
 
     // Edits at the caret, each one step of the undo history. Typing merges into one step until
     // the caret moves elsewhere.
     void insertText(const QString& text); // replaces the selection
+    // Replaces the text between two places (clamped, in either order); the caret ends after it.
+    void replaceText(MemoPosition from, MemoPosition to, const QString& text);
     void removeSelectedText();
     void cut();
     void copy() const;

@@ -2,7 +2,10 @@
 
 #include "ui/widgets/MemoEdit.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -99,6 +102,76 @@ std::optional<MemoCommand> commandOf(const QKeyEvent& event)
     return std::nullopt;
 }
 
+// The edits every text field does under the same keys as a window's edit actions: such a key is
+// the memo's while the window's action is disabled (Del deletes the next character while there is
+// no selection for "Löschen" to delete).
+bool isCommonEdit(MemoCommand command)
+{
+    switch (command) {
+    case MemoCommand::Undo:
+    case MemoCommand::Redo:
+    case MemoCommand::Cut:
+    case MemoCommand::Copy:
+    case MemoCommand::Paste:
+    case MemoCommand::SelectAll:
+    case MemoCommand::DeleteNext:
+    case MemoCommand::DeletePrevious:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool hasShortcut(const QAction& action, const QKeySequence& pressed)
+{
+    const QList<QKeySequence> shortcuts = action.shortcuts();
+    return std::any_of(shortcuts.begin(), shortcuts.end(), [&pressed](const QKeySequence& shortcut) {
+        return shortcut.matches(pressed) != QKeySequence::NoMatch;
+    });
+}
+
+const QAction* actionInMenu(const QMenu& menu, const QKeySequence& pressed)
+{
+    for (const QAction* action : menu.actions()) {
+        if (hasShortcut(*action, pressed))
+            return action;
+        if (const QMenu* submenu = action->menu(); submenu && submenu != &menu) {
+            if (const QAction* found = actionInMenu(*submenu, pressed))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// The action of the memo's window that takes the key as its shortcut: one of the memo's or its
+// parents' actions (the window's shortcuts are actions added to it), or an item of the window's
+// menu bar.
+const QAction* windowActionOf(const QWidget& memo, const QKeyEvent& event)
+{
+    const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    for (const QWidget* widget = &memo; widget; widget = widget->parentWidget()) {
+        for (const QAction* action : widget->actions()) {
+            const bool reaches = widget == &memo || action->shortcutContext() != Qt::WidgetShortcut;
+            if (reaches && hasShortcut(*action, pressed))
+                return action;
+        }
+        if (widget->isWindow())
+            break;
+    }
+    const QMenuBar* menuBar = memo.window()->findChild<const QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!menuBar)
+        return nullptr;
+    for (const QAction* action : menuBar->actions()) {
+        if (hasShortcut(*action, pressed))
+            return action;
+        if (const QMenu* menu = action->menu()) {
+            if (const QAction* found = actionInMenu(*menu, pressed))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
 const KeyMove* moveOf(const QKeyEvent& event)
 {
     for (const KeyMove& entry : kKeyMoves) {
@@ -122,6 +195,24 @@ bool typesText(const QKeyEvent& event)
         return false;
     return first.isPrint() || first.category() == QChar::Other_PrivateUse ||
            (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
+}
+
+// Whether a key is the memo's before the window's shortcuts see it. The keys the memo edits with
+// are, unless one of the window's actions takes the key: an enabled action always (Ctrl+K shows
+// the map, where a text field would delete to the end of the line; the edit actions act on this
+// memo), a disabled one unless the key is an edit every text field has (Del deletes the next
+// character while "Löschen" is disabled). Text typed with Alt stays a shortcut: Alt and a letter
+// open the window's menus.
+bool claimsKey(const QWidget& memo, const QKeyEvent& event)
+{
+    const std::optional<MemoCommand> command = commandOf(event);
+    if (!moveOf(event) && !command && !(typesText(event) && hasOnly(event, Qt::ShiftModifier)))
+        return false;
+    if (const QAction* action = windowActionOf(memo, event)) {
+        const bool active = action->isEnabled() && action->isVisible();
+        return !active && command && isCommonEdit(*command);
+    }
+    return true;
 }
 
 // The column after a Backspace: one code point back, a surrogate pair as one.
@@ -204,17 +295,12 @@ void MemoEdit::State::moveCaret(MemoMove move, bool extend)
 bool MemoEdit::event(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ShortcutOverride: {
-        // The keys the memo edits with come to it before the window's actions see them: Del
-        // deletes the next character even when the window's Löschen action is disabled.
-        // Text typed with Alt stays a shortcut: Alt and a letter open the window's menus.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (moveOf(*key) || commandOf(*key) || (typesText(*key) && hasOnly(*key, Qt::ShiftModifier))) {
+    case QEvent::ShortcutOverride:
+        if (claimsKey(*this, *static_cast<QKeyEvent*>(event))) {
             event->accept();
             return true;
         }
         break;
-    }
     case QEvent::FontChange:
     case QEvent::StyleChange: {
         const bool handled = QAbstractScrollArea::event(event);
@@ -298,7 +384,10 @@ void MemoEdit::State::deleteBy(MemoCommand command)
 
 void MemoEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (const KeyMove* move = moveOf(*event))
+    // A key of the window's that its action let pass (a disabled action) edits nothing.
+    if (!claimsKey(*this, *event) && windowActionOf(*this, *event))
+        event->ignore();
+    else if (const KeyMove* move = moveOf(*event))
         m_state->moveCaret(move->move, move->extend);
     else if (const std::optional<MemoCommand> command = commandOf(*event))
         m_state->run(*command);

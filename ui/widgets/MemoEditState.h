@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include "ui/widgets/MemoEdit.h"
 #include "ui/widgets/MemoHistory.h"
@@ -81,6 +82,9 @@ struct MemoEdit::State {
     void replace(MemoPosition from, MemoPosition to, const QString& text, bool typed);
     void replaceSelection(const QString& text, bool typed);
     void textEdited(MemoPosition newAnchor, MemoPosition newCaret, HistoryState before);
+    // Tells assistive technology of an edit at a place: the text taken out (nothing when it was
+    // too long to be told) and the text now between the place and `end`.
+    void announceEdit(MemoPosition at, const std::optional<QString>& removed, MemoPosition end) const;
 
     // Geometry (MemoEditView.cpp). Content x is measured from the text's left edge.
     int lineHeight() const;
@@ -89,7 +93,7 @@ struct MemoEdit::State {
     std::unique_ptr<QTextLayout> layoutOf(const QString& text) const;
     const QTextLayout& layoutOfLine(int line) const;
     qreal xOf(MemoPosition position) const;
-    int columnAtX(int line, qreal x) const;
+    int columnAtX(int line, qreal x, QTextLine::CursorPosition rounding = QTextLine::CursorBetweenCharacters) const;
     MemoPosition positionAt(QPoint viewportPoint) const;
     void updateScrollRanges();
     void noteWidth(qreal width);

@@ -74,9 +74,9 @@ qreal MemoEdit::State::xOf(MemoPosition position) const
     return layoutOfLine(position.line).lineAt(0).cursorToX(position.column);
 }
 
-int MemoEdit::State::columnAtX(int line, qreal x) const
+int MemoEdit::State::columnAtX(int line, qreal x, QTextLine::CursorPosition rounding) const
 {
-    return layoutOfLine(line).lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
+    return layoutOfLine(line).lineAt(0).xToCursor(x, rounding);
 }
 
 MemoPosition MemoEdit::State::positionAt(QPoint viewportPoint) const
@@ -85,6 +85,29 @@ MemoPosition MemoEdit::State::positionAt(QPoint viewportPoint) const
     const int line = std::clamp(q.firstVisibleLine() + row, 0, lines.count() - 1);
     const qreal x = viewportPoint.x() - kMemoMargin + q.horizontalScrollBar()->value();
     return {line, columnAtX(line, x)};
+}
+
+QRect MemoEdit::characterRect(MemoPosition position) const
+{
+    const State& state = *m_state;
+    position = state.lines.clamp(position);
+    const QTextLine line = state.layoutOfLine(position.line).lineAt(0);
+    const qreal left = line.cursorToX(position.column);
+    // A line break is as wide as a blank.
+    const qreal right = position.column < state.lines.at(position.line).size()
+                            ? line.cursorToX(position.column + 1)
+                            : left + QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
+    const int x = static_cast<int>(std::floor(std::min(left, right))) + kMemoMargin - horizontalScrollBar()->value();
+    const int y = (position.line - firstVisibleLine()) * state.lineHeight() + kMemoMargin;
+    return {x, y, std::max(1, static_cast<int>(std::ceil(std::abs(right - left)))), state.lineHeight()};
+}
+
+MemoPosition MemoEdit::characterAt(QPoint viewportPoint) const
+{
+    const State& state = *m_state;
+    const MemoPosition row = state.positionAt(viewportPoint);
+    const qreal x = viewportPoint.x() - kMemoMargin + horizontalScrollBar()->value();
+    return {row.line, state.columnAtX(row.line, x, QTextLine::CursorOnCharacter)};
 }
 
 void MemoEdit::State::updateScrollRanges()

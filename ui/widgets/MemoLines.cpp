@@ -41,6 +41,8 @@ void MemoLines::setText(QStringView text)
     m_store.emplace_back();
     m_gapStart = 1;
     m_gapEnd = 1;
+    m_characters = 0;
+    m_indexed = 1;
     append(text);
 }
 
@@ -58,6 +60,7 @@ std::vector<QString> MemoLines::replaceLines(std::vector<QString> lines)
 
 void MemoLines::append(QStringView text)
 {
+    changedFrom(count() - 1);
     moveGap(count());
     bool first = true;
     forEachMemoLine(text, [&](QStringView piece) {
@@ -66,15 +69,19 @@ void MemoLines::append(QStringView text)
             first = false;
         } else {
             addLineAtGap(piece);
+            ++m_characters;
         }
+        m_characters += piece.size();
     });
 }
 
 MemoPosition MemoLines::insert(MemoPosition at, QStringView text)
 {
+    changedFrom(at.line);
     const MemoPosition end = memoTextEnd(at, text);
     if (end.line == at.line) {
         lineAt(at.line).insert(at.column, text);
+        m_characters += text.size();
         return end;
     }
     QString& line = lineAt(at.line);
@@ -89,7 +96,9 @@ MemoPosition MemoLines::insert(MemoPosition at, QStringView text)
             first = false;
         } else {
             addLineAtGap(piece);
+            ++m_characters;
         }
+        m_characters += piece.size();
     });
     lineAt(end.line).append(tail);
     return end;
@@ -97,10 +106,15 @@ MemoPosition MemoLines::insert(MemoPosition at, QStringView text)
 
 void MemoLines::remove(MemoPosition from, MemoPosition to)
 {
+    changedFrom(from.line);
     if (from.line == to.line) {
         lineAt(from.line).remove(from.column, to.column - from.column);
+        m_characters -= to.column - from.column;
         return;
     }
+    m_characters -= at(from.line).size() - from.column + 1 + to.column;
+    for (int line = from.line + 1; line < to.line; ++line)
+        m_characters -= stretch(line);
     const QString tail = at(to.line).sliced(to.column);
     QString& first = lineAt(from.line);
     first.truncate(from.column);
@@ -134,6 +148,50 @@ QString MemoLines::text(MemoPosition from, MemoPosition to) const
 QString MemoLines::plainText() const
 {
     return text({0, 0}, end());
+}
+
+void MemoLines::indexUpTo(int slot) const
+{
+    if (slot < m_indexed)
+        return;
+    m_index.resize(static_cast<std::size_t>(slot) + 1);
+    for (int k = m_indexed; k <= slot; ++k) {
+        qint64 offset = m_index[static_cast<std::size_t>(k) - 1];
+        for (int line = (k - 1) * kIndexStride; line < k * kIndexStride; ++line)
+            offset += stretch(line);
+        m_index[static_cast<std::size_t>(k)] = offset;
+    }
+    m_indexed = slot + 1;
+}
+
+qint64 MemoLines::offsetOf(MemoPosition position) const
+{
+    position = clamp(position);
+    const int slot = position.line / kIndexStride;
+    indexUpTo(slot);
+    qint64 offset = m_index[static_cast<std::size_t>(slot)];
+    for (int line = slot * kIndexStride; line < position.line; ++line)
+        offset += stretch(line);
+    return offset + position.column;
+}
+
+MemoPosition MemoLines::positionOf(qint64 offset) const
+{
+    offset = std::clamp<qint64>(offset, 0, m_characters);
+    // The last indexed line at or before the offset: the index grows until it passes the offset.
+    const int slotCount = (count() - 1) / kIndexStride + 1;
+    while (m_indexed < slotCount && m_index[static_cast<std::size_t>(m_indexed) - 1] <= offset)
+        indexUpTo(std::min(slotCount - 1, m_indexed * 2));
+    const auto first = m_index.begin();
+    const int slot = static_cast<int>(std::upper_bound(first, first + m_indexed, offset) - first) - 1;
+    int line = slot * kIndexStride;
+    offset -= m_index[static_cast<std::size_t>(slot)];
+    const int last = count() - 1;
+    while (line < last && offset > at(line).size()) {
+        offset -= stretch(line);
+        ++line;
+    }
+    return {line, static_cast<int>(std::min<qint64>(offset, at(line).size()))};
 }
 
 void MemoLines::moveGap(int index)

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
+#include <algorithm>
 #include <vector>
 
 #include "ui/widgets/MemoEdit.h"
@@ -67,17 +69,39 @@ public:
     QString text(MemoPosition from, MemoPosition to) const;
     QString plainText() const;
 
+    // The length of plainText(), kept as the text changes.
+    qint64 characterCount() const { return m_characters; }
+    // A place as an offset into plainText(), and back (the offset clamped to the text). Both
+    // read the lengths of the lines from the nearest line indexed before (every kIndexStride-th
+    // line's offset, indexed when first asked for and kept until an edit above it), so that
+    // assistive technology asking at every caret move costs neither a copy of the text nor a
+    // pass over it.
+    qint64 offsetOf(MemoPosition position) const;
+    MemoPosition positionOf(qint64 offset) const;
+
 private:
+    static constexpr int kIndexStride = 256;
+
     int storeIndex(int index) const { return index < m_gapStart ? index : index + (m_gapEnd - m_gapStart); }
     QString& lineAt(int index) { return m_store[storeIndex(index)]; }
     // Moves the gap so that it begins before the line of that index.
     void moveGap(int index);
     void reserveGap(int lines);
     void addLineAtGap(QStringView text);
+    // Lines from that index on changed or moved: their indexed offsets are stale.
+    void changedFrom(int line) { m_indexed = std::min(m_indexed, line / kIndexStride + 1); }
+    // The length of a line with its line break.
+    qint64 stretch(int line) const { return at(line).size() + 1; }
+    // Indexes the offsets of the lines up to that index's stride.
+    void indexUpTo(int slot) const;
 
     std::vector<QString> m_store;
     int m_gapStart = 0;
     int m_gapEnd = 0;
+    qint64 m_characters = 0;
+    // m_index[k] is the offset of line k * kIndexStride, for k < m_indexed.
+    mutable std::vector<qint64> m_index{0};
+    mutable int m_indexed = 1;
 };
 
 } // namespace kolvanto::ui

@@ -34,6 +34,7 @@ QToolButton* SpinField::createArrow(Qt::ArrowType arrow)
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::ArrowCursor);
     button->setObjectName(arrow == Qt::UpArrow ? QStringLiteral("up") : QStringLiteral("down"));
+    button->setAccessibleName(arrow == Qt::UpArrow ? QStringLiteral("Erh\u00F6hen") : QStringLiteral("Verringern"));
     return button;
 }
 
