@@ -636,10 +636,11 @@ void MapTest::secondLogShowsOnlyItsRoute()
     for (const auto& point : view->points())
         QVERIFY(std::abs(point.latitude - 52.5) < 0.1);
 
-    // A log that cannot be read empties the memos, and the map with them.
+    // A log that cannot be read leaves the window as it was, and the map with it.
+    const std::vector<kolvanto::route::RoutePoint> shown = view->points();
     QVERIFY(!m_window->form->loadLogFile(m_window->path(QStringLiteral("fehlt.txt"))));
-    QVERIFY(view->points().empty());
-    QTRY_VERIFY(!view->hasTrack());
+    QCOMPARE(view->points().size(), shown.size());
+    QVERIFY(view->hasTrack());
 }
 
 // Cancelled part way, a load leaves the map as it leaves the memos: the route as before when they
