@@ -168,6 +168,8 @@ void LogLoaderTest::memoTakesLinesWithoutCopyingAndGivesTheOldOnesBack()
     QCOMPARE(oldLines, (QStringList{"alt 1", "altx 2"}));
     QCOMPARE(memo.toPlainText(), QStringLiteral("neu 1\nneu 2\n"));
     QCOMPARE(memo.lineCount(), 3);
+    // What a screen reader is told counts the new lines (the text's length with its line breaks).
+    QCOMPARE(memo.characterCount(), memo.toPlainText().size());
     QCOMPARE(memo.line(0).constData(), firstData); // the very string given, not a copy
     QCOMPARE(changed.count(), 1);
     QCOMPARE(selection.count(), 1);
@@ -184,6 +186,7 @@ void LogLoaderTest::memoTakesLinesWithoutCopyingAndGivesTheOldOnesBack()
     memo.replaceLines({});
     QVERIFY(memo.isEmpty());
     QCOMPARE(memo.lineCount(), 1);
+    QCOMPARE(memo.characterCount(), 0);
     memo.insertText(QStringLiteral("a\nb"));
     QCOMPARE(memo.toPlainText(), QStringLiteral("a\nb"));
 }

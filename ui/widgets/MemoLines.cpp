@@ -55,6 +55,12 @@ std::vector<QString> MemoLines::replaceLines(std::vector<QString> lines)
     m_store.swap(lines);
     m_gapStart = static_cast<int>(m_store.size());
     m_gapEnd = m_gapStart;
+    // The running count and the offsets' index belong to the lines just taken in: one pass over
+    // the line lengths, which lie side by side in the store.
+    m_characters = static_cast<qint64>(m_store.size()) - 1;
+    for (const QString& line : m_store)
+        m_characters += line.size();
+    m_indexed = 1;
     return old;
 }
 
