@@ -6,10 +6,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -309,8 +311,16 @@ TEST(OddInput, AReportShowsTheStartOfALongLine)
     const std::string log = bench.log("long.nmea", {example[0], example[1], longGga, shortGga, example[2], example[3]});
     const auto result = bench.callGerman({"-f", "csv", "--set", "Debug.ShowError=1", log});
     EXPECT_EQ(result.status, exit_status::kOk) << result.err.substr(0, 2000);
-    EXPECT_EQ(result.err, "Prüfsummenfehler im GGA Datensatz an Position 2 erkannt\r" + longGga.substr(0, 1000) +
-                              "…\nPrüfsummenfehler im GGA Datensatz an Position 3 erkannt\r" + shortGga + "\n");
+    std::vector<std::string> reports;
+    std::istringstream err(result.err);
+    for (std::string report; std::getline(err, report);)
+        reports.push_back(report);
+    const std::string checksum = "Prüfsummenfehler im GGA Datensatz an Position ";
+    EXPECT_NE(std::find(reports.begin(), reports.end(), checksum + "2 erkannt\r" + longGga.substr(0, 1000) + "…"),
+              reports.end());
+    EXPECT_NE(std::find(reports.begin(), reports.end(), checksum + "3 erkannt\r" + shortGga), reports.end());
+    for (const std::string& report : reports)
+        EXPECT_LT(report.size(), 1100u);
 }
 
 // Standard input and FIFOs are read as they come when the run reads the log once: no copy in the

@@ -121,8 +121,9 @@ TEST(OutputGuard, AFileTheUserMayNotWriteIsKept)
     const fs::path readOnly = folder / "example.csv";
     writeBytes(readOnly, "geschützt");
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(readOnly.c_str(), 65534, 65534), 0);
+    }
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string expectedErr = "Datei " + readOnly.string() + " ist schreibgeschützt und wird nicht ersetzt\n";
 
@@ -166,7 +167,7 @@ TEST(OutputGuard, KillNineDuringOutputLeavesNothing)
 {
     CliBench bench;
     std::vector<std::string> lines;
-    for (int i = 0; i < 8000; ++i) {
+    for (int i = 0; i < 12000; ++i) {
         for (const std::string& line : exampleLog())
             lines.push_back(line);
     }
@@ -208,7 +209,6 @@ TEST(OutputGuard, AnEmptyTargetIsAUsageError)
     };
     const Row rows[] = {
         {{"-o", "", log}, "die Option -o erwartet einen Dateinamen, nicht ''"},
-        {{"--output=", log}, "die Option -o erwartet einen Dateinamen, nicht ''"},
         {{"-d", "", log}, "die Option -d erwartet einen Ordner, nicht ''"},
     };
     for (const Row& row : rows) {

@@ -130,7 +130,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(WholeFileWriter, TemporaryKinds, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Unnamed"; });
+                         [](const ::testing::TestParamInfo<bool>& kind) { return kind.param ? "Named" : "Unnamed"; });
 
 // A link is followed to the file it names, also when that file does not exist yet, and through a
 // chain of links: every link stays a link. A new file gets the bits the umask allows.

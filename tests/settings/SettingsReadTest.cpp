@@ -397,8 +397,8 @@ TEST_F(SettingsRead, UnusableValuesAreListedWithTheirReplacements)
     std::vector<UnusableValue> unusable;
     const Settings read = settings::SettingsFile::load(m_ini).read(',', kProgramDir, &unusable);
     const std::vector<UnusableValue> expected = {
-        {"Navi", "Sys", "99", "1"},  {"Setup", "DiM", "abc", "1000"},    {"Setup", "RwG", "120", "90"},
-        {"Setup", "DiC", "ja", "1"}, {"Pref", "StartSpeed", "1.5", "7"}, {"Karte", "Left", "", "140"},
+        {"Navi", "Sys", "99", "1"},    {"Setup", "DiC", "ja", "1"},        {"Setup", "DiM", "abc", "1000"},
+        {"Setup", "RwG", "120", "90"}, {"Pref", "StartSpeed", "1.5", "7"}, {"Karte", "Left", "", "140"},
     };
     EXPECT_EQ(unusable, expected);
     EXPECT_EQ(read.formatNumber, 99) << "kept, to be written back as it was";

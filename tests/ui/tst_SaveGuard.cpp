@@ -231,6 +231,7 @@ void SaveGuardTest::aFifoAtTheSettingsPlaceIsNotOpened()
 // settings from then on).
 void SaveGuardTest::withoutAUserFolderTheCloseWritesNoSettings()
 {
+    QVERIFY(writeFile(m_window->manualPath(), WindowFixture::manual()));
     const kolvanto::settings::ProgramFiles files =
         kolvanto::settings::findProgramFiles(fileSystemPath(m_window->programDir.path()), {});
     auto seam = std::make_unique<kolvanto::test::ScriptedDialogs>();
@@ -247,6 +248,7 @@ void SaveGuardTest::withoutAUserFolderTheCloseWritesNoSettings()
                                         "Benutzerordner (HOME und XDG_CONFIG_HOME fehlen oder sind keine absoluten "
                                         "Pfade).")});
     QVERIFY(!QFile::exists(m_window->iniPath()));
+    QCOMPARE(namesIn(m_window->programDir.path()), QStringList{QStringLiteral("KVHelp.rtf")});
 }
 
 int main(int argc, char** argv)
