@@ -246,7 +246,7 @@ void SaveGuardTest::withoutAUserFolderTheCloseWritesNoSettings()
     QCOMPARE(m_window->dialogs->boxTexts(),
              QStringList{QStringLiteral("Die Einstellungen k\u00F6nnen nirgends gespeichert werden: es gibt keinen "
                                         "Benutzerordner (HOME und XDG_CONFIG_HOME fehlen oder sind keine absoluten "
-                                        "Pfade).")});
+                                        "Pfade)")});
     QVERIFY(!QFile::exists(m_window->iniPath()));
     QCOMPARE(namesIn(m_window->programDir.path()), QStringList{QStringLiteral("KVHelp.rtf")});
 }
