@@ -211,15 +211,70 @@ LineBlock BlockReader::readBlock(std::string& carried, bool& atEnd)
                 carried.assign(block.bytes, rest, used - rest);
                 break;
             }
+            if (used > kLongestLine) {
+                cutLongLine(block, used, carried, atEnd);
+                break;
+            }
             block.bytes.resize(2 * block.bytes.size()); // a line longer than the block
         }
     }
     block.packed.reserve(block.lines.size());
-    for (const std::string_view line : block.lines) {
+    for (std::string_view& line : block.lines) {
+        if (line.size() > kLongestLine) {
+            // Complete in the block, but as long as one cut short: cut short too.
+            const std::size_t start = static_cast<std::size_t>(line.data() - block.bytes.data());
+            block.bytes[start + kLongestLine] = kCutMark;
+            line = std::string_view(line.data(), kLongestLine + 1);
+        }
         block.packed.push_back(core::packedSentenceFields(line));
     }
     block.last = atEnd;
     return block;
+}
+
+void BlockReader::cutLongLine(LineBlock& block, std::size_t used, std::string& carried, bool& atEnd)
+{
+    char* const data = block.bytes.data();
+    data[kLongestLine] = kCutMark;
+    block.lines.emplace_back(data, kLongestLine + 1);
+    const std::size_t from = kLongestLine + 1; // the bytes behind the cut take what is read past
+    std::size_t start = from;
+    bool afterCarriageReturn = false; // the data before ended in a CR, whose LF may come first
+    for (;;) {
+        if (afterCarriageReturn && start < used) {
+            start += data[start] == '\n' ? 1 : 0;
+            carried.assign(data + start, used - start);
+            return;
+        }
+        std::size_t lineBreak = used;
+        forEachLineBreak(data, start, used, [&lineBreak](std::size_t at) {
+            lineBreak = at;
+            return false;
+        });
+        if (lineBreak < used) {
+            std::size_t next = lineBreak + 1;
+            if (data[lineBreak] == '\r' && next == used) {
+                afterCarriageReturn = true;
+            } else {
+                next += data[lineBreak] == '\r' && data[next] == '\n' ? 1 : 0;
+                carried.assign(data + next, used - next);
+                return;
+            }
+        }
+        if (atEnd) {
+            carried.clear();
+            return;
+        }
+        const long count = readSome(m_descriptor, data + from, block.bytes.size() - from);
+        if (count <= 0) {
+            atEnd = true;
+            block.failed = count < 0;
+            carried.clear();
+            return;
+        }
+        start = from;
+        used = from + static_cast<std::size_t>(count);
+    }
 }
 
 bool BlockReader::deliver(LineBlock&& block)

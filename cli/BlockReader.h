@@ -33,6 +33,11 @@ struct LineBlock {
 class BlockReader {
 public:
     static constexpr std::size_t kBlockSize = 1 << 17;
+    // A line longer than this is damaged: it comes as its first kLongestLine bytes and the mark
+    // kCutMark (ASCII's SUB, the character for damaged data), which no sentence ends in, and the
+    // rest of it is read past without being kept. So memory holds a few blocks whatever a log holds.
+    static constexpr std::size_t kLongestLine = 1 << 20;
+    static constexpr char kCutMark = '\x1A';
 
     // Starts reading the descriptor from where it stands; the descriptor must stay open until the
     // reader is gone, and nothing else may read it meanwhile.
@@ -54,6 +59,10 @@ private:
     // Reads the next block, starting with the bytes carried over from the block before, and
     // leaves in carried the start of its last line if that is not complete.
     LineBlock readBlock(std::string& carried, bool& atEnd);
+    // The block's bytes [0, used) are the start of a line longer than kLongestLine: the line cut
+    // short becomes the block's only line, and the rest of it is read past, into the block's bytes
+    // behind the cut; what follows its line break is left in carried.
+    void cutLongLine(LineBlock& block, std::size_t used, std::string& carried, bool& atEnd);
     // Hands the block over, waiting while enough are ahead; false when the reader is stopping.
     bool deliver(LineBlock&& block);
     // A block given back, its memory reused, or a new one.

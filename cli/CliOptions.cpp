@@ -209,9 +209,15 @@ CliOptions checked(const RawArguments& raw, const CLI::App& app)
         options.format = formatNamed(raw.format);
     }
     if (app.count("--output") > 0) {
+        if (raw.output.empty()) {
+            throw UsageError("die Option -o erwartet einen Dateinamen, nicht ''");
+        }
         options.output = raw.output;
     }
     if (app.count("--output-dir") > 0) {
+        if (raw.outputDir.empty()) {
+            throw UsageError("die Option -d erwartet einen Ordner, nicht ''");
+        }
         options.outputDir = raw.outputDir;
     }
     if (app.count("--ini") > 0) {

@@ -8,8 +8,9 @@
 namespace kolvanto::cli {
 
 // What the window shows in message boxes, written to standard error instead: each report as the
-// box's text in UTF-8 (its carriage return kept) and a line feed, answered by --on-error. No
-// caption or listing is shown while the run goes on.
+// box's text in UTF-8 (its carriage return kept) and a line feed, answered by --on-error; of the
+// log line a report carries, at most its first 1,000 characters and "…". No caption or listing is
+// shown while the run goes on.
 class ConsoleHost : public route::RouteHost {
 public:
     ConsoleHost(std::ostream& err, core::BoxAnswer answer);

@@ -51,8 +51,9 @@ settings::ProgramFiles programFiles(const ConverterEnvironment& context)
 // The file named by --ini, which must be readable, or the settings file the window reads too
 // (settings::findProgramFiles) when it exists; without either, an empty file that gives every
 // default. The file is read once, so that a stream (--ini <(...), a FIFO) gives its text; one
-// that cannot be read to its end is an error.
-settings::SettingsFile loadSettings(const CliOptions& cli, const ConverterEnvironment& context)
+// that cannot be read to its end is an error. Found by its place, only a regular file is read:
+// anything else there (a FIFO would block the converter) is named in err, and the defaults hold.
+settings::SettingsFile loadSettings(const CliOptions& cli, const ConverterEnvironment& context, std::ostream& err)
 {
     std::filesystem::path path;
     if (cli.ini) {
@@ -64,20 +65,27 @@ settings::SettingsFile loadSettings(const CliOptions& cli, const ConverterEnviro
             return settings::SettingsFile{};
         }
     }
-    const std::optional<settings::FileBytes> file = settings::readFileBytes(path);
+    const std::optional<settings::FileBytes> file =
+        settings::readFileBytes(path, cli.ini ? settings::FileKinds::Any : settings::FileKinds::RegularOnly);
     if (!file || !file->exists) {
         throw cannotOpenError(path);
+    }
+    if (!file->regular) {
+        err << "Hinweis: " << path.string()
+            << " ist keine gewöhnliche Datei und wird nicht als Einstellungsdatei gelesen; es gelten die Vorgaben\n";
+        return settings::SettingsFile{};
     }
     return settings::SettingsFile::parse(file->bytes);
 }
 
 // The settings file with the --set values over it; with --save-settings, a file of --ini that is
 // not there yet starts empty.
-settings::SettingsFile settingsWithOverrides(const CliOptions& cli, const ConverterEnvironment& context)
+settings::SettingsFile settingsWithOverrides(const CliOptions& cli, const ConverterEnvironment& context,
+                                             std::ostream& err)
 {
     std::error_code error;
     const bool newIni = cli.saveSettings && cli.ini && !std::filesystem::exists(*cli.ini, error);
-    settings::SettingsFile file = newIni ? settings::SettingsFile{} : loadSettings(cli, context);
+    settings::SettingsFile file = newIni ? settings::SettingsFile{} : loadSettings(cli, context, err);
     for (const SettingOverride& setting : cli.overrides) {
         file.setValue(setting.section, setting.key, setting.value);
     }
@@ -100,7 +108,7 @@ void showPaths(const CliOptions& cli, const ConverterEnvironment& context, std::
 int saveSettings(const CliOptions& cli, const ConverterEnvironment& context, std::ostream& err)
 {
     try {
-        const settings::SettingsFile file = settingsWithOverrides(cli, context);
+        const settings::SettingsFile file = settingsWithOverrides(cli, context, err);
         const settings::ProgramFiles files = programFiles(context);
         if (!cli.ini) {
             settings::prepareSettingsFolder(files);
@@ -121,9 +129,19 @@ std::optional<Conversion> prepare(const CliOptions& cli, const ConverterEnvironm
 {
     Conversion conversion{localeOptions(cli), {}, cli.onError};
     try {
-        const settings::SettingsFile file = settingsWithOverrides(cli, context);
+        const settings::SettingsFile file = settingsWithOverrides(cli, context, err);
+        std::vector<settings::UnusableValue> unusable;
         const settings::Settings settings =
-            file.read(conversion.options.decimalChar, context.programDir.string() + "/");
+            file.read(conversion.options.decimalChar, context.programDir.string() + "/", &unusable);
+        for (const settings::UnusableValue& value : unusable) {
+            // With -f, the format number is not used at all.
+            if (cli.format && value.section == "Navi" && value.key == "Sys") {
+                continue;
+            }
+            err << "Hinweis: der Einstellungswert [" << value.section << "] " << value.key << "="
+                << core::cp1252ToUtf8(value.value) << " ist nicht verwendbar; es gilt "
+                << core::cp1252ToUtf8(value.used) << '\n';
+        }
         settings::applyToOptions(settings, conversion.options);
         conversion.rules = settings.rules;
     } catch (const LogFileError& error) {
@@ -146,15 +164,18 @@ std::optional<std::filesystem::path> targetOf(const CliOptions& cli, const std::
         return std::filesystem::path(*cli.output);
     }
     if (cli.outputDir) {
-        return std::filesystem::path(*cli.outputDir) /
-               routeFileName(std::filesystem::path(log).filename().string(), format);
+        const std::string logName =
+            log == "-" ? std::string("Kolvanto") : std::filesystem::path(log).filename().string();
+        return std::filesystem::path(*cli.outputDir) / routeFileName(logName, format);
     }
     return std::nullopt;
 }
 
 // One log as the first run after the program starts: a fresh fix, the prepared options; the
 // listing goes to the output as it is made.
-int convertLog(route::LogSource& lines, const std::string& log, const Conversion& conversion,
+// lookAgain: whether the log can be read again from its start, as the hint for the GNSS reading
+// needs it.
+int convertLog(route::LogSource& lines, bool lookAgain, const std::string& log, const Conversion& conversion,
                route::ListingSink& output, std::ostream& err)
 {
     core::GpsFix fix;
@@ -167,7 +188,7 @@ int convertLog(route::LogSource& lines, const std::string& log, const Conversion
         return exit_status::kOk;
     case route::RunEnd::NotStarted:
         err << log << ": " << core::cp1252ToUtf8(result.message) << '\n';
-        if (route::suggestsGnssReading(result, lines, conversion.rules, conversion.options)) {
+        if (lookAgain && route::suggestsGnssReading(result, lines, conversion.rules, conversion.options)) {
             err << log << ": Hinweis: mit --gnss ergibt dieses Log eine Route\n";
         }
         return exit_status::kNotStarted;
@@ -184,10 +205,20 @@ int convertLog(route::LogSource& lines, const std::string& log, const Conversion
 int convertLog(const std::string& log, const CliOptions& cli, const Conversion& conversion, std::ostream& out,
                std::ostream& err)
 {
+    const std::optional<std::filesystem::path> target = targetOf(cli, log, conversion.options.format);
+    if (target) {
+        if (const std::optional<std::string> refusal = refusedTarget(*target, cli.logs)) {
+            err << *refusal << '\n';
+            return exit_status::kCantCreate;
+        }
+    }
     try {
-        LogFile file(log);
-        ListingOutput output(targetOf(cli, log, conversion.options.format), conversion.options.format);
-        if (const int status = convertLog(file, log, conversion, output, err); status != exit_status::kOk) {
+        // Only the GNSS reading's look for a VTG sentence reads the log twice; a stream is then
+        // kept in a temporary file, else it is read as it comes.
+        LogFile file(log, conversion.options.gnssReading ? LogPasses::Several : LogPasses::One);
+        ListingOutput output(target, conversion.options.format);
+        if (const int status = convertLog(file, file.canReadAgain(), log, conversion, output, err);
+            status != exit_status::kOk) {
             return status;
         }
         return output.deliver(out, err);

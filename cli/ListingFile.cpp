@@ -1,5 +1,8 @@
 #include "cli/ListingFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "cli/ExitStatus.h"
 #include "core/WholeFileWriter.h"
 
@@ -85,6 +88,14 @@ bool ListingOutput::emit(std::string_view bytes)
 
 int ListingOutput::deliver(std::ostream& out, std::ostream& err)
 {
+    // The spool's own failure says where and why, as a full temporary folder is no fault of the target.
+    for (const Spool* spool : {&m_gpxPoints, &m_standardOutput}) {
+        if (spool->keepingFailed()) {
+            err << (m_target ? m_target->string() : std::string("die Standardausgabe")) << ": " << spool->failure()
+                << '\n';
+            return exit_status::kCantCreate;
+        }
+    }
     if (m_target) {
         if (!m_file->isOpen()) {
             err << cannotCreate(*m_target) << '\n';
@@ -106,6 +117,26 @@ int ListingOutput::deliver(std::ostream& out, std::ostream& err)
         return exit_status::kCantCreate;
     }
     return exit_status::kOk;
+}
+
+std::optional<std::string> refusedTarget(const std::filesystem::path& target, const std::vector<std::string>& logs)
+{
+    struct stat targetStatus {};
+    if (::stat(target.c_str(), &targetStatus) != 0)
+        return std::nullopt; // not there yet
+    for (const std::string& log : logs) {
+        struct stat logStatus {};
+        const bool standardInput = log == "-";
+        const int found = standardInput ? ::fstat(STDIN_FILENO, &logStatus) : ::stat(log.c_str(), &logStatus);
+        if (found == 0 && logStatus.st_dev == targetStatus.st_dev && logStatus.st_ino == targetStatus.st_ino) {
+            return "Datei " + target.string() + " ist " +
+                   (standardInput ? std::string("die Standardeingabe") : "das Log " + log) +
+                   " selbst und wird nicht überschrieben";
+        }
+    }
+    if (S_ISREG(targetStatus.st_mode) && ::access(target.c_str(), W_OK) != 0)
+        return "Datei " + target.string() + " ist schreibgeschützt und wird nicht ersetzt";
+    return std::nullopt;
 }
 
 std::string routeFileName(std::string_view logFileName, core::OutputFormat format)

@@ -54,9 +54,15 @@ private:
     bool m_failed = false;
 };
 
+// Why a target must not be written, as the German UTF-8 message that names it, or nothing when it
+// may: a target that is one of the logs of the call ("-" for standard input), also through a link
+// or a second name, or an existing file the user may not write (as access() tells it, so root may
+// write any). Checked before the run, so that nothing is written.
+std::optional<std::string> refusedTarget(const std::filesystem::path& target, const std::vector<std::string>& logs);
+
 // The file name of a log with its extension, from its last '.', replaced by the format's (.rte for
 // MN|4.2, .gpx for GPX, .csv for the others), or with the extension appended when it has none: tour1.txt ->
-// tour1.rte.
+// tour1.rte. Standard input ("-") gives Kolvanto with the format's extension, the name GPX gives it.
 std::string routeFileName(std::string_view logFileName, core::OutputFormat format);
 
 } // namespace kolvanto::cli

@@ -26,28 +26,29 @@ bool isLogKind(const struct stat& status, bool standardInput)
     return standardInput && (S_ISSOCK(status.st_mode) || ::isatty(STDIN_FILENO) == 1);
 }
 
-// A stream copied to its end into an unnamed temporary file, read from its start; -1 on failure.
-int copyToTemporaryFile(int stream)
+// A stream copied to its end into an unnamed temporary file, read from its start. Throws
+// LogFileError: the temporary file's failure, or the cannot-open message for the stream's.
+int copyToTemporaryFile(int stream, const std::filesystem::path& path)
 {
     TemporaryFile copy;
     if (!copy.isOpen()) {
-        return -1;
+        throw LogFileError("Datei " + path.string() + ": " + copy.failure());
     }
     std::string block(BlockReader::kBlockSize, '\0');
     for (;;) {
         const ssize_t count = readSome(stream, block.data(), block.size());
         if (count < 0) {
-            return -1;
+            throw cannotOpenError(path);
         }
         if (count == 0) {
             break;
         }
         if (!copy.write(std::string_view(block.data(), static_cast<std::size_t>(count)))) {
-            return -1;
+            throw LogFileError("Datei " + path.string() + ": " + copy.failure());
         }
     }
     if (::lseek(copy.descriptor(), 0, SEEK_SET) != 0) {
-        return -1;
+        throw cannotOpenError(path);
     }
     return copy.release();
 }
@@ -59,7 +60,7 @@ LogFileError cannotOpenError(const std::filesystem::path& path)
     return LogFileError("Datei " + path.string() + " kann nicht geöffnet werden");
 }
 
-LogFile::LogFile(const std::filesystem::path& path)
+LogFile::LogFile(const std::filesystem::path& path, LogPasses passes)
 {
     const bool standardInput = isStandardInput(path);
     // Looked at before opening, since opening a device may already do something.
@@ -74,16 +75,15 @@ LogFile::LogFile(const std::filesystem::path& path)
     if (opened < 0 || ::fstat(opened, &status) != 0 || !isLogKind(status, standardInput)) {
         throw cannotOpenError(path);
     }
-    if (!S_ISREG(status.st_mode)) {
-        const int copy = copyToTemporaryFile(opened);
+    if (!S_ISREG(status.st_mode) && passes == LogPasses::One) {
+        m_streamed = true;
+    } else if (!S_ISREG(status.st_mode)) {
+        const int copy = copyToTemporaryFile(opened, path);
         if (m_descriptor.owned) {
             ::close(opened);
         }
         m_descriptor.number = copy;
-        m_descriptor.owned = copy >= 0;
-        if (copy < 0) {
-            throw cannotOpenError(path);
-        }
+        m_descriptor.owned = true;
     }
     startReading();
     // The first block now, so that a file that cannot be read fails here with its message.
@@ -105,7 +105,9 @@ LogFile::Descriptor::~Descriptor()
 void LogFile::startReading()
 {
     m_reader.reset();
-    ::lseek(m_descriptor.number, 0, SEEK_SET);
+    if (!m_streamed) {
+        ::lseek(m_descriptor.number, 0, SEEK_SET);
+    }
     m_current = LineBlock{};
     m_before = LineBlock{};
     m_currentFirst = 0;
@@ -159,6 +161,17 @@ void LogFile::rewind()
 {
     if (m_currentFirst == 0) {
         return; // still in the first block, which holds the first line on: the reader reads on
+    }
+    if (m_streamed) {
+        // What was read is gone: the log ends here.
+        m_reader.reset();
+        m_current = LineBlock{};
+        m_current.last = true;
+        m_before = LineBlock{};
+        m_currentFirst = 0;
+        m_beforeFirst = 0;
+        holdLines(m_current.lines, 0);
+        return;
     }
     startReading();
     nextBlock();

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace kolvanto::cli {
@@ -13,31 +14,45 @@ namespace {
 constexpr std::size_t kMemoryLimit = 4 << 20;
 constexpr std::size_t kBlockSize = 1 << 20;
 
-std::string temporaryFolder()
-{
-    const char* folder = std::getenv("TMPDIR");
-    return folder && *folder ? folder : "/tmp";
-}
-
 int openUnnamed()
 {
-    const std::string folder = temporaryFolder();
+    const std::string folder = TemporaryFile::folder();
     const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (descriptor >= 0) {
         return descriptor;
     }
     // A file system without unnamed files: a named one, removed at once.
     std::string name = folder + "/kolvanto-XXXXXX";
+    const int unnamedError = errno;
     const int named = ::mkostemp(name.data(), O_CLOEXEC);
     if (named >= 0) {
         ::unlink(name.c_str());
+    } else if (unnamedError != EOPNOTSUPP && unnamedError != EISDIR && unnamedError != EINVAL) {
+        errno = unnamedError; // the first reason is the one that tells
     }
     return named;
 }
 
 } // namespace
 
-TemporaryFile::TemporaryFile() : m_descriptor(openUnnamed()) {}
+TemporaryFile::TemporaryFile() : m_descriptor(openUnnamed())
+{
+    if (m_descriptor < 0) {
+        m_error = errno;
+    }
+}
+
+std::string TemporaryFile::folder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
+std::string TemporaryFile::failure() const
+{
+    return "temporäre Datei in " + folder() + " kann nicht " + (m_written ? "geschrieben" : "angelegt") + " werden (" +
+           std::strerror(m_error) + ")";
+}
 
 TemporaryFile::~TemporaryFile()
 {
@@ -54,6 +69,8 @@ bool TemporaryFile::write(std::string_view bytes)
             continue;
         }
         if (count <= 0) {
+            m_error = count < 0 ? errno : ENOSPC;
+            m_written = true;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(count));

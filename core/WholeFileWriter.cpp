@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace kolvanto::core {
 
@@ -37,6 +38,9 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // More writers than this open at once would be odd; one that finds no slot just is not removed
 // on a signal.
 std::array<TemporarySlot, 16> g_temporaries;
+
+// Whether a writer first tries a temporary file without a name (useNamedTemporaryFiles).
+std::atomic<bool> g_unnamedTemporaries{true};
 
 int registerTemporary(const std::string& path)
 {
@@ -89,6 +93,32 @@ fs::path resolvedTarget(const fs::path& path)
     return current;
 }
 
+// The folder a file is made in: the target's, or the current one for a bare name.
+fs::path folderOf(const fs::path& target)
+{
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+// A hidden name beside the target: ".<name><suffix>".
+std::string hiddenName(const fs::path& target, std::string_view suffix)
+{
+    fs::path hidden = target;
+    std::string name(".");
+    name += target.filename().string();
+    name += suffix;
+    hidden.replace_filename(name);
+    return hidden.string();
+}
+
+// Replaces the trailing X of a name with random letters and digits, as mkstemp does.
+void randomSuffix(std::string& name)
+{
+    static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (auto place = name.rbegin(); place != name.rend() && *place == 'X'; ++place)
+        *place = kLetters[random() % kLetters.size()];
+}
+
 bool writeAll(int descriptor, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -130,18 +160,18 @@ WholeFileWriter::WholeFileWriter(const fs::path& target, ReadOnlyTarget readOnly
         return;
     if (!mayReplaceTarget())
         return;
-    // A hidden name in the target's folder, so that the rename stays on one file system.
-    fs::path temporary = m_target;
-    std::string hidden(".");
-    hidden += m_target.filename().string();
-    hidden += ".XXXXXX";
-    temporary.replace_filename(hidden);
-    std::string name = temporary.string();
-    m_descriptor = ::mkostemp(name.data(), O_CLOEXEC);
-    if (m_descriptor < 0)
-        return;
-    m_signalSlot = registerTemporary(name);
-    m_temporary = name;
+    // In the target's folder, so that the rename stays on one file system: a file without a name
+    // where the file system has them, else a hidden name.
+    if (g_unnamedTemporaries.load())
+        m_descriptor = ::open(folderOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (m_descriptor < 0) {
+        std::string name = hiddenName(m_target, ".XXXXXX");
+        m_descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+        if (m_descriptor < 0)
+            return;
+        m_signalSlot = registerTemporary(name);
+        m_temporary = name;
+    }
     if (!takeOverAttributes(m_descriptor, exists ? &status : nullptr))
         m_failed = true;
     m_buffer.reserve(kBufferSize);
@@ -181,7 +211,7 @@ bool WholeFileWriter::mayReplaceTarget() const
 
 bool WholeFileWriter::commit()
 {
-    if (!isOpen() || m_failed || !flush() || ::fsync(m_descriptor) != 0) {
+    if (!isOpen() || m_failed || !flush() || ::fsync(m_descriptor) != 0 || (m_temporary.empty() && !giveName())) {
         discard();
         return false;
     }
@@ -197,6 +227,30 @@ bool WholeFileWriter::commit()
     m_signalSlot = -1;
     m_temporary.clear();
     return true;
+}
+
+// The complete file without a name gets a hidden one beside the target, which the rename then
+// moves into the target's place; a name taken meanwhile is not replaced, another is tried. Known
+// to the signal handlers first, so that a signal after the link finds it.
+bool WholeFileWriter::giveName()
+{
+    const std::string descriptorPath = "/proc/self/fd/" + std::to_string(m_descriptor);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = hiddenName(m_target, ".XXXXXX");
+        randomSuffix(name);
+        m_signalSlot = registerTemporary(name);
+        if (::linkat(AT_FDCWD, descriptorPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            ::linkat(m_descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+            m_temporary = name;
+            return true;
+        }
+        const int failure = errno;
+        unregisterTemporary(m_signalSlot);
+        m_signalSlot = -1;
+        if (failure != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 void WholeFileWriter::discard()
@@ -215,6 +269,11 @@ bool writeWholeFile(const fs::path& target, std::string_view bytes, ReadOnlyTarg
 {
     WholeFileWriter writer(target, readOnly);
     return writer.write(bytes) && writer.commit();
+}
+
+void useNamedTemporaryFiles(bool named)
+{
+    g_unnamedTemporaries.store(!named);
 }
 
 void removeTemporaryFilesOnSignals()

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "settings/SettingsError.h"
+
 namespace kolvanto::settings {
 namespace fs = std::filesystem;
 
@@ -40,12 +42,12 @@ fs::path dataFile(const fs::path& programDir, const char* name)
 }
 
 // The XDG config folder: an absolute $XDG_CONFIG_HOME (a relative one is to be ignored), else
-// $HOME/.config; empty without either.
+// $HOME/.config for an absolute $HOME; empty without either.
 fs::path configHome(const UserFolders& user)
 {
     if (!user.configHome.empty() && fs::path(user.configHome).is_absolute())
         return user.configHome;
-    if (!user.home.empty())
+    if (!user.home.empty() && fs::path(user.home).is_absolute())
         return fs::path(user.home) / ".config";
     return {};
 }
@@ -81,10 +83,12 @@ ProgramFiles findProgramFiles(const fs::path& programDir, const UserFolders& use
     const bool besideExists = !programDir.empty() && isFile(files.settingsFile);
     if (besideExists && canWrite(files.settingsFile))
         return files;
-    // Nowhere else to go: the settings stay beside the program, if there is one.
+    // Nowhere else to go: the settings are read from beside the program, if there is one, and
+    // not written at all.
     if (home.empty()) {
         if (programDir.empty())
             files.settingsFile.clear();
+        files.writable = false;
         return files;
     }
     if (besideExists)
@@ -103,6 +107,9 @@ fs::path settingsToRead(const ProgramFiles& files)
 
 void prepareSettingsFolder(const ProgramFiles& files)
 {
+    if (!files.writable)
+        throw SettingsError("Die Einstellungen k\xF6nnen nirgends gespeichert werden: es gibt keinen Benutzerordner "
+                            "(HOME und XDG_CONFIG_HOME fehlen oder sind keine absoluten Pfade)");
     if (files.portable)
         return;
     std::error_code error;

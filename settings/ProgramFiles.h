@@ -18,6 +18,10 @@ struct ProgramFiles {
     std::filesystem::path presetSettings;
     // True when the settings file lies beside the program (the portable habit).
     bool portable = true;
+    // False when there is nowhere to write the settings: no user folder, and no settings file
+    // beside the program that may be written. A new file beside the program would from then on
+    // override the user's settings of every later start that has a user folder.
+    bool writable = true;
 
     bool operator==(const ProgramFiles&) const = default;
 };
@@ -47,8 +51,10 @@ ProgramFiles besideProgram(const std::filesystem::path& programDir);
 // exists, else beside the program. The settings: a Kolvanto.Ini beside the program when one is
 // there and can be written; otherwise $XDG_CONFIG_HOME/Kolvanto/Kolvanto.Ini (an absolute
 // $XDG_CONFIG_HOME, else $HOME/.config), with a Kolvanto.Ini beside a program that cannot be
-// written as its preset. Without either folder the settings stay beside the program. An empty
-// programDir has nothing beside it; then settingsFile is empty when there is no config folder.
+// written as its preset. A $HOME that is not absolute counts as none. Without either folder the
+// settings are read from beside the program, and may be written only where a file there may be
+// written (writable). An empty programDir has nothing beside it; then settingsFile is empty when
+// there is no config folder.
 ProgramFiles findProgramFiles(const std::filesystem::path& programDir, const UserFolders& user,
                               const std::function<bool(const std::filesystem::path&)>& canWrite = canWriteFile);
 
@@ -56,7 +62,8 @@ ProgramFiles findProgramFiles(const std::filesystem::path& programDir, const Use
 std::filesystem::path settingsToRead(const ProgramFiles& files);
 
 // Makes the folder of a settings file outside the program folder, as the first write needs it. A
-// folder that cannot be made is left to the write, which then reports the file.
+// folder that cannot be made is left to the write, which then reports the file. Where there is
+// nowhere to write (not writable), throws SettingsError with a Windows-1252 message that says so.
 void prepareSettingsFolder(const ProgramFiles& files);
 
 } // namespace kolvanto::settings

@@ -10,6 +10,8 @@
 
 #include "settings/IniDocument.h"
 
+#include "core/RunOptions.h"
+
 #include <algorithm>
 #include <type_traits>
 #include <variant>
@@ -29,14 +31,19 @@ struct ReadContext {
     std::optional<std::string_view> fileValue; // nothing for a missing key
     char decimalChar;
     std::string_view programDir;
+    mutable bool unusable = false; // set by a reader that could not use the file's value as it is
 };
 
 int readInteger(const ReadContext& context, int fallback)
 {
-    int value = context.fileValue ? parseIntegerValue(unquoted(*context.fileValue)).value_or(fallback) : fallback;
+    if (!context.fileValue)
+        return fallback;
+    const std::optional<int> parsed = parseIntegerValue(unquoted(*context.fileValue));
+    int value = parsed.value_or(fallback);
     // A spin field clamps whatever it is given to its range.
     if (context.key.hasRange)
         value = std::clamp(value, context.key.minimum, context.key.maximum);
+    context.unusable = !parsed || value != *parsed;
     return value;
 }
 
@@ -49,7 +56,9 @@ double readDecimal(const ReadContext& context, double fallback)
 {
     if (!context.fileValue)
         return fallback;
-    return parseDecimalValue(unquoted(*context.fileValue), context.decimalChar).value_or(fallback);
+    const std::optional<double> parsed = parseDecimalValue(unquoted(*context.fileValue), context.decimalChar);
+    context.unusable = !parsed;
+    return parsed.value_or(fallback);
 }
 
 std::string readText(const ReadContext& context, const std::string& fallback)
@@ -124,8 +133,8 @@ SettingsFile& SettingsFile::operator=(SettingsFile&&) noexcept = default;
 
 SettingsFile SettingsFile::load(const fs::path& path)
 {
-    const auto file = readFileBytes(path);
-    if (!file)
+    const auto file = readFileBytes(path, FileKinds::RegularOnly);
+    if (!file || !file->regular)
         throw SettingsError("Datei " + displayPath(path) +
                             " kann nicht ge\xF6"
                             "ffnet werden");
@@ -155,11 +164,25 @@ std::optional<std::string> SettingsFile::value(std::string_view section, std::st
     return found ? std::optional<std::string>(*found) : std::nullopt;
 }
 
-Settings SettingsFile::read(char decimalChar, std::string_view programDir) const
+Settings SettingsFile::read(char decimalChar, std::string_view programDir, std::vector<UnusableValue>* unusable) const
 {
     Settings settings;
-    for (const SettingsKey& key : settingsKeys())
-        readKey({key, m_impl->document.value(key.section, key.key), decimalChar, programDir}, settings);
+    for (const SettingsKey& key : settingsKeys()) {
+        const ReadContext context{key, m_impl->document.value(key.section, key.key), decimalChar, programDir};
+        readKey(context, settings);
+        if (unusable == nullptr || !context.fileValue)
+            continue;
+        // Sys may hold any number (it is written back as it is), but only 1 to 4 name a format.
+        const bool noFormat =
+            &key == findSettingsKey("Navi", "Sys") && !context.unusable && !core::formatNumbered(settings.formatNumber);
+        if (context.unusable || noFormat) {
+            Settings used = settings;
+            if (noFormat)
+                used.formatNumber = static_cast<int>(core::RunOptions{}.format);
+            unusable->push_back({std::string(key.section), std::string(key.key), std::string(*context.fileValue),
+                                 fileValueOf(used, key, decimalChar)});
+        }
+    }
     applyCheckBoxRule(settings.rules);
     return settings;
 }

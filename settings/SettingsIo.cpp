@@ -59,14 +59,23 @@ bool readAll(int fd, std::string& bytes)
 
 } // namespace
 
-std::optional<FileBytes> readFileBytes(const fs::path& path)
+std::optional<FileBytes> readFileBytes(const fs::path& path, FileKinds kinds)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const bool regularOnly = kinds == FileKinds::RegularOnly;
+    struct stat status {};
+    if (regularOnly && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return FileBytes{true, false, {}};
+    // Not blocking on a FIFO put in the file's place after the look.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)));
     // A missing file, or one whose folder is missing, is no file at all.
     if (!fd.valid() && (errno == ENOENT || errno == ENOTDIR))
         return FileBytes{};
-    FileBytes file{true, {}};
-    if (!fd.valid() || !readAll(fd.get(), file.bytes))
+    if (!fd.valid())
+        return std::nullopt;
+    if (regularOnly && (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)))
+        return FileBytes{true, false, {}};
+    FileBytes file{true, true, {}};
+    if (!readAll(fd.get(), file.bytes))
         return std::nullopt;
     return file;
 }

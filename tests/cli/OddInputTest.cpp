@@ -6,9 +6,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,12 +212,13 @@ TEST(OddInput, ALogRewoundOrLeftMidwayWhileReadAhead)
     }
 }
 
-// Memory that runs out while the log is read ahead (here on a line of 100 MB with no break after
-// a log's worth of lines) ends the run with the error, not with the route of the lines read so
-// far reported as done. The address-space limit this needs cannot be set under the sanitizers,
-// which reserve their shadow memory up front.
+// A line of 100 MB with no break after a log's worth of lines is a damaged line like any other:
+// it is not held whole, so the run ends as without it, within an address space of 96 MiB beyond
+// what the test process had. It used to take memory by the size of the line, and the run failed.
+// The address-space limit this needs cannot be set under the sanitizers, which reserve their
+// shadow memory up front.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-TEST(OddInput, MemoryRunningOutWhileReadingAheadFailsTheRun)
+TEST(OddInput, AHugeLineTakesNoMoreMemoryThanAShortOne)
 {
     CliBench bench;
     std::string bytes = crlfLines(exampleLog());
@@ -222,8 +226,10 @@ TEST(OddInput, MemoryRunningOutWhileReadingAheadFailsTheRun)
     const std::string log = bench.logBytes("huge-line.nmea", bytes);
     bytes = std::string();
     const fs::path route = bench.folder / "route.csv";
-    // In a child process: 0 for a run reported as done, 3 for the error thrown and no route left.
-    const auto runShortOfMemory = [&bench, &route, &log] {
+    const std::string expected = bench.callGerman({"-f", "csv", bench.log("example.nmea", exampleLog())}).out;
+    // In a child process: 0 for the route of the lines before, 1 for another end, 3 for memory
+    // running out.
+    const auto runShortOfMemory = [&] {
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
         const rlim_t allowed = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (96u << 20);
@@ -232,15 +238,187 @@ TEST(OddInput, MemoryRunningOutWhileReadingAheadFailsTheRun)
         };
         ::setrlimit(RLIMIT_AS, &limit);
         try {
-            const auto result = bench.call({"-f", "csv", "-o", route.string(), log});
-            std::_Exit(result.status == exit_status::kOk ? 0 : 1);
+            const auto result = bench.callGerman({"-f", "csv", "-o", route.string(), log});
+            std::_Exit(result.status == exit_status::kOk && readBytes(route) == expected ? 0 : 1);
         } catch (const std::bad_alloc&) {
-            std::_Exit(fs::exists(route) ? 4 : 3);
+            std::_Exit(3);
         }
     };
-    EXPECT_EXIT(runShortOfMemory(), ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(runShortOfMemory(), ::testing::ExitedWithCode(0), "");
 }
 #endif
+
+// A line longer than BlockReader::kLongestLine comes as its first kLongestLine bytes and the cut
+// mark, which no sentence ends in; the lines after it are as they were, whichever way it ends: a
+// line break of any kind, a CR LF split between two reads, or the end of the log.
+TEST(OddInput, ALineLongerThanTheLongestIsCutShort)
+{
+    const std::size_t longest = BlockReader::kLongestLine;
+    // The first reads after the cut end here (see BlockReader::cutLongLine): a CR there waits for
+    // the next read to see whether an LF follows.
+    const std::size_t firstBlock = 2 * longest;
+    const std::size_t readEnd = firstBlock + (firstBlock - longest - 1);
+    struct Row {
+        const char* name;
+        std::size_t length; // of the long line, the first of the log
+        std::string lineBreak;
+    };
+    const Row rows[] = {
+        {"just the longest", longest, "\r\n"},
+        {"one longer, LF", longest + 1, "\n"},
+        {"cut in a block that holds its end", longest + 5000, "\r\n"},
+        {"read past, CR LF", 3 * longest + 17, "\r\n"},
+        {"read past, lone CR", 3 * longest + 17, "\r"},
+        {"CR the last byte of a read, LF in the next", readEnd - 1, "\r\n"},
+        {"CR the last byte of a read, no LF", readEnd - 1, "\r"},
+        {"to the end of the log", 5 * longest, ""},
+    };
+    test::TempFolder folder;
+    const fs::path path = folder / "long.nmea";
+    const std::vector<std::string> example = exampleLog();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string bytes(row.length, '$');
+        bytes += row.lineBreak;
+        if (!row.lineBreak.empty())
+            bytes += crlfLines(example);
+        writeBytes(path, bytes);
+        LogFile log(path);
+        ASSERT_TRUE(log.hasLine(0));
+        if (row.length <= longest) {
+            EXPECT_EQ(log.line(0).size(), row.length);
+        } else {
+            const std::string_view cut = log.line(0);
+            ASSERT_EQ(cut.size(), longest + 1);
+            EXPECT_EQ(cut.find_first_not_of('$'), longest);
+            EXPECT_EQ(cut.back(), BlockReader::kCutMark);
+        }
+        std::vector<std::string> after;
+        for (int index = 1; log.hasLine(index); ++index)
+            after.emplace_back(log.line(index));
+        EXPECT_EQ(after, row.lineBreak.empty() ? std::vector<std::string>{} : example);
+    }
+}
+
+// A report shows at most the first 1,000 characters of its line, followed by "…"; a damaged line
+// of some MiB used to go to standard error whole.
+TEST(OddInput, AReportShowsTheStartOfALongLine)
+{
+    CliBench bench;
+    const std::vector<std::string> example = exampleLog();
+    const std::string longGga = "$GPGGA,123519," + std::string(3u << 20, '7') + "*47";
+    const std::string shortGga = "$GPGGA,123519," + std::string(983, '7') + "*47"; // just 1,000 characters
+    const std::string log = bench.log("long.nmea", {example[0], example[1], longGga, shortGga, example[2], example[3]});
+    const auto result = bench.callGerman({"-f", "csv", "--set", "Debug.ShowError=1", log});
+    EXPECT_EQ(result.status, exit_status::kOk) << result.err.substr(0, 2000);
+    std::vector<std::string> reports;
+    std::istringstream err(result.err);
+    for (std::string report; std::getline(err, report);)
+        reports.push_back(report);
+    const std::string checksum = "Prüfsummenfehler im GGA Datensatz an Position ";
+    EXPECT_NE(std::find(reports.begin(), reports.end(), checksum + "2 erkannt\r" + longGga.substr(0, 1000) + "…"),
+              reports.end());
+    EXPECT_NE(std::find(reports.begin(), reports.end(), checksum + "3 erkannt\r" + shortGga), reports.end());
+    for (const std::string& report : reports)
+        EXPECT_LT(report.size(), 1100u);
+}
+
+// Standard input and FIFOs are read as they come when the run reads the log once: no copy in the
+// temporary folder, which here does not exist. The GNSS reading, which looks through the log for a
+// VTG sentence first, needs the copy; when it cannot be made, the message says where and why.
+TEST(OddInput, StreamsAreCopiedOnlyForTheGnssReading)
+{
+    CliBench bench;
+    const std::string expected = bench.callGerman({"-f", "csv", bench.log("example.nmea", exampleLog())}).out;
+    const char* const saved = std::getenv("TMPDIR");
+    const std::string savedTmp = saved != nullptr ? saved : "";
+    const std::string missing = (bench.folder / "fehlt").string();
+    ::setenv("TMPDIR", missing.c_str(), 1);
+
+    const FilledPipe fifo(crlfLines(exampleLog()));
+    const auto streamed = bench.callGerman({"-f", "csv", fifo.path()});
+    EXPECT_EQ(streamed.status, exit_status::kOk) << streamed.err;
+    EXPECT_EQ(streamed.out, expected);
+    const FilledPipe input(crlfLines(exampleLog()));
+    {
+        const test::StandardInputFrom redirected(input);
+        const auto fromStdin = bench.callGerman({"-f", "csv", "-"});
+        EXPECT_EQ(fromStdin.status, exit_status::kOk) << fromStdin.err;
+        EXPECT_EQ(fromStdin.out, expected);
+    }
+
+    const FilledPipe gnss(crlfLines(exampleLog()));
+    const auto copied = bench.callGerman({"-f", "csv", "--gnss", gnss.path()});
+    EXPECT_EQ(copied.status, exit_status::kNoInput);
+    EXPECT_EQ(copied.err, "Datei " + gnss.path() + ": temporäre Datei in " + missing +
+                              " kann nicht angelegt werden (No such file or directory)\n");
+
+    // A listing too long to be held in memory until the run has succeeded is kept there too.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20000; ++i) {
+        for (const std::string& line : exampleLog())
+            lines.push_back(line);
+    }
+    const auto spooled = bench.callGerman({"-f", "gpx", "--set", "Setup.AGC=1", bench.log("long.nmea", lines)});
+    EXPECT_EQ(spooled.status, exit_status::kCantCreate);
+    EXPECT_EQ(spooled.out, "");
+    EXPECT_EQ(spooled.err, "die Standardausgabe: temporäre Datei in " + missing +
+                               " kann nicht angelegt werden (No such file or directory)\n");
+    if (saved != nullptr)
+        ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
+// A stream read as it comes can be read again only while the run is in its first block: past it,
+// a rewind leaves no lines rather than wrong ones.
+TEST(OddInput, AStreamReadOnceEndsWhenRewoundPastItsFirstBlock)
+{
+    const std::vector<std::string> example = exampleLog();
+    std::string bytes;
+    while (bytes.size() < 3 * BlockReader::kBlockSize)
+        bytes += crlfLines(example);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+        std::string_view rest = bytes;
+        while (!rest.empty()) {
+            const ssize_t count = ::write(ends[1], rest.data(), rest.size());
+            if (count <= 0)
+                break;
+            rest.remove_prefix(static_cast<std::size_t>(count));
+        }
+        ::close(ends[1]);
+    });
+    {
+        LogFile log("/dev/fd/" + std::to_string(ends[0]), LogPasses::One);
+        EXPECT_TRUE(log.canReadAgain());
+        EXPECT_EQ(log.line(1), example[1]);
+        log.rewind();
+        EXPECT_EQ(log.line(0), example[0]);
+        const int far = static_cast<int>(2 * BlockReader::kBlockSize / example[0].size());
+        ASSERT_TRUE(log.hasLine(far));
+        EXPECT_FALSE(log.canReadAgain());
+        log.rewind();
+        EXPECT_FALSE(log.hasLine(0));
+    }
+    ::close(ends[0]);
+    writer.join();
+}
+
+// -d with standard input writes Kolvanto.<extension>, the name GPX gives standard input; it wrote
+// "-.csv".
+TEST(OddInput, StandardInputIntoAFolderIsNamedKolvanto)
+{
+    CliBench bench;
+    const fs::path out = bench.folder / "out";
+    fs::create_directory(out);
+    const FilledPipe input(crlfLines(exampleLog()));
+    const test::StandardInputFrom redirected(input);
+    const auto result = bench.callGerman({"-f", "csv", "-d", out.string(), "-"});
+    EXPECT_EQ(result.status, exit_status::kOk) << result.err;
+    EXPECT_EQ(test::fileNames(out), std::vector<std::string>{"Kolvanto.csv"});
+}
 
 // The text of a malformed number may hold a NUL byte; the message carries all of it.
 TEST(OddInput, ANulByteInAConversionErrorIsWrittenWithTheRest)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -26,11 +30,13 @@ protected:
 
     void SetUp() override { fs::create_directories(m_program); }
 
-    test::CliResult call(const std::vector<std::string>& args) const
+    test::CliResult call(const std::vector<std::string>& args) const { return callWith({m_config.string(), ""}, args); }
+
+    test::CliResult callWith(const settings::UserFolders& user, const std::vector<std::string>& args) const
     {
         std::ostringstream out;
         std::ostringstream err;
-        const int status = run(args, out, err, ConverterEnvironment{m_program, {m_config.string(), ""}});
+        const int status = run(args, out, err, ConverterEnvironment{m_program, user});
         return {status, out.str(), err.str()};
     }
 
@@ -80,6 +86,62 @@ TEST_F(SettingsPlace, ASettingsFolderThatCannotBeMadeIsReported)
     const test::CliResult saved = call({"--save-settings", "--set", "Setup.DiM=5000"});
     EXPECT_EQ(saved.status, exit_status::kCantCreate);
     EXPECT_EQ(saved.err, "nach " + m_userFile.string() + " kann nicht geschrieben werden\n");
+}
+
+// A FIFO, a device or a folder at the settings file's place, the user's or (without a user folder)
+// the one beside the program, is not opened: the converter says so and goes on with the defaults.
+// A FIFO used to block it for good, a folder to end it with status 66.
+TEST_F(SettingsPlace, NotAFileAtTheSettingsPlaceIsNotRead)
+{
+    std::vector<std::string> kinds = {"fifo", "folder"};
+    if (::geteuid() == 0)
+        kinds.push_back("device"); // only root may make one
+    const std::string log = (m_root / "example.nmea").string();
+    writeBytes(log, test::crlfLines(test::exampleLog()));
+    const std::string defaults = call({log}).out;
+    for (const bool userFolder : {true, false}) {
+        const fs::path place = userFolder ? m_userFile : m_program / "Kolvanto.Ini";
+        fs::create_directories(place.parent_path());
+        for (const std::string& kind : kinds) {
+            SCOPED_TRACE(place.string() + " " + kind);
+            if (kind == "fifo")
+                ASSERT_EQ(::mkfifo(place.c_str(), 0644), 0);
+            else if (kind == "folder")
+                fs::create_directory(place);
+            else
+                ASSERT_EQ(::mknod(place.c_str(), S_IFCHR | 0666, makedev(1, 5)), 0); // an endless one
+            const settings::UserFolders user =
+                userFolder ? settings::UserFolders{m_config.string(), ""} : settings::UserFolders{};
+            const test::CliResult result = callWith(user, {log});
+            EXPECT_EQ(result.status, exit_status::kOk);
+            EXPECT_EQ(result.err, "Hinweis: " + place.string() +
+                                      " ist keine gewöhnliche Datei und wird nicht als Einstellungsdatei gelesen; es "
+                                      "gelten die Vorgaben\n");
+            EXPECT_EQ(result.out, defaults);
+            fs::remove(place);
+        }
+    }
+}
+
+// Without a user folder (HOME and XDG_CONFIG_HOME unset, or not absolute paths) --save-settings
+// has nowhere to write: it says so, with status 73, and makes no file beside the program, which
+// would from then on override the user's own settings. A writable file already there is the
+// portable habit and is written.
+TEST_F(SettingsPlace, WithoutAUserFolderSettingsAreNotSavedBesideTheProgram)
+{
+    const std::string nowhere = "Die Einstellungen können nirgends gespeichert werden: es gibt keinen Benutzerordner "
+                                "(HOME und XDG_CONFIG_HOME fehlen oder sind keine absoluten Pfade)\n";
+    for (const settings::UserFolders& user : {settings::UserFolders{}, settings::UserFolders{"config", "home"}}) {
+        SCOPED_TRACE(user.home);
+        const test::CliResult saved = callWith(user, {"--save-settings", "--set", "Setup.DiM=5000"});
+        EXPECT_EQ(saved.status, exit_status::kCantCreate);
+        EXPECT_EQ(saved.err, nowhere);
+        EXPECT_TRUE(fs::is_empty(m_program));
+    }
+    writeBytes(m_program / "Kolvanto.Ini", "[Setup]\r\nDiM=700\r\n");
+    const test::CliResult portable = callWith({}, {"--save-settings", "--set", "Setup.DiM=5000"});
+    EXPECT_EQ(portable.status, exit_status::kOk) << portable.err;
+    EXPECT_EQ(readBytes(m_program / "Kolvanto.Ini"), "[Setup]\r\nDiM=5000\r\n");
 }
 
 TEST_F(SettingsPlace, PathsNameTheFilesInUse)

@@ -130,5 +130,36 @@ TEST(SettingsUse, SettingsFileIsOnlyRead)
     EXPECT_EQ(bench.folder.fileNames(), (std::vector<std::string>{"Kolvanto.Ini", "example.nmea"}));
 }
 
+// A value the converter cannot use is named on standard error, with the value it uses instead; the
+// run goes on with that value. With -f, the format number is not used, so not named either.
+TEST(SettingsUse, UnusableValuesAreNamedWithTheirFallback)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string hint = "Hinweis: der Einstellungswert ";
+    const Case cases[] = {
+        {{"--set", "Navi.Sys=99"}, hint + "[Navi] Sys=99 ist nicht verwendbar; es gilt 1\n"},
+        {{"--set", "Navi.Sys=99", "-f", "csv"}, ""},
+        {{"--set", "Setup.DiM=abc"}, hint + "[Setup] DiM=abc ist nicht verwendbar; es gilt 1000\n"},
+        {{"--set", "Setup.DiM=123456"}, hint + "[Setup] DiM=123456 ist nicht verwendbar; es gilt 99000\n"},
+        {{"--set", "Pref.StopSpeed=schnell", "--set", "Pref.GNSS=ja"},
+         hint + "[Pref] StopSpeed=schnell ist nicht verwendbar; es gilt 1\n" + hint +
+             "[Pref] GNSS=ja ist nicht verwendbar; es gilt 0\n"},
+        {{"--set", "Setup.DiM=500", "--set", "Navi.Sys=1"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        CliBench bench;
+        auto args = c.args;
+        args.push_back(bench.log("example.nmea", exampleLog()));
+        const auto result = bench.callGerman(args);
+        EXPECT_EQ(result.status, exit_status::kOk);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_FALSE(result.out.empty());
+    }
+}
+
 } // namespace
 } // namespace kolvanto::cli

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,9 +121,20 @@ TEST(WholeFileWriter, OnlyARegularFileIsReplaced)
     ::close(listener);
 }
 
+// Both kinds of temporary file: without a name until the end, and (for a file system without such
+// files) with a hidden name from the start.
+class TemporaryKinds : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { useNamedTemporaryFiles(GetParam()); }
+    void TearDown() override { useNamedTemporaryFiles(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(WholeFileWriter, TemporaryKinds, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& kind) { return kind.param ? "Named" : "Unnamed"; });
+
 // A link is followed to the file it names, also when that file does not exist yet, and through a
-// chain of links: every link stays a link.
-TEST(WholeFileWriter, LinksAreFollowedToTheFileTheyName)
+// chain of links: every link stays a link. A new file gets the bits the umask allows.
+TEST_P(TemporaryKinds, LinksAreFollowedToTheFileTheyName)
 {
     WriterFolder folder;
     fs::create_directory(folder / "real");
@@ -135,6 +147,11 @@ TEST(WholeFileWriter, LinksAreFollowedToTheFileTheyName)
     EXPECT_TRUE(fs::is_symlink(folder / "chain"));
     EXPECT_TRUE(fs::is_symlink(folder / "dangling"));
     EXPECT_EQ(readFile(folder / "real" / "route.rte"), "new route");
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    struct stat created {};
+    ASSERT_EQ(::stat((folder / "real" / "route.rte").c_str(), &created), 0);
+    EXPECT_EQ(created.st_mode & 07777, 0666 & ~mask);
 
     ASSERT_TRUE(writeWholeFile(folder / "absolute", "replaced"));
     EXPECT_TRUE(fs::is_symlink(folder / "absolute"));
@@ -144,7 +161,7 @@ TEST(WholeFileWriter, LinksAreFollowedToTheFileTheyName)
 
 // A replaced file keeps its permission bits, owner and group: a private file of another user does
 // not become a file of root's that everyone may read. Only root may give a file to another user.
-TEST(WholeFileWriter, AReplacedFileKeepsModeOwnerAndGroup)
+TEST_P(TemporaryKinds, AReplacedFileKeepsModeOwnerAndGroup)
 {
     WriterFolder folder;
     const fs::path target = folder / "private.rte";
@@ -165,7 +182,7 @@ TEST(WholeFileWriter, AReplacedFileKeepsModeOwnerAndGroup)
 
 // Interrupted in the middle of a write (Ctrl-C, kill, a reader gone from the pipe), a program that
 // asked for it removes its temporary file, keeps the old one and ends with 128 + the signal.
-TEST(WholeFileWriter, ASignalRemovesTheTemporaryFile)
+TEST_P(TemporaryKinds, ASignalRemovesTheTemporaryFile)
 {
     for (const int signal : {SIGINT, SIGTERM, SIGPIPE}) {
         SCOPED_TRACE(signal);
@@ -189,6 +206,46 @@ TEST(WholeFileWriter, ASignalRemovesTheTemporaryFile)
         EXPECT_EQ(folder.names(), std::vector<std::string>{"route.rte"});
         EXPECT_EQ(readFile(target), "old route");
     }
+}
+
+// Killed where it cannot clean up (kill -9) while the bytes are on their way to the disk, a writer
+// leaves no file: its temporary file has no name yet. The old file is as it was.
+TEST(WholeFileWriter, KillNineLeavesNothingBehind)
+{
+    WriterFolder folder;
+    const fs::path target = folder / "route.rte";
+    writeFile(target, "old route");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        removeTemporaryFilesOnSignals();
+        WholeFileWriter writer(target);
+        (void)writer.write(std::string(4 << 20, 'x'));
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"route.rte"});
+    EXPECT_EQ(readFile(target), "old route");
+}
+
+// A hidden name that happens to be taken when the complete file gets its name is left alone.
+TEST(WholeFileWriter, ManyWritersOfOneTargetLeaveOneFile)
+{
+    WriterFolder folder;
+    const fs::path target = folder / "route.rte";
+    std::vector<std::unique_ptr<WholeFileWriter>> writers;
+    for (int i = 0; i < 20; ++i) {
+        writers.push_back(std::make_unique<WholeFileWriter>(target));
+        ASSERT_TRUE(writers.back()->write("route " + std::to_string(i)));
+    }
+    for (auto& writer : writers)
+        EXPECT_TRUE(writer->commit());
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"route.rte"});
+    EXPECT_EQ(readFile(target), "route 19");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TempFolder.h"
+#include "settings/SettingsError.h"
 
 namespace kolvanto::settings {
 
@@ -16,7 +17,7 @@ void PrintTo(const ProgramFiles& files, std::ostream* out)
 {
     *out << "{program " << files.programDir << ", manual " << files.manual << ", sample " << files.sampleLog
          << ", settings " << files.settingsFile << ", preset " << files.presetSettings
-         << (files.portable ? ", portable}" : ", user}");
+         << (files.portable ? ", portable" : ", user") << (files.writable ? "}" : ", nowhere to write}");
 }
 
 } // namespace kolvanto::settings
@@ -88,6 +89,7 @@ TEST_F(ProgramFilesTest, SettingsBesideTheProgramOrInTheUsersConfigFolder)
         UserFolders user;
         fs::path settings, preset; // relative to the root; empty: none
         bool portable;
+        bool writable = true;
     };
     const std::string config = m_config.string();
     const std::string home = m_home.string();
@@ -109,8 +111,10 @@ TEST_F(ProgramFilesTest, SettingsBesideTheProgramOrInTheUsersConfigFolder)
          "config/Kolvanto/Kolvanto.Ini",
          "usr/bin/Kolvanto.Ini",
          false},
-        {"read-only, nowhere else", true, false, {}, "usr/bin/Kolvanto.Ini", {}, true},
-        {"no user folders", false, true, {}, "usr/bin/Kolvanto.Ini", {}, true},
+        {"read-only, nowhere else", true, false, {}, "usr/bin/Kolvanto.Ini", {}, true, false},
+        {"no user folders", false, true, {}, "usr/bin/Kolvanto.Ini", {}, true, false},
+        {"no user folders, a writable file beside", true, true, {}, "usr/bin/Kolvanto.Ini", {}, true, true},
+        {"relative HOME is none", false, true, {"", "home"}, "usr/bin/Kolvanto.Ini", {}, true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -121,7 +125,17 @@ TEST_F(ProgramFilesTest, SettingsBesideTheProgramOrInTheUsersConfigFolder)
         EXPECT_EQ(files.settingsFile, m_root.path() / row.settings);
         EXPECT_EQ(files.presetSettings, row.preset.empty() ? fs::path() : m_root.path() / row.preset);
         EXPECT_EQ(files.portable, row.portable);
+        EXPECT_EQ(files.writable, row.writable);
     }
+}
+
+// With nowhere to write, preparing the settings folder says so, and nothing is made.
+TEST_F(ProgramFilesTest, NowhereToWriteIsReportedBeforeTheWrite)
+{
+    const ProgramFiles files = kolvanto::settings::findProgramFiles(m_bin, {});
+    ASSERT_FALSE(files.writable);
+    EXPECT_THROW(kolvanto::settings::prepareSettingsFolder(files), kolvanto::settings::SettingsError);
+    EXPECT_TRUE(fs::is_empty(m_bin));
 }
 
 TEST_F(ProgramFilesTest, WithoutAProgramFolderNothingBesideItIsUsed)

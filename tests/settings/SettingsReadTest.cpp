@@ -6,8 +6,14 @@
 #include "settings/Settings.h"
 #include "settings/SettingsError.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsIo.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace kolvanto::settings {
 namespace {
@@ -352,6 +358,51 @@ TEST_F(SettingsRead, AFileThatCannotBeReadIsReported)
                                                  " kann nicht ge\xF6"
                                                  "ffnet werden");
     }
+}
+
+// Only a regular file is read as the settings file: a FIFO or a device at its place is not even
+// opened (a FIFO without a writer would block the window for good, a device like /dev/zero never
+// end), and gives the same message as a file that cannot be read.
+TEST_F(SettingsRead, NotAFileIsNotOpened)
+{
+    std::vector<std::string> kinds = {"fifo"};
+    if (::geteuid() == 0)
+        kinds.push_back("device");
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove(m_ini);
+        if (kind == "fifo")
+            ASSERT_EQ(::mkfifo(m_ini.c_str(), 0644), 0);
+        else
+            ASSERT_EQ(::mknod(m_ini.c_str(), S_IFCHR | 0666, makedev(1, 5)), 0);
+        EXPECT_THROW((void)settings::SettingsFile::load(m_ini), settings::SettingsError);
+        const std::optional<FileBytes> bytes = readFileBytes(m_ini, FileKinds::RegularOnly);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_TRUE(bytes->exists);
+        EXPECT_FALSE(bytes->regular);
+    }
+    // A link to a regular file is one.
+    std::filesystem::remove(m_ini);
+    test::writeBytes(m_folder / "real.ini", "[Navi]\r\nSys=3\r\n");
+    std::filesystem::create_symlink("real.ini", m_ini);
+    EXPECT_EQ(settings::SettingsFile::load(m_ini).read(',', kProgramDir).formatNumber, 3);
+}
+
+// The values the program cannot use, each with the one it uses instead, as the file would hold it;
+// usable values, missing keys and texts give none.
+TEST_F(SettingsRead, UnusableValuesAreListedWithTheirReplacements)
+{
+    test::writeBytes(m_ini, "[Navi]\r\nSys=99\r\n[Setup]\r\nDiM=abc\r\nRwG=120\r\nSek=0x10\r\nDiC=ja\r\n"
+                            "[Pref]\r\nStartSpeed=1.5\r\nStopSpeed=2,5\r\nCSVTrenner=;;\r\n[Karte]\r\nLeft=\r\n");
+    std::vector<UnusableValue> unusable;
+    const Settings read = settings::SettingsFile::load(m_ini).read(',', kProgramDir, &unusable);
+    const std::vector<UnusableValue> expected = {
+        {"Navi", "Sys", "99", "1"},    {"Setup", "DiC", "ja", "1"},        {"Setup", "DiM", "abc", "1000"},
+        {"Setup", "RwG", "120", "90"}, {"Pref", "StartSpeed", "1.5", "7"}, {"Karte", "Left", "", "140"},
+    };
+    EXPECT_EQ(unusable, expected);
+    EXPECT_EQ(read.formatNumber, 99) << "kept, to be written back as it was";
+    EXPECT_EQ(read.rules.timeSeconds, 16);
 }
 
 TEST_F(SettingsRead, TheFileChoosesTheOutputFormat)

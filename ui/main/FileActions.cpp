@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <sys/stat.h>
+
 #include <tuple>
 
 #include "core/RunOptions.h"
@@ -226,6 +228,7 @@ bool FileActions::loadLocalFile(const QByteArray& localPath)
         emit loadFailed();
         return false;
     }
+    m_logLocalPath = localPath;
     takeOverLog(loader.takeResult(), path);
     return true;
 }
@@ -294,13 +297,30 @@ void FileActions::saveRoute()
 }
 
 // Whole or not at all: the file is replaced only once every byte is written, and keeps its mode,
-// owner and group. A link is followed; anything but a regular file the user may write is refused.
+// owner and group. A link is followed; anything but a regular file the user may write is refused,
+// and so is the log file loaded (also through a link or a second name), which the listing would
+// replace for good.
 void FileActions::writeRouteFile(const QString& path, const std::string& bytes)
 {
     const QFileInfo target(path);
+    struct stat targetStatus {};
+    struct stat logStatus {};
+    if (::stat(QFile::encodeName(path).constData(), &targetStatus) == 0 &&
+        ::stat(m_logLocalPath.constData(), &logStatus) == 0 &&
+        targetStatus.st_dev == logStatus.st_dev && targetStatus.st_ino == logStatus.st_ino) {
+        showApplicationError(m_dialogs, QStringLiteral("Datei %1 ist das geladene Log %2 selbst und wird nicht "
+                                                       "\u00FCberschrieben")
+                                            .arg(path, m_logFileName));
+        return;
+    }
+    if (target.isFile() && !target.isWritable()) {
+        showApplicationError(m_dialogs,
+                             QStringLiteral("Datei %1 ist schreibgesch\u00FCtzt und wird nicht ersetzt").arg(path));
+        return;
+    }
     core::WholeFileWriter file(std::filesystem::path(QFile::encodeName(path).toStdString()),
                                core::ReadOnlyTarget::Keep);
-    if ((target.exists() && (!target.isFile() || !target.isWritable())) || !file.isOpen()) {
+    if ((target.exists() && !target.isFile()) || !file.isOpen()) {
         showApplicationError(m_dialogs, createError(path));
         return;
     }

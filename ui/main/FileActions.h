@@ -91,6 +91,8 @@ private:
     RunProgress* m_progress = nullptr;
 
     QString m_logFileName = QStringLiteral("*.txt");
+    // The loaded log's name as the file system holds it, which the name as text may not give back.
+    QByteArray m_logLocalPath;
     QString m_routeFileName = QStringLiteral("*.rte");
     QString m_openFolder;
     QString m_openFileName;
