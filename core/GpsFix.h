@@ -17,12 +17,15 @@ struct GpsFix {
     std::string satellites;
     std::string hdop;
     std::string altitude; // integer part of the altitude plus HKor; empty when the field was empty
+    // A usable quality whose position the earth does not have: a latitude above 90 degrees or a
+    // longitude above 180. Such a fix counts as one without a usable quality (isValidFix).
+    bool offEarth = false;
 
     // "0" from the start of every GGA reading; decimal degrees once it ends with a quality-1 fix.
     std::string latitudeDecimal;
     std::string longitudeDecimal;
 
-    // The last quality-1 fix; these six change together and only then.
+    // The last valid fix; these six change together and only then.
     std::string latitudeDms; // degrees, minutes and seconds text
     std::string longitudeDms;
     std::string validLatitudeNmea;

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -148,6 +149,19 @@ bool isFixQuality(std::string_view quality, const RunOptions& options)
     return quality.size() == 1 && quality[0] >= '1' && quality[0] <= '5';
 }
 
+std::string_view invalidFixReport(const GpsFix& fix, bool first)
+{
+    if (fix.offEarth)
+        return first ? "Breite \xFC"
+                       "ber 90\xB0 oder L\xE4nge \xFC"
+                       "ber 180\xB0 im ersten GPGGA Datensatz an Position "
+                     : "Breite \xFC"
+                       "ber 90\xB0 oder L\xE4nge \xFC"
+                       "ber 180\xB0 im GGA Datensatz an Position ";
+    return first ? "Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position "
+                 : "Sat - Fehler beim Lesen des GGA Datensatz an Position ";
+}
+
 bool isCorrectVtg(std::string_view line)
 {
     const std::string_view sentence = framedSentence(line);
@@ -261,6 +275,7 @@ ReadResult NmeaReader::readGga(std::string_view line, int index, const PackedFie
     copyField(m_fix.satellites, fields[7]);
     copyField(m_fix.hdop, fields[8]);
     storeAltitude(fields[9]);
+    m_fix.offEarth = false;
     if (isFixQuality(m_fix.quality, m_options))
         storePosition(fields[3] == "S", fields[5] == "W");
     return ReadResult::Taken;
@@ -308,6 +323,13 @@ void NmeaReader::storePosition(bool south, bool west)
         longitude = *plainLongitude;
     } else {
         readPosition(latitude, longitude, south, west);
+    }
+    // A position the earth does not have is no position: the last valid one stays. Exactly 90 and
+    // 180 are on the earth. The plain form is never negative; a coordinate with a sign of its own
+    // counts by its size.
+    if (!(std::fabs(latitude) <= 90 && std::fabs(longitude) <= 180)) {
+        m_fix.offEarth = true;
+        return;
     }
     copyField(m_fix.validLatitudeNmea, m_fix.latitudeNmea);
     m_fix.latitude = south ? -latitude : latitude;

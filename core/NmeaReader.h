@@ -50,6 +50,9 @@ public:
 
     // $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
     // Taken when the line passed both checks and its fields were stored, whatever the fix quality.
+    // A usable quality whose latitude is above 90 degrees or longitude above 180 leaves the last
+    // valid position as it was and marks the fix offEarth: it is read as a fix without a usable
+    // quality (isValidFix).
     // Every GGA reading, taken or not, starts by setting both decimal texts to "0".
     // packed: the split of the line (packedSentenceFields), where the caller has it.
     ReadResult readGga(std::string_view line, int index, const PackedFields* packed = nullptr);
@@ -129,6 +132,19 @@ inline bool namesGnssSentence(std::string_view line, std::string_view kind)
 // Whether the quality field marks a usable fix: "1" in the classic reading; "1" to "5" (GPS,
 // DGPS, PPS, RTK fixed, RTK float) in the GNSS reading.
 bool isFixQuality(std::string_view quality, const RunOptions& options);
+
+// Whether the fix the readers left is a valid one: a usable quality and a position on the earth.
+// Everything that asks for a valid fix (the start point, the rules, the all-fixes mode, the map's
+// track) asks this.
+inline bool isValidFix(const GpsFix& fix, const RunOptions& options)
+{
+    return !fix.offEarth && isFixQuality(fix.quality, options);
+}
+
+// The report texts of a GGA sentence that is not a valid fix, before " Position <n> erkannt":
+// one whose quality is not usable, and one whose position the earth does not have. first: the
+// start point's search ("ersten GPGGA"), else the all-fixes mode.
+std::string_view invalidFixReport(const GpsFix& fix, bool first);
 
 // The UTC date and time of an RMC sentence: $GPRMC,123519,A,...,230394,... gives 1994-03-23 and
 // "123519". Years 80 to 99 are 19xx, the others 20xx.

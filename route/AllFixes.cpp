@@ -31,10 +31,10 @@ RunEnd AllFixes::run()
         const core::ReadResult vtg = findVtg();
         if (vtg != core::ReadResult::Taken)
             return vtg == core::ReadResult::Aborted ? RunEnd::Aborted : RunEnd::Finished;
-        if (core::isFixQuality(m_context.fix().quality, options))
+        if (core::isValidFix(m_context.fix(), options))
             writePoint();
         else if (options.showErrors &&
-                 m_context.reportLine("Sat - Fehler beim Lesen des GGA Datensatz an Position ", ggaIndex, m_ggaLine))
+                 m_context.reportLine(core::invalidFixReport(m_context.fix(), false), ggaIndex, m_ggaLine))
             return RunEnd::Aborted;
     }
     return RunEnd::Finished;

@@ -64,6 +64,15 @@ std::string degrees(long double value)
     return core::fixedText(value, 7);
 }
 
+// GPX takes longitudes from -180 up to but not including 180: the meridian of 180 degrees is
+// written as -180, and so is a longitude whose seven places round to 180.
+long double gpxLongitude(long double value)
+{
+    if (value > 179.9999999L && degrees(value) == "180.0000000")
+        return -180;
+    return value;
+}
+
 // Appends <name>content</name>, grown once: a point line takes up to six of these.
 void appendElement(std::string& text, std::string_view name, std::string_view content)
 {
@@ -144,8 +153,8 @@ void appendPointContent(std::string& text, const GpxPoint& point, std::string_vi
 
 // The element line of a point, made in one string: a string per piece showed in the profile of
 // a run that writes every fix.
-std::string pointElement(std::string_view indent, std::string_view tag, const GpxPoint& point, std::string_view name,
-                         std::string_view description)
+std::string pointElement(std::string_view indent, std::string_view tag, const GpxPoint& point, long double longitude,
+                         std::string_view name, std::string_view description)
 {
     std::string line;
     line.reserve(192 + description.size());
@@ -155,7 +164,7 @@ std::string pointElement(std::string_view indent, std::string_view tag, const Gp
     line += " lat=\"";
     line += degrees(point.latitude);
     line += "\" lon=\"";
-    line += degrees(point.longitude);
+    line += degrees(longitude);
     line += "\">";
     appendPointContent(line, point, name, description);
     line += "</";
@@ -218,37 +227,90 @@ std::string xmlEscaped(std::string_view utf8)
     return text;
 }
 
-GpxDocument::GpxDocument(std::string_view name, bool track)
-    : m_name(xmlEscaped(name.empty() ? std::string_view("Kolvanto") : name)), m_track(track)
+std::string fileNameText(std::string_view bytes)
 {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string text;
+    text.reserve(bytes.size());
+    const auto byteAt = [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned lead = byteAt(i);
+        if (lead < 0x80) {
+            if (lead >= 0x20 && lead != 0x7F)
+                text += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        // The length of the sequence and the range of its second byte (Unicode's table of
+        // well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF).
+        std::size_t length = 0;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        // How many bytes form a well-formed start: one U+FFFD stands for a cut or broken one.
+        std::size_t good = length == 0 ? 0 : 1;
+        unsigned codePoint = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+        while (good > 0 && good < length && i + good < bytes.size()) {
+            const unsigned next = byteAt(i + good);
+            const bool inRange = good == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+            if (!inRange)
+                break;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+            ++good;
+        }
+        if (good == 0 || good < length) {
+            text += kReplacement;
+            i += good == 0 ? 1 : good;
+            continue;
+        }
+        if (codePoint == 0xFFFE || codePoint == 0xFFFF)
+            text += kReplacement;
+        else if (codePoint > 0x9F) // C1 controls left out
+            text.append(bytes.substr(i, length));
+        i += length;
+    }
+    return text;
+}
+
+GpxDocument::GpxDocument(std::string_view name, bool track) : m_name(xmlEscaped(fileNameText(name))), m_track(track)
+{
+    if (m_name.empty())
+        m_name = "Kolvanto";
 }
 
 std::string GpxDocument::add(const GpxPoint& point)
 {
+    const long double longitude = gpxLongitude(point.longitude);
     // As a min and max over all points would take them: the first smallest, the last largest.
     if (m_pointCount == 0) {
         m_minLatitude = m_maxLatitude = point.latitude;
-        m_minLongitude = m_maxLongitude = point.longitude;
+        m_minLongitude = m_maxLongitude = longitude;
     } else {
         if (point.latitude < m_minLatitude)
             m_minLatitude = point.latitude;
         if (!(point.latitude < m_maxLatitude))
             m_maxLatitude = point.latitude;
-        if (point.longitude < m_minLongitude)
-            m_minLongitude = point.longitude;
-        if (!(point.longitude < m_maxLongitude))
-            m_maxLongitude = point.longitude;
+        if (longitude < m_minLongitude)
+            m_minLongitude = longitude;
+        if (!(longitude < m_maxLongitude))
+            m_maxLongitude = longitude;
     }
     ++m_pointCount;
     if (point.stop && !m_track)
-        m_waypoints.push_back(
-            pointElement("  ", "wpt", point, "Halt " + xmlEscaped(point.number), stopDescription(*point.stop)));
-    return pointLine(point);
-}
-
-std::string GpxDocument::pointLine(const GpxPoint& point) const
-{
-    return pointElement(m_track ? "      " : "    ", m_track ? "trkpt" : "rtept", point, point.number,
+        m_waypoints.push_back(pointElement("  ", "wpt", point, longitude, "Halt " + xmlEscaped(point.number),
+                                           stopDescription(*point.stop)));
+    return pointElement(m_track ? "      " : "    ", m_track ? "trkpt" : "rtept", point, longitude, point.number,
                         escapedCp1252(point.info));
 }
 

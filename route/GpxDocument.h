@@ -44,7 +44,8 @@ std::string gpxTime(const core::RmcStamp& stamp, std::string_view ggaTime);
 // its size does not grow with the points.
 class GpxDocument {
 public:
-    // name: UTF-8, the log's file name; empty for a log not loaded from a file.
+    // name: the log's file name, its bytes as the file system gives them (see fileNameText);
+    // empty for a log not loaded from a file.
     GpxDocument(std::string_view name, bool track);
 
     // Adds the point and returns its element as the one line the document gives it.
@@ -58,8 +59,6 @@ public:
     std::vector<std::string> linesAfter() const;
 
 private:
-    std::string pointLine(const GpxPoint& point) const;
-
     std::string m_name; // escaped
     bool m_track = false;
     std::size_t m_pointCount = 0;
@@ -72,5 +71,12 @@ private:
 
 // Text escaped for XML element content and attribute values; the bytes are UTF-8 already.
 std::string xmlEscaped(std::string_view utf8);
+
+// A name taken from a file name, as the text a document may carry: the bytes decoded as UTF-8 the
+// way the file system's names are shown, every invalid sequence (each maximal part of one) a
+// U+FFFD, control characters (C0, DEL, C1) left out, and the two non-characters XML does not
+// allow (U+FFFE, U+FFFF) a U+FFFD as well. Valid UTF-8 without those keeps its bytes. Every
+// format that carries a log's name takes it through here.
+std::string fileNameText(std::string_view bytes);
 
 } // namespace kolvanto::route

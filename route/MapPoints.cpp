@@ -40,7 +40,7 @@ std::vector<TrackPoint> logTrack(const std::vector<std::string_view>& log, const
             continue;
         }
         // A fix without a position field would put a point at 0° 0°.
-        if (!core::isFixQuality(fix.quality, reading) || fix.latitudeNmea.empty() || fix.longitudeNmea.empty())
+        if (!core::isValidFix(fix, reading) || fix.latitudeNmea.empty() || fix.longitudeNmea.empty())
             continue;
         track.push_back({static_cast<double>(fix.latitude), static_cast<double>(fix.longitude), index});
     }

@@ -38,8 +38,9 @@ RunResult RuleRun::start()
     return {};
 }
 
-// The first GGA sentence of a usable fix quality ("1"; 1 to 5 in the GNSS reading). A line that
-// is no GGA sentence is judged by the quality the fix still holds from the sentence before it.
+// The first GGA sentence of a valid fix: a usable quality ("1"; 1 to 5 in the GNSS reading) and
+// a position on the earth. A line that is no GGA sentence is judged by the fix the sentence
+// before it left.
 RunResult RuleRun::findFirstGga()
 {
     const core::GpsFix& fix = m_context.fix();
@@ -52,10 +53,9 @@ RunResult RuleRun::findFirstGga()
             return {RunEnd::NotStarted, std::string(kNoValidGgaMessage), {}};
         ++m_state.lineIndex;
         bool accepted = read == core::ReadResult::Taken;
-        if (!core::isFixQuality(fix.quality, m_context.options())) {
+        if (!core::isValidFix(fix, m_context.options())) {
             accepted = false;
-            if (m_context.options().showErrors &&
-                m_context.reportLine("Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ", index))
+            if (m_context.options().showErrors && m_context.reportLine(core::invalidFixReport(fix, true), index))
                 return {RunEnd::Aborted, {}, {}};
         }
         if (accepted)

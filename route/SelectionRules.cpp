@@ -63,7 +63,7 @@ std::string_view SelectionRules::currentCourse() const
 
 bool SelectionRules::validFix() const
 {
-    return core::isFixQuality(m_context.fix().quality, m_context.options());
+    return core::isValidFix(m_context.fix(), m_context.options());
 }
 
 int SelectionRules::distanceFromLastPoint() const

@@ -32,7 +32,7 @@ private:
     void writeTurnPoint();
     void writeStopPoint();
 
-    // The rules that need a fix ask for a usable fix quality (see core::isFixQuality).
+    // The rules that need a fix ask for a valid one (see core::isValidFix).
     bool validFix() const;
     int distanceFromLastPoint() const;
     // The course of the pair; an empty one counts as north.

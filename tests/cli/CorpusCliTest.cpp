@@ -31,9 +31,7 @@ std::vector<std::filesystem::path> corpusLogs()
 TEST(ConverterCorpus, EveryRealLogConverts)
 {
     const std::vector<std::filesystem::path> logs = corpusLogs();
-    if (logs.empty()) {
-        GTEST_SKIP() << "no real logs in " << KOLVANTO_CORPUS_DIR;
-    }
+    ASSERT_FALSE(logs.empty()) << "no real logs in " << KOLVANTO_CORPUS_DIR;
     const std::vector<std::vector<std::string>> modes = {
         {},
         {"--set", "Setup.SecC=1", "--set", "Setup.Sek=5", "--set", "Setup.MinDist=0", "--set", "Options.ShowInfo=1"},

@@ -133,9 +133,7 @@ TEST(GnssCli, RealLogsOfTodaysReceivers)
 {
     const std::filesystem::path corpus = KOLVANTO_CORPUS_DIR;
     std::error_code error;
-    if (!std::filesystem::is_directory(corpus, error)) {
-        GTEST_SKIP() << "no real logs in " << KOLVANTO_CORPUS_DIR;
-    }
+    ASSERT_TRUE(std::filesystem::is_directory(corpus, error)) << "no real logs in " << KOLVANTO_CORPUS_DIR;
     struct Case {
         const char* log;
         const char* classicMessage; // what the classic reading ends with

@@ -142,6 +142,82 @@ TEST_F(NmeaReaderTest, OtherQualityKeepsTheLastValidFix)
     }
 }
 
+// A latitude above 90 degrees or a longitude above 180 is no position: the fix reads like one
+// without a usable quality, in both readings, plain and other coordinate forms alike; exactly 90
+// and 180 are on the earth. The next fix on the earth is valid again.
+TEST_F(NmeaReaderTest, PositionsTheEarthDoesNotHaveAreNoValidFix)
+{
+    struct Row {
+        const char* latitude;
+        const char* longitude;
+        bool onEarth;
+    };
+    const Row rows[] = {
+        {"9100.0000", "01131.0000", false}, {"4807.0380", "18100.0000", false}, // the plain form
+        {"9000.0001", "01131.0000", false}, {"4807.0380", "18000.0001", false}, //
+        {"9000.01", "01131.0000", false},   {"4807.0380", "18000.5", false},    // short fractions
+        {"9100.", "01131.0000", false},     {"4807.0380", "18100.", false},
+        {"8960.0000", "01131.0000", true}, // 89 degrees and 60 minutes: 90
+        {"9000.0000", "18000.0000", true},  {"9000.", "18000.", true},
+        {"0000.0000", "17959.9999", true},
+    };
+    for (const bool gnss : {false, true}) {
+        options.gnssReading = gnss;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.latitude) + " " + row.longitude + (gnss ? " gnss" : " classic"));
+            fix = core::GpsFix{};
+            ASSERT_EQ(readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),
+                      core::ReadResult::Taken);
+            const core::GpsFix valid = fix;
+            for (const bool southWest : {false, true}) {
+                const std::string fields =
+                    std::string(row.latitude) + (southWest ? ",S," : ",N,") + row.longitude + (southWest ? ",W" : ",E");
+                ASSERT_EQ(readGga(sentence("GPGGA,123520," + fields + ",1,05,1.5,600.0,M,46.9,M,,"), 1),
+                          core::ReadResult::Taken);
+                EXPECT_EQ(fix.time, "123520");
+                EXPECT_EQ(fix.latitudeNmea, row.latitude);
+                EXPECT_EQ(fix.quality, "1");
+                EXPECT_EQ(fix.offEarth, !row.onEarth);
+                EXPECT_EQ(core::isValidFix(fix, options), row.onEarth);
+                EXPECT_EQ(fix.validLatitudeNmea, row.onEarth ? row.latitude : valid.validLatitudeNmea);
+                if (!row.onEarth) {
+                    EXPECT_EQ(fix.latitudeDecimal, "0");
+                    EXPECT_EQ(fix.longitudeDecimal, "0");
+                    EXPECT_EQ(fix.latitude, valid.latitude);
+                    EXPECT_EQ(fix.longitude, valid.longitude);
+                    EXPECT_EQ(fix.latitudeDms, valid.latitudeDms);
+                }
+            }
+            // A refused line keeps what the last sentence taken said; the next valid one counts.
+            EXPECT_EQ(readGga("$GPGGA,garbage*00", 2), core::ReadResult::Refused);
+            EXPECT_EQ(core::isValidFix(fix, options), row.onEarth);
+            ASSERT_EQ(readGga(sentence("GPGGA,123521,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 3),
+                      core::ReadResult::Taken);
+            EXPECT_TRUE(core::isValidFix(fix, options));
+            EXPECT_EQ(fix.latitudeDecimal, "48.11730");
+        }
+    }
+    // A quality that is not usable stays what it was: the position is not looked at.
+    ASSERT_EQ(readGga(sentence("GPGGA,123520,9100.0000,N,18100.0000,E,0,05,1.5,600.0,M,46.9,M,,"), 4),
+              core::ReadResult::Taken);
+    EXPECT_FALSE(fix.offEarth);
+    EXPECT_FALSE(core::isValidFix(fix, options));
+}
+
+TEST(InvalidFixReport, SaysWhy)
+{
+    core::GpsFix fix;
+    EXPECT_EQ(core::invalidFixReport(fix, true), "Sat - Fehler beim Lesen des ersten GPGGA Datensatz an Position ");
+    EXPECT_EQ(core::invalidFixReport(fix, false), "Sat - Fehler beim Lesen des GGA Datensatz an Position ");
+    fix.offEarth = true;
+    EXPECT_EQ(core::invalidFixReport(fix, true), "Breite \xFC"
+                                                 "ber 90\xB0 oder L\xE4nge \xFC"
+                                                 "ber 180\xB0 im ersten GPGGA Datensatz an Position ");
+    EXPECT_EQ(core::invalidFixReport(fix, false), "Breite \xFC"
+                                                  "ber 90\xB0 oder L\xE4nge \xFC"
+                                                  "ber 180\xB0 im GGA Datensatz an Position ");
+}
+
 TEST_F(NmeaReaderTest, FailedCheckChangesOnlyTheDecimalTexts)
 {
     ASSERT_EQ(readGga(sentence("GPGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),

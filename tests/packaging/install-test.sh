@@ -54,6 +54,28 @@ mv "$prefix" "$work/woanders"
 expect_eq "$("$work/woanders/bin/kolvanto-cli" --paths)" "$(paths "$work/woanders")" "verschobenes Präfix"
 prefix=$work/woanders
 
+# The licence: GPL-3.0-or-later in the AppStream metadata and in the machine-readable copyright
+# file, which also names the licence of every test log the source tree carries.
+grep -q "<project_license>GPL-3.0-or-later</project_license>" "$prefix/share/metainfo/$app.metainfo.xml" ||
+    fail "die AppStream-Daten nennen nicht GPL-3.0-or-later"
+copyright=$prefix/share/doc/kolvanto/copyright
+head -n1 "$copyright" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+    fail "copyright ist nicht maschinenlesbar"
+grep -qx "License: GPL-3.0+" "$copyright" || fail "copyright nennt GPL-3.0+ nicht"
+source=$(cd "$(dirname "$0")/../.." && pwd)
+cmp -s "$source/COPYING" /usr/share/common-licenses/GPL-3 || [ ! -f /usr/share/common-licenses/GPL-3 ] ||
+    fail "COPYING ist nicht der Text der GPL 3"
+for log in "$source"/tests/data/real/*.nmea; do
+    name=$(basename "$log")
+    covered=
+    while read -r pattern; do
+        # shellcheck disable=SC2053
+        [[ "tests/data/real/$name" == $pattern ]] && covered=yes
+    done < <(sed -n 's/^Files: \(tests\/data\/real\/.*\)$/\1/p' "$copyright")
+    [ -n "$covered" ] || fail "copyright nennt die Lizenz von tests/data/real/$name nicht"
+    grep -q "^| \`$name\` |" "$source/tests/data/real/SOURCES.md" || fail "SOURCES.md nennt $name nicht"
+done
+
 desktop-file-validate "$prefix/share/applications/$app.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" >/dev/null ||
     appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml"

@@ -73,8 +73,7 @@ Outcome runOnce(const std::string& text, core::OutputFormat format, bool allFixe
 TEST(Corpus, RealLogsConvertInEveryFormat)
 {
     const std::vector<fs::path> logs = corpusLogs();
-    if (logs.empty())
-        GTEST_SKIP() << "no real logs in " << KOLVANTO_CORPUS_DIR;
+    ASSERT_FALSE(logs.empty()) << "no real logs in " << KOLVANTO_CORPUS_DIR;
     for (const fs::path& log : logs) {
         const std::string text = readBytes(log);
         for (const core::OutputFormat format :
@@ -101,8 +100,7 @@ TEST(Corpus, RealLogsConvertInEveryFormat)
 TEST(Corpus, MostRealLogsGiveARouteWithTheGnssReading)
 {
     const std::vector<fs::path> logs = corpusLogs();
-    if (logs.empty())
-        GTEST_SKIP() << "no real logs in " << KOLVANTO_CORPUS_DIR;
+    ASSERT_FALSE(logs.empty()) << "no real logs in " << KOLVANTO_CORPUS_DIR;
     std::size_t classicRoutes = 0;
     std::size_t gnssRoutes = 0;
     for (const fs::path& log : logs) {

@@ -10,6 +10,7 @@
 #include "core/LocaleChars.h"
 #include "route/GpxDocument.h"
 #include "route/LogLines.h"
+#include "support/GpxCheck.h"
 
 namespace kolvanto::test {
 namespace {
@@ -58,11 +59,6 @@ fs::path writeTemp(const std::string& name, const std::string& text)
     const fs::path path = fs::temp_directory_path() / ("kolvanto-gpx-" + std::to_string(::getpid()) + "-" + name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
-}
-
-bool hasTool(const char* tool)
-{
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 } // namespace
@@ -201,44 +197,163 @@ TEST(GpxDocument, EveryKindValidatesAndReadsBack)
         {"start-only", runGpx(logText({gga("120000", "4807.0000"), vtg("0", "5")}), stops), 1, 0},
         {"no-point", runGpx(logText({gga("120000", "4807.0000", "0"), vtg("0", "5")}), stops), 0, 0},
     };
-    const fs::path schema = fs::path(KOLVANTO_SCHEMA_DIR) / "gpx-1.1.xsd";
-    const bool canValidate = fs::exists(schema) && hasTool("xmllint");
-    const bool canReadBack = hasTool("gpsbabel");
+    ASSERT_TRUE(fs::exists(gpxSchema())) << gpxSchema();
+    const std::string missing = missingGpxCheckers();
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
         const std::string& text = kind.run.text;
         EXPECT_EQ(matches(text, "<(rtept|trkpt) ").size(), kind.points);
         EXPECT_EQ(matches(text, "<wpt[^\n]*<name>(Halt [0-9]+)</name>").size(), kind.waypoints);
+        if (!missing.empty())
+            continue;
         const fs::path file = writeTemp(std::string(kind.name) + ".gpx", text);
-        if (canValidate) {
-            EXPECT_EQ(std::system(
-                          ("xmllint --noout --schema '" + schema.string() + "' '" + file.string() + "' >/dev/null 2>&1")
-                              .c_str()),
-                      0);
-        }
-        if (canReadBack) {
-            // unicsv takes one kind of data at a time: waypoints, routes or tracks; it writes a
-            // header line before the points when there are any.
-            std::size_t readBack = 0;
-            for (const char* kindFlag : {"-w", "-r", "-t"}) {
-                const fs::path out = file.string() + ".csv";
-                ASSERT_EQ(std::system(("gpsbabel " + std::string(kindFlag) + " -i gpx -f '" + file.string() +
-                                       "' -o unicsv -F '" + out.string() + "' 2>/dev/null")
-                                          .c_str()),
-                          0);
-                std::ifstream in(out);
-                std::size_t rows = 0;
-                for (std::string line; std::getline(in, line);)
-                    ++rows;
-                readBack += rows == 0 ? 0 : rows - 1;
-                fs::remove(out);
-            }
-            EXPECT_EQ(readBack, kind.points + kind.waypoints);
-        }
+        EXPECT_EQ(schemaErrors(file), "");
+        EXPECT_EQ(gpsbabelPoints(file), static_cast<long>(kind.points + kind.waypoints));
         fs::remove(file);
     }
-    if (!canValidate || !canReadBack)
-        GTEST_SKIP() << "schema, xmllint or gpsbabel missing: only the point counts were checked";
+    if (!missing.empty())
+        GTEST_SKIP() << missing << " not installed on this machine: only the point counts were checked";
+}
+
+// A file name's bytes as a name: invalid UTF-8 becomes U+FFFD (one for each maximal part of a
+// broken sequence), control characters are left out, valid text keeps its bytes.
+TEST(FileNameText, DecodedAsTheFileSystemsNames)
+{
+    const struct {
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"tour.nmea", "tour.nmea"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC \xF0\x9F\x9A\x97.nmea",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC \xF0\x9F\x9A\x97.nmea"},
+        {"a\x01"
+         "b\tc\nd\re\x1F"
+         "f\x7Fg",
+         "abcdefg"}, // C0 and DEL
+        {"a\xC2\x85"
+         "b\xC2\x9F"
+         "c\xC2\xA0"
+         "d",
+         "abc\xC2\xA0"
+         "d"}, // C1 out, NBSP kept
+        {"M\xFC"
+         "nchen.nmea",
+         "M\xEF\xBF\xBD"
+         "nchen.nmea"}, // Windows-1252
+        {"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                 // overlong
+        {"\xE0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                 // a surrogate
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // above U+10FFFF
+        {"\xE2\x82"
+         "x",
+         "\xEF\xBF\xBD"
+         "x"},                            // cut short: one U+FFFD
+        {"\xF0\x9F\x9A", "\xEF\xBF\xBD"}, // cut at the end
+        {"\x80x", "\xEF\xBF\xBD"
+                  "x"}, // a lone continuation byte
+        {"a\xEF\xBF\xBE"
+         "b\xEF\xBF\xBF",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"}, // not XML characters
+        {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(route::fileNameText(c.bytes), c.text);
+        EXPECT_EQ(route::fileNameText(c.text), c.text); // as the window hands it on, decoded already
+    }
+}
+
+// Whatever the log's file name, the document is well-formed and valid GPX, and others read it.
+TEST(GpxDocument, EveryFileNameGivesAValidDocument)
+{
+    ASSERT_TRUE(fs::exists(gpxSchema())) << gpxSchema();
+    const std::string missing = missingGpxCheckers();
+    const std::string log = logText({gga("120000", "4807.0000"), vtg("0", "5")});
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"tab\there\x01\x1B[31m.nmea", "tabhere[31m.nmea"},
+        {"M\xFC"
+         "nchen & <Umland>.nmea",
+         "M\xEF\xBF\xBD"
+         "nchen &amp; &lt;Umland&gt;.nmea"},
+        {"\xC3\x28\xA0\xA1\xE2\x28\xA1.nmea", "\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD(\xEF\xBF\xBD.nmea"},
+        {"\x01\x02", "Kolvanto"}, // nothing left: the name of a log without a file
+        {"\"quoted\" 'and' \xEF\xBF\xBF.nmea", "&quot;quoted&quot; &apos;and&apos; \xEF\xBF\xBD.nmea"},
+    };
+    for (const bool allFixes : {false, true}) {
+        core::RuleSettings rules;
+        rules.allFixes = allFixes;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name + (allFixes ? " track" : " route"));
+            const GpxRun run = runGpx(log, rules, c.name);
+            EXPECT_EQ(matches(run.text, "<name>([^<]*)</name>"), (std::vector<std::string>{c.shown, c.shown, "1"}));
+            if (!missing.empty())
+                continue;
+            const fs::path file = writeTemp("name.gpx", run.text);
+            EXPECT_EQ(schemaErrors(file), "");
+            EXPECT_EQ(gpsbabelPoints(file), 1);
+            fs::remove(file);
+        }
+    }
+    if (!missing.empty())
+        GTEST_SKIP() << missing << " not installed on this machine: only the names were checked";
+}
+
+// The meridian of 180 degrees is on the earth: GPX writes it as -180, which its schema takes;
+// the positions the earth does not have give no point.
+TEST(GpxDocument, LongitudeOf180IsWrittenAsMinus180)
+{
+    ASSERT_TRUE(fs::exists(gpxSchema())) << gpxSchema();
+    const std::string missing = missingGpxCheckers();
+    const auto ggaAt = [](std::string_view time, std::string_view position) {
+        return sentence("GPGGA," + std::string(time) + "," + std::string(position) + ",1,08,0.9,500.0,M,46.9,M,,");
+    };
+    const std::string log = logText({
+        ggaAt("120000", "0000.0000,N,17959.0000,E"),
+        vtg("90", "50"),
+        ggaAt("120100", "9100.0000,N,17959.5000,E"),
+        vtg("90", "50"), // no position
+        ggaAt("120200", "0000.0000,N,18000.0000,E"),
+        vtg("90", "50"),
+        ggaAt("120300", "0000.0000,N,18100.0000,E"),
+        vtg("90", "50"), // no position
+        ggaAt("120400", "0000.0000,N,18000.0000,W"),
+        vtg("90", "50"),
+        ggaAt("120500", "0010.0000,S,17959.9999,E"),
+        vtg("90", "50"),
+    });
+    core::RuleSettings rules;
+    rules.allFixes = true;
+    const GpxRun run = runGpx(log, rules);
+    EXPECT_EQ(matches(run.text, "<trkpt lat=\"[^\"]*\" lon=\"([^\"]*)\""),
+              (std::vector<std::string>{"179.9833333", "-180.0000000", "-180.0000000", "179.9999983"}));
+    EXPECT_EQ(matches(run.text, "<trkpt lat=\"([^\"]*)\""),
+              (std::vector<std::string>{"0.0000000", "0.0000000", "0.0000000", "-0.1666667"}));
+    EXPECT_EQ(matches(run.text, "(<bounds [^>]*>)"),
+              (std::vector<std::string>{
+                  R"(<bounds minlat="-0.1666667" minlon="-180.0000000" maxlat="0.0000000" maxlon="179.9999983"/>)"}));
+    // A longitude whose seven places round to 180 is the same meridian.
+    route::GpxDocument document("x", true);
+    route::GpxPoint point;
+    point.longitude = 179.99999996L;
+    EXPECT_EQ(matches(document.add(point), "lon=\"([^\"]*)\""), (std::vector<std::string>{"-180.0000000"}));
+    point.longitude = 179.99999994L;
+    EXPECT_EQ(matches(document.add(point), "lon=\"([^\"]*)\""), (std::vector<std::string>{"179.9999999"}));
+    EXPECT_EQ(run.text.find("91.0"), std::string::npos);
+    EXPECT_EQ(run.text.find("181.0"), std::string::npos);
+    if (!missing.empty())
+        GTEST_SKIP() << missing << " not installed on this machine: the schema was not asked";
+    const fs::path file = writeTemp("antimeridian.gpx", run.text);
+    EXPECT_EQ(schemaErrors(file), "");
+    EXPECT_EQ(gpsbabelPoints(file), 4);
+    fs::remove(file);
 }
 
 TEST(GpxDocument, StopWaypointSaysWhenAndHowLong)
@@ -259,13 +374,10 @@ TEST(GpxDocument, StopWaypointSaysWhenAndHowLong)
 TEST(GpxDocument, PointsAreThoseOfTheCsvTableOverRealLogs)
 {
     const fs::path dir = KOLVANTO_CORPUS_DIR;
-    if (!fs::is_directory(dir))
-        GTEST_SKIP() << "no real logs in " << dir;
     std::size_t compared = 0;
     for (const char* name : {"gpsbabel-track-millis-2007.nmea", "gpsd-bg-zeus2-chartplotter-long.nmea",
                              "gnsslib-android-pixel6-prefixed.nmea", "aerorust-aircraft-dgps-long.nmea"}) {
-        if (!fs::exists(dir / name))
-            continue;
+        ASSERT_TRUE(fs::exists(dir / name)) << dir / name;
         std::ifstream in(dir / name, std::ios::binary);
         const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (const bool gnss : {false, true}) {

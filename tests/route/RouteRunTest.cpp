@@ -6,6 +6,8 @@
 
 #include "RouteTestSupport.h"
 #include "core/ConversionError.h"
+#include "route/LogLines.h"
+#include "route/MapPoints.h"
 
 namespace kolvanto::route {
 namespace {
@@ -147,6 +149,79 @@ TEST(RouteRun, StartPointComesFromFirstQualityOneFix)
                                 "0,00\";011\xB0"
                                 "31\xB4"
                                 "0,00\";012,0;500;045,0;1667;1;08;0,9");
+}
+
+// A GGA sentence of a usable quality whose latitude is above 90 degrees or longitude above 180
+// reads like one without a usable quality: no start point, no rule point, no all-fixes point, no
+// point of the map's track, in both readings, and the same boxes as a fix of quality 0, whose
+// texts say why. Exactly 90 and 180 are on the earth.
+TEST(RouteRun, PositionsTheEarthDoesNotHaveReadLikeNoFix)
+{
+    const auto at = [](std::string_view time, std::string_view position, std::string_view quality) {
+        return sentence("GPGGA," + std::string(time) + "," + std::string(position) + "," + std::string(quality) +
+                        ",08,0.9,500.0,M,46.9,M,,");
+    };
+    const auto makeLog = [&at](std::string_view quality) {
+        return std::vector<std::string>{
+            at("100000", "9100.0000,N,01131.0000,E", quality), vtg("000.0", "010.0"),
+            at("100020", "4807.0000,N,01131.0000,E", "1"),     vtg("000.0", "010.0"),
+            at("100030", "4807.0000,N,18100.0000,E", quality), vtg("000.0", "010.0"),
+            at("100040", "9000.0000,S,18000.0000,W", "1"),     vtg("000.0", "010.0"),
+        };
+    };
+    const std::vector<std::string> offEarth = makeLog("1");
+    const std::vector<std::string> noFix = makeLog("0");
+    // The boxes of the log without fixes, as the log off the earth shows them.
+    const auto asOffEarth = [&](std::vector<std::string> questions) {
+        for (std::string& question : questions) {
+            const std::string sat = "Sat - Fehler beim Lesen des ";
+            if (question.starts_with(sat))
+                question = "Breite \xFC"
+                           "ber 90\xB0 oder L\xE4nge \xFC"
+                           "ber 180\xB0 im " +
+                           question.substr(sat.size());
+            for (const std::size_t i : {0u, 4u}) {
+                const std::size_t line = question.find(noFix[i]);
+                if (line != std::string::npos)
+                    question.replace(line, noFix[i].size(), offEarth[i]);
+            }
+        }
+        return questions;
+    };
+    for (const bool gnss : {false, true}) {
+        for (const bool allFixes : {false, true}) {
+            SCOPED_TRACE(std::string(gnss ? "gnss" : "classic") + (allFixes ? " all fixes" : " rules"));
+            const auto run = [&](const std::vector<std::string>& log) {
+                RouteBench bench;
+                bench.options.format = core::OutputFormat::CSV;
+                bench.options.gnssReading = gnss;
+                bench.options.showErrors = true;
+                bench.rules = test::onlyRules(false, true, false, false);
+                bench.rules.timeSeconds = 5;
+                bench.rules.minimumDistance = 0;
+                bench.rules.allFixes = allFixes;
+                EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
+                return bench;
+            };
+            const RouteBench off = run(offEarth);
+            const RouteBench none = run(noFix);
+            ASSERT_EQ(off.listing.size(), 3u);
+            EXPECT_TRUE(off.listing[1].starts_with("10:00:20;4807,0000;01131,0000;48,11667;11,51667;"))
+                << off.listing[1];
+            EXPECT_TRUE(off.listing[2].starts_with("10:00:40;9000,0000;18000,0000;-90,00000;-180,00000;"))
+                << off.listing[2];
+            EXPECT_EQ(off.listing, none.listing);
+            EXPECT_EQ(off.host.questions, asOffEarth(none.host.questions));
+            EXPECT_NE(off.host.questions.front().find("ber 90\xB0 oder L\xE4nge"), std::string::npos);
+
+            // The map's track.
+            const std::string text = logText(offEarth);
+            std::vector<int> track;
+            for (const TrackPoint& point : logTrack(splitLines(text), off.options))
+                track.push_back(point.logLine);
+            EXPECT_EQ(track, (std::vector<int>{2, 6}));
+        }
+    }
 }
 
 // A log for the boxes of the first searches: a GSA line, a fix of quality 0, the usable fix, a

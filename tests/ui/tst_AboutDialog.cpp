@@ -65,9 +65,9 @@ void AboutDialogTest::showsItsTexts_data()
     QTest::newRow("version") << "Version"
                              << "Version 1.2";
     QTest::newRow("terms of use") << "Label6"
-                                  << "Nutzung ohne Gewähr";
+                                  << "Freie Software ohne Gewähr";
     QTest::newRow("maker") << "Copyright"
-                           << "Ein Programm des Kolvanto-Projekts";
+                           << "© 2026 Kolvanto-Projekt, GNU GPL 3 oder später";
     QTest::newRow("mail label") << "Label7"
                                 << "EMail          ";
     QTest::newRow("mail address") << "Label2"

@@ -22,6 +22,7 @@ private slots:
     void menuItemRunsAndCountsPoints();
     void saveWritesUtf8WithoutByteOrderMark();
     void malformedListingIsNotSaved();
+    void oddFileNamesStillSave();
 
 private:
     kolvanto::ui::MainWindow& openInGpx();
@@ -103,6 +104,42 @@ void GpxFormatTest::malformedListingIsNotSaved()
         listing->toPlainText().left(listing->toPlainText().indexOf(QStringLiteral("</rtx>"))).count(u'\n') + 1;
     QVERIFY2(box.text.contains(QStringLiteral("Zeile %1,").arg(line)), qPrintable(box.text));
     QCOMPARE(readFile(path), QByteArray("alt"));
+}
+
+// A log whose file name holds control characters or bytes that are not UTF-8 gave a document the
+// window then refused to save ("kein wohlgeformtes XML mehr"). The unedited listing now saves,
+// its <name> the name as the file system shows it, without the control characters.
+void GpxFormatTest::oddFileNamesStillSave()
+{
+    const struct {
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {QByteArrayLiteral("tour\x01\x1B[0m.nmea"), QStringLiteral("tour[0m.nmea")},
+        {QByteArrayLiteral("zwei\nZeilen.nmea"), QStringLiteral("zweiZeilen.nmea")},
+        {QByteArrayLiteral("M\xFC"
+                           "nchen & Co.nmea"),
+         QStringLiteral("M\uFFFDnchen &amp; Co.nmea")},
+    };
+    openInGpx();
+    for (const auto& c : cases) {
+        const QByteArray path = QFile::encodeName(m_files.path()) + '/' + c.bytes;
+        QVERIFY(writeFile(QFile::decodeName(path), joinedLines(workedExample()).toLatin1()));
+        m_window->dialogs->openAnswers = {QFile::decodeName(path)};
+        QVERIFY(m_window->trigger("LoadNMEA"));
+        QVERIFY(m_window->trigger("Route"));
+        const QString listing = m_window->listing()->toPlainText();
+        QVERIFY2(listing.contains(QStringLiteral("<name>") + c.shown + QStringLiteral("</name>")), qPrintable(listing));
+        const QString saved = m_files.filePath(QStringLiteral("liste.gpx"));
+        QFile::remove(saved);
+        m_window->dialogs->boxes.clear();
+        m_window->dialogs->saveAnswers = {saved};
+        QVERIFY(m_window->trigger("SaveNavi"));
+        for (const kolvanto::ui::BoxRequest& box : m_window->dialogs->boxes)
+            QVERIFY2(!box.text.contains(QStringLiteral("wohlgeformt")), qPrintable(box.text));
+        const QByteArray bytes = readFile(saved);
+        QVERIFY2(bytes.contains(("<name>" + c.shown + "</name>").toUtf8()), bytes.constData());
+    }
 }
 
 QTEST_MAIN(GpxFormatTest)

@@ -347,8 +347,7 @@ void LoadSaveTest::realLogsLoadAndRun()
 {
     const QDir corpus(QStringLiteral(KOLVANTO_CORPUS_DIR));
     const QStringList logs = corpus.entryList({QStringLiteral("*.nmea")}, QDir::Files, QDir::Name);
-    if (logs.isEmpty())
-        QSKIP("The real logs are not here");
+    QVERIFY2(!logs.isEmpty(), "The real logs are not in " KOLVANTO_CORPUS_DIR);
     open();
     for (const QString& name : logs) {
         m_window->dialogs->boxes.clear();
