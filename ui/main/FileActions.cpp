@@ -306,8 +306,8 @@ void FileActions::writeRouteFile(const QString& path, const std::string& bytes)
     struct stat targetStatus {};
     struct stat logStatus {};
     if (::stat(QFile::encodeName(path).constData(), &targetStatus) == 0 &&
-        ::stat(m_logLocalPath.constData(), &logStatus) == 0 &&
-        targetStatus.st_dev == logStatus.st_dev && targetStatus.st_ino == logStatus.st_ino) {
+        ::stat(m_logLocalPath.constData(), &logStatus) == 0 && targetStatus.st_dev == logStatus.st_dev &&
+        targetStatus.st_ino == logStatus.st_ino) {
         showApplicationError(m_dialogs, QStringLiteral("Datei %1 ist das geladene Log %2 selbst und wird nicht "
                                                        "\u00FCberschrieben")
                                             .arg(path, m_logFileName));
