@@ -136,13 +136,19 @@ MemoEdit::~MemoEdit() = default;
 void MemoEdit::setPlainText(const QString& text)
 {
     State& state = *m_state;
-    const bool hadSelection = state.hasSelection();
-    const State::HistoryState before = state.historyState();
     std::optional<QString> oldText;
     if (memoAccessibilityActive() && state.lines.characterCount() <= kMemoToldTextLimit)
         oldText = state.lines.plainText();
     state.lines.setText(text);
     state.announceEdit({}, oldText, state.lines.end());
+    startOverWithNewText();
+}
+
+void MemoEdit::startOverWithNewText()
+{
+    State& state = *m_state;
+    const bool hadSelection = state.hasSelection();
+    const State::HistoryState before = state.historyState();
     state.history.clear();
     state.anchor = {};
     state.caret = {};

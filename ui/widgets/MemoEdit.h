@@ -136,6 +136,10 @@ protected:
 
 private:
     struct State;
+    // After the whole text was replaced: caret and scroll at the start, nothing to undo, and the
+    // signals and accessibility events of such a change.
+    void startOverWithNewText();
+
     std::unique_ptr<State> m_state;
 };
 
