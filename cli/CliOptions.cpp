@@ -4,11 +4,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include "cli/ExitStatus.h"
 #include "core/Cp1252.h"
+#include "route/OutputFormats.h"
 #include "settings/SettingsKeys.h"
 
 namespace kolvanto::cli {
@@ -17,6 +20,9 @@ namespace {
 const std::string kVersion = std::string("kolvanto-cli ") + core::kVersion;
 constexpr const char* kUsageLine = "kolvanto-cli [OPTIONEN] LOGDATEI...";
 constexpr std::size_t kNameColumn = 36;
+// The longest line of an option's description, so that --help fits 100 columns.
+constexpr std::size_t kDescriptionWidth = 62;
+constexpr std::size_t kProgramDescriptionWidth = 90;
 
 // A command line that cannot be used; the message is German UTF-8.
 class UsageError : public std::runtime_error {
@@ -44,19 +50,97 @@ std::string describe(std::initializer_list<std::string_view> lines)
     return text;
 }
 
+// Words joined as a German list: "a, b oder c".
+std::string joinedWithOr(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == words.size() ? " oder " : ", ") + words[i];
+    return text;
+}
+
+// Words filled into lines of at most width characters, each line starting with its first word.
+std::vector<std::string> filled(const std::vector<std::string>& words, std::size_t width)
+{
+    std::vector<std::string> lines(1);
+    for (const std::string& word : words) {
+        const std::size_t length = lines.back().size() + (lines.back().empty() ? 0 : 1) + word.size();
+        if (!lines.back().empty() && length > width)
+            lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+    }
+    return lines;
+}
+
+// Text split at its blanks into words.
+std::vector<std::string> wordsOf(std::string_view text)
+{
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t blank = std::min(text.find(' ', at), text.size());
+        if (blank > at)
+            words.emplace_back(text.substr(at, blank - at));
+        at = blank + 1;
+    }
+    return words;
+}
+
+// The option texts that list the formats, made from the format table.
+std::string formatOptionText()
+{
+    std::vector<std::string> numbers;
+    for (const route::FormatRow& format : route::outputFormats())
+        numbers.push_back(std::to_string(format.number));
+    std::string numberList;
+    for (const std::string& number : numbers)
+        numberList += (numberList.empty() ? "" : ", ") + number;
+    std::vector<std::string> lines =
+        filled(wordsOf("Ausgabeformat: " + route::formatNameList() + ";"), kDescriptionWidth);
+    lines.push_back("Vorgabe: [Navi] Sys der Einstellungen (" + numberList + "; sonst " +
+                    std::string(route::outputFormats().front().name) + ")");
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+// -d's text: the formats grouped by their extension, in the table's order.
+std::string outputDirText()
+{
+    std::vector<std::string> extensions;
+    std::vector<std::vector<std::string>> names;
+    for (const route::FormatRow& format : route::outputFormats()) {
+        const auto found = std::find(extensions.begin(), extensions.end(), format.extension);
+        if (found == extensions.end()) {
+            extensions.emplace_back(format.extension);
+            names.push_back({std::string(format.name)});
+        } else {
+            names[static_cast<std::size_t>(found - extensions.begin())].emplace_back(format.name);
+        }
+    }
+    std::vector<std::string> groups;
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        std::string group = extensions[i] + " (";
+        for (std::size_t j = 0; j < names[i].size(); ++j)
+            group += (j == 0 ? "" : ", ") + names[i][j];
+        groups.push_back(group + ")");
+    }
+    const std::vector<std::string> lines = filled(wordsOf("für jedes Log ORDNER/<Logname mit der Endung " +
+                                                          joinedWithOr(groups) + "> schreiben; ein oder mehrere Logs"),
+                                                  kDescriptionWidth);
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 void addOutputOptions(CLI::App& app, RawArguments& raw)
 {
-    app.add_option("-f,--format", raw.format,
-                   describe({"Ausgabeformat: mn42, autoroute, csv oder gpx;",
-                             "Vorgabe: [Navi] Sys der Einstellungen (1, 2, 3, 4; sonst mn42)"}))
-        ->type_name("FORMAT");
+    app.add_option("-f,--format", raw.format, formatOptionText())->type_name("FORMAT");
     app.add_option("-o,--output", raw.output,
                    describe({"die Routendaten in DATEI schreiben;", "Vorgabe: die Standardausgabe (nur ein Log)"}))
         ->type_name("DATEI");
-    app.add_option("-d,--output-dir", raw.outputDir,
-                   describe({"für jedes Log ORDNER/<Logname mit der Endung .rte (mn42),",
-                             ".csv (autoroute, csv) oder .gpx (gpx)> schreiben; ein oder", "mehrere Logs"}))
-        ->type_name("ORDNER");
+    app.add_option("-d,--output-dir", raw.outputDir, outputDirText())->type_name("ORDNER");
 }
 
 void addSettingsOptions(CLI::App& app, RawArguments& raw)
@@ -130,21 +214,11 @@ std::string germanMessage(const CLI::ParseError& error, const CLI::App& app)
     return "falscher Aufruf (" + what + ")";
 }
 
-std::optional<core::OutputFormat> formatNamed(const std::string& name)
+core::OutputFormat formatNamed(const std::string& name)
 {
-    if (name == "mn42") {
-        return core::OutputFormat::MN42;
-    }
-    if (name == "autoroute") {
-        return core::OutputFormat::AutoRoute;
-    }
-    if (name == "csv") {
-        return core::OutputFormat::CSV;
-    }
-    if (name == "gpx") {
-        return core::OutputFormat::GPX;
-    }
-    throw UsageError("unbekanntes Ausgabeformat '" + name + "' (mn42, autoroute, csv oder gpx)");
+    if (const route::FormatRow* format = route::formatNamed(name))
+        return format->id();
+    throw UsageError("unbekanntes Ausgabeformat '" + name + "' (" + route::formatNameList() + ")");
 }
 
 // One printable ASCII character, as the run puts it into numbers and times.
@@ -243,6 +317,27 @@ CliOptions checked(const RawArguments& raw, const CLI::App& app)
     return options;
 }
 
+// What the program does, with every format of the table: "Navigon MN|4.2 (.rte)", a UTF-8 one
+// as "GPX 1.1 (.gpx, UTF-8)".
+std::string programDescription()
+{
+    std::vector<std::string> formats;
+    for (const route::FormatRow& format : route::outputFormats()) {
+        std::string text = std::string(format.helpName) + " (" + std::string(format.extension);
+        if (format.encoding == route::FileEncoding::Utf8)
+            text += ", UTF-8";
+        formats.push_back(text + ")");
+    }
+    const std::vector<std::string> lines =
+        filled(wordsOf("Wandelt NMEA-Logs in Routendaten um: " + joinedWithOr(formats) +
+                       ", mit den Regeln und Vorgaben der Einstellungsdatei."),
+               kProgramDescriptionWidth);
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 int usageFailure(std::ostream& err, const std::string& message)
 {
     err << "kolvanto-cli: " << message << "\n"
@@ -254,10 +349,7 @@ int usageFailure(std::ostream& err, const std::string& message)
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    CLI::App app("Wandelt NMEA-Logs in Routendaten um: Navigon MN|4.2 (.rte), Microsoft AutoRoute (.csv),\n"
-                 "eine CSV-Tabelle (.csv) oder GPX 1.1 (.gpx, UTF-8), mit den Regeln und Vorgaben der\n"
-                 "Einstellungsdatei.",
-                 "kolvanto-cli");
+    CLI::App app(programDescription(), "kolvanto-cli");
     RawArguments raw;
     configure(app, raw);
     std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes the last first

@@ -158,7 +158,8 @@ std::optional<Conversion> prepare(const CliOptions& cli, const ConverterEnvironm
 }
 
 // Where a log's listing goes: the file of -o, a file in the folder of -d, or standard output.
-std::optional<std::filesystem::path> targetOf(const CliOptions& cli, const std::string& log, core::OutputFormat format)
+std::optional<std::filesystem::path> targetOf(const CliOptions& cli, const std::string& log,
+                                              const route::FormatRow& format)
 {
     if (cli.output) {
         return std::filesystem::path(*cli.output);
@@ -205,7 +206,8 @@ int convertLog(route::LogSource& lines, bool lookAgain, const std::string& log, 
 int convertLog(const std::string& log, const CliOptions& cli, const Conversion& conversion, std::ostream& out,
                std::ostream& err)
 {
-    const std::optional<std::filesystem::path> target = targetOf(cli, log, conversion.options.format);
+    const route::FormatRow& format = route::formatOf(conversion.options.format);
+    const std::optional<std::filesystem::path> target = targetOf(cli, log, format);
     if (target) {
         if (const std::optional<std::string> refusal = refusedTarget(*target, cli.logs)) {
             err << *refusal << '\n';
@@ -216,7 +218,7 @@ int convertLog(const std::string& log, const CliOptions& cli, const Conversion& 
         // Only the GNSS reading's look for a VTG sentence reads the log twice; a stream is then
         // kept in a temporary file, else it is read as it comes.
         LogFile file(log, conversion.options.gnssReading ? LogPasses::Several : LogPasses::One);
-        ListingOutput output(target, conversion.options.format);
+        ListingOutput output(target, format);
         if (const int status = convertLog(file, file.canReadAgain(), log, conversion, output, err);
             status != exit_status::kOk) {
             return status;

@@ -23,31 +23,8 @@ std::string cannotWrite(const std::filesystem::path& path)
 
 } // namespace
 
-void writeListing(std::ostream& out, const std::vector<std::string>& listing)
-{
-    for (const std::string& line : listing) {
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
-        out.write(kLineBreak.data(), static_cast<std::streamsize>(kLineBreak.size()));
-    }
-    out.flush();
-}
-
-std::optional<std::string> writeListingFile(const std::filesystem::path& path, const std::vector<std::string>& listing)
-{
-    core::WholeFileWriter file(path);
-    if (!file.isOpen())
-        return cannotCreate(path);
-    for (const std::string& line : listing) {
-        if (!file.write(line) || !file.write(kLineBreak))
-            return cannotWrite(path);
-    }
-    if (!file.commit())
-        return cannotWrite(path);
-    return std::nullopt;
-}
-
-ListingOutput::ListingOutput(std::optional<std::filesystem::path> target, core::OutputFormat format)
-    : m_target(std::move(target)), m_gpx(format == core::OutputFormat::GPX)
+ListingOutput::ListingOutput(std::optional<std::filesystem::path> target, const route::FormatRow& format)
+    : m_target(std::move(target)), m_document(format.document), m_binary(format.encoding == route::FileEncoding::Binary)
 {
     // A target that cannot be created is reported only once the run has succeeded, as the run's
     // own messages come first.
@@ -57,19 +34,26 @@ ListingOutput::ListingOutput(std::optional<std::filesystem::path> target, core::
 
 void ListingOutput::addLine(std::string line)
 {
+    if (m_binary)
+        return; // the lines only describe the file
     line += kLineBreak;
-    if (m_gpx) {
-        m_failed = !m_gpxPoints.write(line) || m_failed;
+    if (m_document) {
+        m_failed = !m_pointLines.write(line) || m_failed;
         return;
     }
     m_failed = !emit(line) || m_failed;
 }
 
-void ListingOutput::enclose(std::vector<std::string> before, std::vector<std::string> after)
+void ListingOutput::finish(std::vector<std::string> before, std::vector<std::string> after,
+                           const std::string& binaryFile)
 {
+    if (m_binary) {
+        m_failed = !emit(binaryFile) || m_failed;
+        return;
+    }
     for (const std::string& line : before)
         m_failed = !emitLine(line) || m_failed;
-    m_failed = !m_gpxPoints.passOn([this](std::string_view bytes) { return emit(bytes); }) || m_failed;
+    m_failed = !m_pointLines.passOn([this](std::string_view bytes) { return emit(bytes); }) || m_failed;
     for (const std::string& line : after)
         m_failed = !emitLine(line) || m_failed;
 }
@@ -89,7 +73,7 @@ bool ListingOutput::emit(std::string_view bytes)
 int ListingOutput::deliver(std::ostream& out, std::ostream& err)
 {
     // The spool's own failure says where and why, as a full temporary folder is no fault of the target.
-    for (const Spool* spool : {&m_gpxPoints, &m_standardOutput}) {
+    for (const Spool* spool : {&m_pointLines, &m_standardOutput}) {
         if (spool->keepingFailed()) {
             err << (m_target ? m_target->string() : std::string("die Standardausgabe")) << ": " << spool->failure()
                 << '\n';
@@ -139,15 +123,10 @@ std::optional<std::string> refusedTarget(const std::filesystem::path& target, co
     return std::nullopt;
 }
 
-std::string routeFileName(std::string_view logFileName, core::OutputFormat format)
+std::string routeFileName(std::string_view logFileName, const route::FormatRow& format)
 {
-    std::string_view extension = ".csv";
-    if (format == core::OutputFormat::MN42)
-        extension = ".rte";
-    else if (format == core::OutputFormat::GPX)
-        extension = ".gpx";
     const std::size_t dot = logFileName.rfind('.');
-    return std::string(logFileName.substr(0, dot)) + std::string(extension);
+    return std::string(logFileName.substr(0, dot)) + std::string(format.extension);
 }
 
 } // namespace kolvanto::cli

@@ -9,34 +9,26 @@
 #include <vector>
 
 #include "cli/TemporaryFile.h"
-#include "core/RunOptions.h"
 #include "core/WholeFileWriter.h"
+#include "route/OutputFormats.h"
 #include "route/RouteRun.h"
 
 namespace kolvanto::cli {
 
-// The listing as a route file holds it: every line followed by CR LF, bytes unchanged (Windows-1252,
-// or UTF-8 without a byte-order mark for GPX).
-void writeListing(std::ostream& out, const std::vector<std::string>& listing);
-
-// Writes the listing to the file whole or not at all: into a temporary file beside it that is
-// renamed over it at the end, so a failure leaves an earlier file as it was. Returns the German
-// UTF-8 message of a failure ("Datei <path> kann nicht erstellt werden", "nach <path> kann nicht
-// geschrieben werden"), nothing on success.
-std::optional<std::string> writeListingFile(const std::filesystem::path& path, const std::vector<std::string>& listing);
-
 // A run's listing written as the run makes it, each line followed by CR LF: into the temporary
 // file of a WholeFileWriter that becomes the target at the end, or, for standard output, into a
 // spool that is passed on at the end; either way nothing reaches the target or standard output
-// unless the run succeeds. The point lines of a GPX document wait in a spool of their own until
-// the run has put the document's head (its bounds, its waypoints) before them.
+// unless the run succeeds. The point lines of a document wait in a spool of their own until the
+// run has put the document's head (a GPX document's bounds and waypoints) before them. A binary
+// format's file is written at the end; its listing lines only describe it and are not written.
 class ListingOutput : public route::ListingSink {
 public:
     // target: the file, or nothing for standard output.
-    ListingOutput(std::optional<std::filesystem::path> target, core::OutputFormat format);
+    ListingOutput(std::optional<std::filesystem::path> target, const route::FormatRow& format);
 
     void addLine(std::string line) override;
-    void enclose(std::vector<std::string> before, std::vector<std::string> after) override;
+    void finish(std::vector<std::string> before, std::vector<std::string> after,
+                const std::string& binaryFile) override;
 
     // After a successful run: the target put in place, or the listing written to out. The exit
     // status, with the message of a failure in err.
@@ -49,8 +41,9 @@ private:
     std::optional<std::filesystem::path> m_target;
     std::unique_ptr<core::WholeFileWriter> m_file;
     Spool m_standardOutput;
-    Spool m_gpxPoints;
-    bool m_gpx = false;
+    Spool m_pointLines;
+    bool m_document = false;
+    bool m_binary = false;
     bool m_failed = false;
 };
 
@@ -61,8 +54,8 @@ private:
 std::optional<std::string> refusedTarget(const std::filesystem::path& target, const std::vector<std::string>& logs);
 
 // The file name of a log with its extension, from its last '.', replaced by the format's (.rte for
-// MN|4.2, .gpx for GPX, .csv for the others), or with the extension appended when it has none: tour1.txt ->
-// tour1.rte. Standard input ("-") gives Kolvanto with the format's extension, the name GPX gives it.
-std::string routeFileName(std::string_view logFileName, core::OutputFormat format);
+// MN|4.2, .gpx for GPX, .csv for AutoRoute and CSV), or with the extension appended when it has
+// none: tour1.txt -> tour1.rte. The caller names standard input ("-") Kolvanto.
+std::string routeFileName(std::string_view logFileName, const route::FormatRow& format);
 
 } // namespace kolvanto::cli

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace kolvanto::core {
 
-// The listing formats, numbered as the settings file stores them.
-enum class OutputFormat { MN42 = 1, AutoRoute = 2, CSV = 3, GPX = 4 };
+// An output format by the number the settings file stores it as ([Navi] Sys). The format table
+// (route/OutputFormats) holds every format; the first four have names here for code that means one.
+enum class OutputFormat : int { MN42 = 1, AutoRoute = 2, CSV = 3, GPX = 4 };
 
 // Switches and preferences that steer reading and route generation. One instance lives as long
 // as the program.
@@ -34,11 +34,5 @@ struct RunOptions {
     long double stopSpeed = 1.0L;  // km/h below which a stop begins
     long double startSpeed = 7.0L; // km/h above which a stop can end
 };
-
-// The label that heads the listing's caption for the format, with its trailing blank.
-const char* formatLabel(OutputFormat format);
-
-// The format stored as that number; nothing for a number that names none.
-std::optional<OutputFormat> formatNumbered(int number);
 
 } // namespace kolvanto::core

@@ -11,8 +11,7 @@ AllFixes::AllFixes(RunContext& context) : m_context(context) {}
 RunEnd AllFixes::run()
 {
     const core::RunOptions& options = m_context.options();
-    if (options.format == core::OutputFormat::CSV)
-        m_context.addLine(csvHeader(options));
+    m_context.openListing();
     while (m_context.hasLine(m_lineIndex)) {
         const int ggaIndex = m_lineIndex;
         const core::ReadResult gga = m_context.readGga(ggaIndex);
@@ -60,9 +59,10 @@ void AllFixes::writePoint()
     m_context.completeFix();
     const core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
-    const std::string number = nextPointNumber(m_context.listingSize());
+    const std::string number = nextPointNumber(m_context.pointCount());
     const std::string info = options.showInfo ? allFixesInfo(number, fix, options) : std::string("-");
     const int distance = core::greatCircleMetres(m_prevLat, m_prevLon, fix.latitude, fix.longitude);
+    m_context.noteTrackFix();
     m_context.writePoint(number, info, distance, PointReason::AllFixes);
     m_prevLat = fix.latitude;
     m_prevLon = fix.longitude;

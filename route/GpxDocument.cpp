@@ -129,7 +129,7 @@ std::string clockText(std::string_view time)
     return text;
 }
 
-std::string stopDescription(const GpxStop& stop)
+std::string stopDescription(const PointStop& stop)
 {
     return "Halt von " + clockText(stop.startTime) + " bis " + clockText(stop.endTime) + " UTC, " +
            std::to_string(stop.minutes) + (stop.minutes == 1 ? " Minute" : " Minuten");

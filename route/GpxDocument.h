@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "core/NmeaReader.h"
+#include "route/ListingWriter.h"
 
 namespace kolvanto::route {
-
-// The stop that a stop point ends: its begin and end as fix times without fraction (hhmmss), and
-// its whole minutes.
-struct GpxStop {
-    std::string startTime;
-    std::string endTime;
-    int minutes = 0;
-};
 
 // One point of a GPX listing, taken when the run writes it. Texts other than the time are the
 // fix's Windows-1252 texts; the document turns them into escaped UTF-8.
@@ -29,7 +22,7 @@ struct GpxPoint {
     std::string info; // empty when the info text is not shown
     std::string satellites;
     std::string hdop;
-    std::optional<GpxStop> stop;
+    std::optional<PointStop> stop;
 };
 
 // The UTC time of a GGA time (hhmmss or hhmmss.ss) on the date of the RMC sentence before it: one

@@ -178,49 +178,9 @@ std::string allFixesInfo(std::string_view pointNumber, const core::GpsFix& fix, 
     return info;
 }
 
-std::string nextPointNumber(const std::vector<std::string>& listing)
+std::string nextPointNumber(std::size_t pointsWritten)
 {
-    return nextPointNumber(listing.size());
-}
-
-std::string nextPointNumber(std::size_t listingLines)
-{
-    return std::to_string(listingLines + 1);
-}
-
-std::string pointLine(const core::GpsFix& fix, const core::RunOptions& options, std::string_view pointNumber,
-                      std::string_view pointInfo, int distance)
-{
-    switch (options.format) {
-    case core::OutputFormat::MN42:
-        return mn42Line(fix, pointInfo);
-    case core::OutputFormat::AutoRoute:
-        return autoRouteLine(fix, options, pointNumber);
-    case core::OutputFormat::CSV:
-        return csvRow(fix, options, distance);
-    case core::OutputFormat::GPX:
-        break; // a GPX document's points are made by the run (RunContext::writePoint)
-    }
-    return {};
-}
-
-void appendPointLines(std::vector<std::string>& listing, const core::GpsFix& fix, const core::RunOptions& options,
-                      std::string_view pointNumber, std::string_view pointInfo, int distance)
-{
-    switch (options.format) {
-    case core::OutputFormat::MN42:
-        listing.push_back(mn42Line(fix, pointInfo));
-        break;
-    case core::OutputFormat::AutoRoute:
-        listing.push_back(autoRouteLine(fix, options, pointNumber));
-        break;
-    case core::OutputFormat::CSV:
-        listing.push_back(csvRow(fix, options, distance));
-        break;
-    case core::OutputFormat::GPX:
-        // Points of a GPX document are collected by the run (RunContext::writePoint).
-        break;
-    }
+    return std::to_string(pointsWritten + 1);
 }
 
 } // namespace kolvanto::route

@@ -35,16 +35,7 @@ std::string turnInfo(std::string_view pointNumber, const core::GpsFix& fix, int 
 std::string stopInfo(std::string_view pointNumber, std::string_view startTime, std::string_view endTime, int minutes);
 std::string allFixesInfo(std::string_view pointNumber, const core::GpsFix& fix, const core::RunOptions& options);
 
-// The number of the next point: the listing's line count plus 1.
-std::string nextPointNumber(const std::vector<std::string>& listing);
-std::string nextPointNumber(std::size_t listingLines);
-
-// The point's line in the options' format: an MN|4.2 line, an AutoRoute line or a CSV row.
-std::string pointLine(const core::GpsFix& fix, const core::RunOptions& options, std::string_view pointNumber,
-                      std::string_view pointInfo, int distance);
-
-// Appends the point's line in the options' format: an MN|4.2 line, an AutoRoute line or a CSV row.
-void appendPointLines(std::vector<std::string>& listing, const core::GpsFix& fix, const core::RunOptions& options,
-                      std::string_view pointNumber, std::string_view pointInfo, int distance);
+// The number of the next point: the count of points written so far plus 1.
+std::string nextPointNumber(std::size_t pointsWritten);
 
 } // namespace kolvanto::route

@@ -61,6 +61,7 @@ RunResult generateRoute(const std::vector<std::string_view>& log, const core::Ru
     RunResult result = runWith(context, rules);
     result.listing = std::move(listing);
     result.points = context.takePoints();
+    result.binaryFile = context.takeBinaryFile();
     return result;
 }
 

@@ -48,6 +48,8 @@ struct RunResult {
     std::vector<std::string> listing;
     // Every route point the listing holds, in listing order, with what picked it (for the map).
     std::vector<RoutePoint> points{};
+    // A binary format's file; its listing only describes what the file holds.
+    std::string binaryFile{};
 };
 
 // Where a run's listing goes when it is not kept in RunResult::listing: line by line, as the run
@@ -59,15 +61,17 @@ public:
     // The next listing line.
     virtual void addLine(std::string line) = 0;
 
-    // At the end of a GPX run: the document is `before`, then every line added, then `after`.
-    virtual void enclose(std::vector<std::string> before, std::vector<std::string> after) = 0;
+    // At the end of the run: a document is `before`, then every line added, then `after`; a binary
+    // format's file is binaryFile, and its lines only describe it.
+    virtual void finish(std::vector<std::string> before, std::vector<std::string> after,
+                        const std::string& binaryFile) = 0;
 };
 
 // One generation run over the log lines with the rules and options given. The fix lives on
 // between runs, as the window keeps it. A run that ends before its first progress report (too
-// few lines) has not touched whatever listing the caller shows. logName (UTF-8) names the GPX
-// document; empty for a log not loaded from a file. A GPX listing holds UTF-8, the others
-// Windows-1252.
+// few lines) has not touched whatever listing the caller shows. logName (UTF-8) names the
+// document of a format that names it; empty for a log not loaded from a file. The listing holds
+// the text its format's row gives (FormatRow::encoding).
 RunResult generateRoute(const std::vector<std::string_view>& log, const core::RuleSettings& rules, core::GpsFix& fix,
                         const core::RunOptions& options, RouteHost& host, std::string_view logName = {});
 

@@ -22,6 +22,7 @@ RunResult RuleRun::execute()
         if (pair != core::ReadResult::Taken)
             break;
         m_context.showLineCount();
+        m_context.noteTrackFix();
         rules.step();
     }
     return {};
@@ -90,27 +91,10 @@ void RuleRun::writeStartPoint()
 {
     m_context.completeFix();
     const core::GpsFix& fix = m_context.fix();
-    const core::RunOptions& options = m_context.options();
     m_state.pointNumber = std::string("1");
-    m_state.pointInfo = options.showInfo ? startInfo(fix) : std::string("-");
-    switch (options.format) {
-    case core::OutputFormat::MN42:
-        m_context.notePoint(PointReason::Start, m_context.listingSize());
-        m_context.addLine(mn42Line(fix, m_state.pointInfo));
-        break;
-    case core::OutputFormat::AutoRoute:
-        m_context.notePoint(PointReason::Start, m_context.listingSize());
-        m_context.addLine(autoRouteStartLine(fix, options));
-        break;
-    case core::OutputFormat::CSV:
-        m_context.addLine(csvHeader(options));
-        m_context.notePoint(PointReason::Start, m_context.listingSize());
-        m_context.addLine(csvRow(fix, options, 0));
-        break;
-    case core::OutputFormat::GPX:
-        m_context.writePoint(m_state.pointNumber, m_state.pointInfo, 0, PointReason::Start);
-        break;
-    }
+    m_state.pointInfo = m_context.options().showInfo ? startInfo(fix) : std::string("-");
+    m_context.noteTrackFix();
+    m_context.writePoint(m_state.pointNumber, m_state.pointInfo, 0, PointReason::Start);
     m_state.lastPointLatitude = m_state.distanceRefLatitude = fix.latitude;
     m_state.lastPointLongitude = m_state.distanceRefLongitude = fix.longitude;
 }

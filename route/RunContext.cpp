@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "route/ListingFormats.h"
+#include "route/GpxDocument.h"
 #include "route/LogLines.h"
 #include "route/RouteRun.h"
 
@@ -29,8 +29,9 @@ RunContext::RunContext(LogSource& log, const core::RuleSettings& rules, core::Gp
                        const core::RunOptions& options, std::vector<std::string>& listing, ListingSink* sink,
                        RouteHost& host, std::string_view logName)
     : m_log(log), m_rules(rules), m_fix(fix), m_options(options), m_listing(listing), m_sink(sink), m_host(host),
-      m_reader(fix, options, host), m_gpx(logName, rules.allFixes), m_stamps(options),
-      m_notesStamps(options.format == core::OutputFormat::GPX)
+      m_reader(fix, options, host), m_format(formatOf(options.format)),
+      m_writer(m_format.makeWriter(WriterSetup{options, rules.allFixes, logName})), m_stamps(options),
+      m_notesStamps(m_writer->usesDates())
 {
     // Decided once for the whole log: a single good VTG sentence anywhere keeps VTG.
     if (options.gnssReading)
@@ -70,13 +71,12 @@ bool RunContext::reportLine(std::string_view prefix, int index, std::string_view
 void RunContext::showLineCount()
 {
     // Setting the caption it already shows changes nothing, so a long scan skips those calls.
-    const std::size_t count = m_options.format == core::OutputFormat::GPX ? m_gpx.pointCount() : listingSize();
+    const std::size_t count = m_format.document ? m_pointCount : listingSize();
     if (m_captionSet && m_captionCount == count)
         return;
     m_captionSet = true;
     m_captionCount = count;
-    m_host.showProgress(core::formatLabel(m_options.format) + std::string("Routenpunkte := ") +
-                            std::to_string(m_captionCount),
+    m_host.showProgress(std::string(m_format.captionLabel) + "Routenpunkte := " + std::to_string(m_captionCount),
                         m_listing);
 }
 
@@ -104,51 +104,62 @@ void RunContext::notePoint(PointReason reason, std::size_t listingLine)
                         static_cast<int>(listingLine), m_ggaIndex});
 }
 
+std::string_view RunContext::utcTime()
+{
+    m_utcTime.clear();
+    // The date is that of the latest dated RMC sentence before the fix's GGA line.
+    if (m_notesStamps)
+        if (const std::optional<core::RmcStamp>& stamp = m_stamps.stampAtMark())
+            m_utcTime = gpxTime(*stamp, m_fix.time);
+    return m_utcTime;
+}
+
+void RunContext::openListing()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    m_writer->open(*this);
+}
+
 void RunContext::writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, PointReason reason,
-                            const GpxStop* stop)
+                            const PointStop* stop)
 {
     completeFix();
-    // In GPX the listing holds one element line per point until finishListing encloses them.
+    openListing();
     notePoint(reason, listingSize());
-    if (m_options.format != core::OutputFormat::GPX) {
-        addLine(pointLine(m_fix, m_options, pointNumber, pointInfo, distance));
-        return;
+    m_writer->writePoint({m_fix, pointNumber, pointInfo, distance, reason, stop, utcTime()}, *this);
+    ++m_pointCount;
+}
+
+void RunContext::noteTrackFix()
+{
+    if (m_writer->followsTrack() && core::isValidFix(m_fix, m_options)) {
+        completeFix();
+        m_writer->addTrackFix(m_fix, utcTime());
     }
-    GpxPoint point;
-    point.latitude = m_fix.latitude;
-    point.longitude = m_fix.longitude;
-    point.altitude = m_fix.altitude;
-    // The date is that of the latest dated RMC sentence before the point's GGA line.
-    if (const std::optional<core::RmcStamp>& stamp = m_stamps.stampAtMark())
-        point.time = gpxTime(*stamp, m_fix.time);
-    point.number = pointNumber;
-    if (m_options.showInfo)
-        point.info = pointInfo;
-    point.satellites = m_fix.satellites;
-    point.hdop = m_fix.hdop;
-    if (stop)
-        point.stop = *stop;
-    addLine(m_gpx.add(point));
 }
 
 void RunContext::finishListing()
 {
     m_reader.completeFix();
-    if (m_options.format != core::OutputFormat::GPX)
-        return;
-    std::vector<std::string> before = m_gpx.linesBefore();
-    std::vector<std::string> after = m_gpx.linesAfter();
+    ListingEnds ends = m_writer->close();
+    m_binaryFile = std::move(ends.binaryFile);
+    const bool enclosed = !ends.before.empty() || !ends.after.empty();
     if (m_sink) {
-        m_sink->enclose(std::move(before), std::move(after));
+        m_sink->finish(std::move(ends.before), std::move(ends.after), m_binaryFile);
     } else {
         for (RoutePoint& point : m_points)
-            point.listingLine += static_cast<int>(before.size());
-        m_listing.insert(m_listing.begin(), std::make_move_iterator(before.begin()),
-                         std::make_move_iterator(before.end()));
-        m_listing.insert(m_listing.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
+            point.listingLine += static_cast<int>(ends.before.size());
+        m_listing.insert(m_listing.begin(), std::make_move_iterator(ends.before.begin()),
+                         std::make_move_iterator(ends.before.end()));
+        m_listing.insert(m_listing.end(), std::make_move_iterator(ends.after.begin()),
+                         std::make_move_iterator(ends.after.end()));
     }
-    m_captionSet = false;
-    showLineCount();
+    if (enclosed) {
+        m_captionSet = false;
+        showLineCount();
+    }
 }
 
 } // namespace kolvanto::route

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,10 @@
 #include "core/NmeaReader.h"
 #include "core/RuleSettings.h"
 #include "core/RunOptions.h"
-#include "route/GpxDocument.h"
+#include "route/ListingWriter.h"
 #include "route/LogLines.h"
 #include "route/MapPoints.h"
+#include "route/OutputFormats.h"
 #include "route/RmcStampTrail.h"
 
 namespace kolvanto::route {
@@ -25,9 +27,9 @@ class ListingSink;
 struct RunStopped {};
 
 // What one run works with: the log, the rule settings, the current fix, the options, the listing
-// and the host, plus the readers over them. The listing is kept in the vector given, or, with a
-// sink, handed to it line by line.
-class RunContext {
+// and the host, plus the readers over them and the writer of the options' format. The listing is
+// kept in the vector given, or, with a sink, handed to it line by line.
+class RunContext : public ListingLines {
 public:
     RunContext(LogSource& log, const core::RuleSettings& rules, core::GpsFix& fix, const core::RunOptions& options,
                std::vector<std::string>& listing, ListingSink* sink, RouteHost& host, std::string_view logName = {});
@@ -92,39 +94,40 @@ public:
     bool reportLine(std::string_view prefix, int index, std::string_view text);
 
     // Reports the caption "<format label>Routenpunkte := <count>" with the listing: the count is
-    // the listing's line count, in GPX the number of points.
+    // the listing's line count, in a document the number of points.
     void showLineCount();
 
-    // Writes a route point from the current fix in the options' format. In GPX the point is
-    // collected for the document and the listing gets its element line until finishListing;
-    // stop is the stop that a stop point ends. reason: what picked the point, for the map.
+    // Opens the listing (a table's header): the rule run does so at its start point, the
+    // all-fixes mode at once. Opening it again changes nothing.
+    void openListing();
+
+    // Hands a route point made from the current fix to the format's writer, opening the listing
+    // first. stop is the stop that a stop point ends. reason: what picked the point.
     void writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, PointReason reason,
-                    const GpxStop* stop = nullptr);
+                    const PointStop* stop = nullptr);
+
+    // Gives a writer that follows the track the current fix, when it is a valid one.
+    void noteTrackFix();
 
     // Appends a listing line.
-    void addLine(std::string line);
+    void addLine(std::string line) override;
 
-    // The number of listing lines written so far.
+    // The number of listing lines and of points written so far.
     std::size_t listingSize() const;
+    std::size_t pointCount() const { return m_pointCount; }
 
     // The fix's coordinate texts made (see NmeaReader::completeFix): before a point is written.
-    // A GPX point is written from the fix's numbers, so there the texts wait for finishListing.
-    void completeFix()
-    {
-        if (m_options.format != core::OutputFormat::GPX)
-            m_reader.completeFix();
-    }
+    void completeFix() { m_reader.completeFix(); }
 
-    // Notes the point the current fix gives on the listing line given (see RoutePoint), for a
-    // caller that keeps the listing (the window's map); writePoint does this itself.
-    void notePoint(PointReason reason, std::size_t listingLine);
-
-    // The points noted so far, their lines those of the final listing once finishListing has run.
+    // The points written so far, their lines those of the final listing once finishListing has run.
     std::vector<RoutePoint> takePoints() { return std::move(m_points); }
 
-    // The end of the run: the fix complete, and in GPX the listing becomes the whole document of
-    // the points written, and is shown.
+    // The end of the run: the fix complete and the writer closed; a document's head and tail go
+    // around the point lines, and the listing is shown.
     void finishListing();
+
+    // A binary format's file, once finishListing has run.
+    std::string takeBinaryFile() { return std::move(m_binaryFile); }
 
     const core::RuleSettings& rules() const { return m_rules; }
     core::GpsFix& fix() { return m_fix; }
@@ -143,8 +146,12 @@ private:
             return !core::namesGnssSentence(text, gnssKind);
         return !core::namesGgaOrVtg(text);
     }
-    // GPX: the lines after the furthest read so far and before index noted for their date stamps.
+    // The lines after the furthest read so far and before index noted for their date stamps.
     void noteStamps(int index);
+    // The current fix's UTC time for a writer that uses dates, else empty.
+    std::string_view utcTime();
+    // Notes the point the current fix gives on the listing line given (see RoutePoint).
+    void notePoint(PointReason reason, std::size_t listingLine);
     // Asks the host whether to go on, every few thousand lines; throws RunStopped if not.
     [[gnu::noinline]] void askHost(int index);
 
@@ -157,14 +164,18 @@ private:
     std::size_t m_sinkLines = 0;
     RouteHost& m_host;
     core::NmeaReader m_reader;
-    // GPX only: the point document; the RMC sentences of the lines read, marked at the last GGA
-    // sentence taken.
-    GpxDocument m_gpx;
+    const FormatRow& m_format;
+    std::unique_ptr<ListingWriter> m_writer;
+    bool m_opened = false;
+    std::size_t m_pointCount = 0;
+    std::string m_utcTime;
+    std::string m_binaryFile;
     int m_furthestLine = -1;
     int m_furthestPresentLine = -1; // the furthest line read that the log has
     int m_nextHostCall = 0;         // the line at which the host is asked next whether to go on
+    // The RMC sentences of the lines read, marked at the last GGA sentence taken.
     RmcStampTrail m_stamps;
-    const bool m_notesStamps; // GPX: every line read is noted for its date stamp
+    const bool m_notesStamps; // the writer uses dates: every line read is noted for its date stamp
     int m_ggaIndex = -1;      // the line of the last GGA sentence taken
     std::vector<RoutePoint> m_points;
     std::size_t m_captionCount = 0;

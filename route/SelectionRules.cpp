@@ -141,12 +141,12 @@ void SelectionRules::decideStop()
 }
 
 template <typename MakeInfo>
-void SelectionRules::writePoint(int distance, PointReason reason, MakeInfo makeInfo, const GpxStop* stop)
+void SelectionRules::writePoint(int distance, PointReason reason, MakeInfo makeInfo, const PointStop* stop)
 {
     m_context.completeFix();
     core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
-    m_state.pointNumber = nextPointNumber(m_context.listingSize());
+    m_state.pointNumber = nextPointNumber(m_context.pointCount());
     m_state.pointInfo = options.showInfo ? makeInfo() : std::string("-");
     m_context.writePoint(m_state.pointNumber, m_state.pointInfo, distance, reason, stop);
     m_state.lastPointLatitude = fix.latitude;
@@ -199,7 +199,7 @@ void SelectionRules::writeStopPoint()
     dropFraction(m_state.stopEndTime);
     // A stop point is written wherever the stop ended, whatever the speed or distance.
     const int distance = distanceFromLastPoint();
-    const GpxStop stop{m_state.stopStartTime, m_state.stopEndTime, m_state.stopLength};
+    const PointStop stop{m_state.stopStartTime, m_state.stopEndTime, m_state.stopLength};
     writePoint(
         distance, PointReason::Stop,
         [&] { return stopInfo(m_state.pointNumber, m_state.stopStartTime, m_state.stopEndTime, m_state.stopLength); },

@@ -40,7 +40,7 @@ private:
     // Appends the point lines with the info made by the rule and moves the last point here.
     // reason: the rule, for the map; stop: the stop that a stop point ends, for the GPX waypoint.
     template <typename MakeInfo>
-    void writePoint(int distance, PointReason reason, MakeInfo makeInfo, const GpxStop* stop = nullptr);
+    void writePoint(int distance, PointReason reason, MakeInfo makeInfo, const PointStop* stop = nullptr);
 
     RunContext& m_context;
     RouteRunState& m_state;

@@ -1,17 +1,18 @@
 #include "settings/Settings.h"
 
 #include "core/RunOptions.h"
+#include "route/OutputFormats.h"
 
 namespace kolvanto::settings {
 
 namespace {
 
-// Format numbers 1 to 4 select that format; the file may hold any other number, which leaves the
-// format as it is (and is written back unchanged).
+// A number of the format table selects that format; the file may hold any other number, which
+// leaves the format as it is (and is written back unchanged).
 void applyFormatNumber(int sys, core::RunOptions& options)
 {
-    if (const std::optional<core::OutputFormat> format = core::formatNumbered(sys))
-        options.format = *format;
+    if (const route::FormatRow* format = route::formatNumbered(sys))
+        options.format = format->id();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "settings/SettingsFile.h"
 
+#include "route/OutputFormats.h"
+
 #include "core/WholeFileWriter.h"
 
 #include "settings/Settings.h"
@@ -173,8 +175,8 @@ Settings SettingsFile::read(char decimalChar, std::string_view programDir, std::
         if (unusable == nullptr || !context.fileValue)
             continue;
         // Sys may hold any number (it is written back as it is), but only 1 to 4 name a format.
-        const bool noFormat =
-            &key == findSettingsKey("Navi", "Sys") && !context.unusable && !core::formatNumbered(settings.formatNumber);
+        const bool noFormat = &key == findSettingsKey("Navi", "Sys") && !context.unusable &&
+                              !route::formatNumbered(settings.formatNumber);
         if (context.unusable || noFormat) {
             Settings used = settings;
             if (noFormat)

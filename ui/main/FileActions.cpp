@@ -17,6 +17,7 @@
 
 #include "core/RunOptions.h"
 #include "core/WholeFileWriter.h"
+#include "route/OutputFormats.h"
 #include "ui/dialogs/ApplicationError.h"
 #include "ui/dialogs/DialogSeam.h"
 #include "ui/main/LogLoader.h"
@@ -29,29 +30,6 @@
 namespace kolvanto::ui {
 
 namespace {
-
-struct SaveFormat {
-    QString extension;
-    QString filter;
-    QString defaultSuffix;
-};
-
-SaveFormat saveFormatOf(const core::RunOptions& options)
-{
-    switch (options.format) {
-    case core::OutputFormat::MN42:
-        return {QStringLiteral(".rte"), QStringLiteral("Navigon MN4.2 Routendatei (*.rte)"), QStringLiteral("rte")};
-    case core::OutputFormat::AutoRoute:
-        return {QStringLiteral(".csv"), QStringLiteral("Microsoft AutoRoute Importdatei (*.csv)"),
-                QStringLiteral("csv")};
-    case core::OutputFormat::GPX:
-        return {QStringLiteral(".gpx"), QStringLiteral("GPX-Datei (*.gpx)"), QStringLiteral("gpx")};
-    case core::OutputFormat::CSV:
-        break;
-    }
-    return {QStringLiteral(".csv"), QStringLiteral("CSV Dateiformat \"Semikolon getrennt\" (*.csv)"),
-            QStringLiteral("csv")};
-}
 
 // The folder part of a path, up to and including its last separator.
 QString folderOf(const QString& path)
@@ -112,14 +90,15 @@ std::optional<std::string> cp1252Lines(const MemoEdit& memo, int& failedLine)
     return bytes;
 }
 
-// The box that refuses to save a GPX listing that is no longer well-formed XML.
-BoxRequest malformedGpxBox(qint64 line, qint64 column)
+// The box that refuses to save an XML listing (GPX) that is no longer well-formed.
+BoxRequest malformedXmlBox(const route::FormatRow& format, qint64 line, qint64 column)
 {
     BoxRequest box;
     box.kind = BoxKind::Error;
     box.title = QStringLiteral("Fehler");
-    box.text = QStringLiteral("Die GPX-Routendaten sind kein wohlgeformtes XML mehr: Fehler in Zeile %1, Spalte %2. "
+    box.text = QStringLiteral("Die %1-Routendaten sind kein wohlgeformtes XML mehr: Fehler in Zeile %2, Spalte %3. "
                               "Es wurde nichts geschrieben.")
+                   .arg(fromCp1252(format.captionLabel).trimmed())
                    .arg(line)
                    .arg(column);
     box.buttons = {BoxButton::Ok};
@@ -254,20 +233,23 @@ void FileActions::takeOverLog(LoadedLog log, const QString& path)
 }
 
 // The listing's text with CR LF after every line, as Windows-1252; nothing (after a box naming
-// the line) when it holds a character that the code page cannot hold. A GPX listing is UTF-8
-// without a byte-order mark, and nothing (after a box naming line and column of the first fault)
-// when it is no longer well-formed XML.
+// the line) when it holds a character that the code page cannot hold. A UTF-8 format's listing
+// is UTF-8 without a byte-order mark, and for an XML format nothing (after a box naming line and
+// column of the first fault) when it is no longer well-formed.
 std::optional<std::string> FileActions::listingBytes()
 {
     const MemoEdit& listing = *m_memos.listingMemo();
-    if (m_options.format == core::OutputFormat::GPX) {
+    const route::FormatRow& format = route::formatOf(m_options.format);
+    if (format.encoding != route::FileEncoding::Windows1252) {
         const QString text = listing.toPlainText();
-        QXmlStreamReader xml(text);
-        while (!xml.atEnd())
-            xml.readNext();
-        if (xml.hasError()) {
-            m_dialogs.message(malformedGpxBox(xml.lineNumber(), xml.columnNumber()));
-            return std::nullopt;
+        if (format.syntax == route::DocumentSyntax::Xml) {
+            QXmlStreamReader xml(text);
+            while (!xml.atEnd())
+                xml.readNext();
+            if (xml.hasError()) {
+                m_dialogs.message(malformedXmlBox(format, xml.lineNumber(), xml.columnNumber()));
+                return std::nullopt;
+            }
         }
         return withCrLf(text).toStdString();
     }
@@ -280,13 +262,15 @@ std::optional<std::string> FileActions::listingBytes()
 
 void FileActions::saveRoute()
 {
-    const SaveFormat format = saveFormatOf(m_options);
+    const route::FormatRow& format = route::formatOf(m_options.format);
+    const QString extension =
+        QString::fromUtf8(format.extension.data(), static_cast<qsizetype>(format.extension.size()));
     FileRequest request;
-    request.title = QStringLiteral("GPS Daten im MN|4 Format speichern");
-    request.filter = format.filter;
-    request.defaultSuffix = format.defaultSuffix;
+    request.title = QString::fromUtf8(format.saveTitle.data(), static_cast<qsizetype>(format.saveTitle.size()));
+    request.filter = QString::fromUtf8(format.saveFilter.data(), static_cast<qsizetype>(format.saveFilter.size()));
+    request.defaultSuffix = extension.mid(1);
     request.folder = m_saveFolder;
-    request.fileName = withExtension(m_routeFileName, format.extension);
+    request.fileName = withExtension(m_routeFileName, extension);
     const std::optional<QString> chosen = m_dialogs.saveFileName(request);
     if (!chosen)
         return;

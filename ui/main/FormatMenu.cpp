@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "core/RunOptions.h"
+#include "route/OutputFormats.h"
 #include "ui/dialogs/DialogSeam.h"
 #include "ui/main/WindowActions.h"
 #include "ui/text/TextCodec.h"
@@ -28,13 +29,14 @@ BoxRequest formatChangedBox()
     return box;
 }
 
-// The points of a GPX listing: its rtept and trkpt elements.
-int gpxPointCount(const MemoEdit& listing)
+// The points of a document's listing: the occurrences of its point markers.
+int documentPointCount(const MemoEdit& listing, const route::FormatRow& format)
 {
     qsizetype points = 0;
     for (int i = 0; i < listing.lineCount(); ++i) {
         const QString& line = listing.line(i);
-        points += line.count(QStringLiteral("<rtept ")) + line.count(QStringLiteral("<trkpt "));
+        for (const std::string_view marker : format.pointMarkers)
+            points += line.count(QLatin1StringView(marker.data(), static_cast<qsizetype>(marker.size())));
     }
     return static_cast<int>(points);
 }
@@ -46,10 +48,10 @@ FormatMenu::FormatMenu(const WindowActions& actions, core::RunOptions& options, 
     : QObject(parent), m_actions(actions), m_options(options), m_dialogs(dialogs), m_listingCaption(listingCaption),
       m_listing(listing)
 {
-    connect(m_actions.formatMn42, &QAction::triggered, this, [this] { chooseFormat(1); });
-    connect(m_actions.formatAutoRoute, &QAction::triggered, this, [this] { chooseFormat(2); });
-    connect(m_actions.formatCsv, &QAction::triggered, this, [this] { chooseFormat(3); });
-    connect(m_actions.formatGpx, &QAction::triggered, this, [this] { chooseFormat(4); });
+    for (std::size_t i = 0; i < m_actions.formats.size(); ++i) {
+        const int number = route::outputFormats()[i].number;
+        connect(m_actions.formats[i], &QAction::triggered, this, [this, number] { chooseFormat(number); });
+    }
     connect(m_actions.pointInfo, &QAction::toggled, this,
             [this] { m_options.showInfo = m_actions.pointInfo->isChecked(); });
     connect(m_actions.errorMessages, &QAction::toggled, this,
@@ -61,21 +63,20 @@ FormatMenu::FormatMenu(const WindowActions& actions, core::RunOptions& options, 
 // Checks the item of the format and sets its flag and label; other numbers change nothing.
 void FormatMenu::selectFormatItem(int formatNumber)
 {
-    const std::optional<core::OutputFormat> format = core::formatNumbered(formatNumber);
+    const route::FormatRow* format = route::formatNumbered(formatNumber);
     if (!format)
         return;
-    m_actions.formatMn42->setChecked(formatNumber == 1);
-    m_actions.formatAutoRoute->setChecked(formatNumber == 2);
-    m_actions.formatCsv->setChecked(formatNumber == 3);
-    m_actions.formatGpx->setChecked(formatNumber == 4);
-    m_options.format = *format;
+    for (std::size_t i = 0; i < m_actions.formats.size(); ++i)
+        m_actions.formats[i]->setChecked(route::outputFormats()[i].number == formatNumber);
+    m_options.format = format->id();
 }
 
 void FormatMenu::updateListingCaption()
 {
-    m_listingCaption.setText(fromCp1252(core::formatLabel(m_options.format)) + QStringLiteral("Routenpunkte := ") +
-                             QString::number(m_options.format == core::OutputFormat::GPX ? gpxPointCount(m_listing)
-                                                                                         : memoLineCount(m_listing)));
+    const route::FormatRow& format = route::formatOf(m_options.format);
+    m_listingCaption.setText(
+        fromCp1252(format.captionLabel) + QStringLiteral("Routenpunkte := ") +
+        QString::number(format.document ? documentPointCount(m_listing, format) : memoLineCount(m_listing)));
 }
 
 // A format other than the one last confirmed offers to regenerate the listing in it. OK runs
@@ -93,7 +94,7 @@ void FormatMenu::chooseFormat(int formatNumber)
         m_formatNumber = formatNumber;
         return;
     }
-    if (core::formatNumbered(m_confirmedFormat)) {
+    if (route::formatNumbered(m_confirmedFormat)) {
         selectFormatItem(m_confirmedFormat);
         m_formatNumber = m_confirmedFormat;
     }

@@ -1,5 +1,7 @@
 #include "ui/main/RouteRunner.h"
 
+#include "route/OutputFormats.h"
+
 #include <QLabel>
 
 #include "core/GpsFix.h"
@@ -30,8 +32,7 @@ BoxRequest errorBox(const std::string& text, QList<BoxButton> buttons)
     return box;
 }
 
-// Listing lines as memo text, each followed by a line break: UTF-8 bytes for a GPX listing,
-// Windows-1252 for the others.
+// Listing lines as memo text, each followed by a line break: UTF-8 bytes, or Windows-1252.
 QString listingText(const std::vector<std::string>& lines, std::size_t from, bool utf8)
 {
     std::size_t size = 0;
@@ -94,13 +95,14 @@ private:
     void show(const std::vector<std::string>& listing)
     {
         MemoEdit* memo = m_runner.m_memos.listingMemo();
-        // A GPX run ends by turning its point lines into the document: shown whole every time.
-        const bool gpx = m_runner.m_options.format == core::OutputFormat::GPX;
-        if (!m_replaced || listing.size() < m_shown || gpx) {
-            memo->setPlainText(listingText(listing, 0, gpx));
+        // A document's run ends by putting its head before the point lines: shown whole every time.
+        const route::FormatRow& format = route::formatOf(m_runner.m_options.format);
+        const bool utf8 = format.encoding != route::FileEncoding::Windows1252;
+        if (!m_replaced || listing.size() < m_shown || format.document) {
+            memo->setPlainText(listingText(listing, 0, utf8));
             m_replaced = true;
         } else if (listing.size() > m_shown) {
-            memo->appendText(listingText(listing, m_shown, false));
+            memo->appendText(listingText(listing, m_shown, utf8));
         }
         m_shown = listing.size();
         m_runner.m_memos.listingCaption()->setText(fromCp1252(m_caption));

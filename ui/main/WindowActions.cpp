@@ -1,5 +1,7 @@
 #include "ui/main/WindowActions.h"
 
+#include "route/OutputFormats.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QMainWindow>
@@ -89,17 +91,13 @@ void createMenus(QMainWindow& window, WindowActions& actions)
     options->setObjectName(QStringLiteral("Optionen1"));
     QMenu* format = options->addMenu(QStringLiteral("Ausgabeformat"));
     format->setObjectName(QStringLiteral("Ausgabeformat1"));
-    actions.formatMn42 = format->addAction(QStringLiteral("Navigon Mobile Navigator MN|4.2"));
-    actions.formatAutoRoute = format->addAction(QStringLiteral("Microsoft AutoRoute ab Vers.2002"));
-    actions.formatCsv = format->addAction(QStringLiteral("Routendaten f\u00FCr Tabellen ausgeben"));
-    actions.formatGpx = format->addAction(QStringLiteral("GPX 1.1 f\u00FCr Karten und Navigations-Apps"));
-    actions.formatMn42->setObjectName(QStringLiteral("MN42Data"));
-    actions.formatAutoRoute->setObjectName(QStringLiteral("AutoData"));
-    actions.formatCsv->setObjectName(QStringLiteral("CSVData"));
-    actions.formatGpx->setObjectName(QStringLiteral("GPXData"));
-    for (QAction* item : {actions.formatMn42, actions.formatAutoRoute, actions.formatCsv, actions.formatGpx})
+    for (const route::FormatRow& row : route::outputFormats()) {
+        QAction* item = format->addAction(QString::fromUtf8(row.menuCaption.data(), row.menuCaption.size()));
+        item->setObjectName(QString::fromUtf8(row.objectName.data(), row.objectName.size()));
         item->setCheckable(true);
-    actions.formatMn42->setChecked(true);
+        actions.formats.push_back(item);
+    }
+    actions.formats.front()->setChecked(true);
     actions.pointInfo = options->addAction(QStringLiteral("Routepunkte Info ausgeben"));
     actions.pointInfo->setObjectName(QStringLiteral("RPInfo"));
     actions.pointInfo->setCheckable(true);

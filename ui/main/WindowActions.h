@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class QAction;
 class QMainWindow;
@@ -35,10 +36,7 @@ struct WindowActions {
     QAction* deleteSelection = nullptr;
     QAction* selectAll = nullptr;
     // "Optionen"
-    QAction* formatMn42 = nullptr;
-    QAction* formatAutoRoute = nullptr;
-    QAction* formatCsv = nullptr;
-    QAction* formatGpx = nullptr;
+    std::vector<QAction*> formats; // Ausgabeformat: one item per output format, in the table's order
     QAction* pointInfo = nullptr;
     QAction* errorMessages = nullptr;
     QAction* gnssReading = nullptr; // the reading for today's receivers

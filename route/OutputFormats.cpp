@@ -1,0 +1,112 @@
+#include "route/OutputFormats.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include "route/writers/Writers.h"
+
+namespace kolvanto::route {
+
+namespace {
+
+constexpr std::array<std::string_view, 2> kGpxPointMarkers{"<rtept ", "<trkpt "};
+
+// clang-format off
+constexpr std::array kFormats{
+    FormatRow{
+        .number = 1, .name = "mn42", .extension = ".rte", .captionLabel = "MN|4.2 ",
+        .helpName = "Navigon MN|4.2",
+        .menuCaption = "Navigon Mobile Navigator MN|4.2", .objectName = "MN42Data",
+        .saveFilter = "Navigon MN4.2 Routendatei (*.rte)", .saveTitle = "GPS Daten im MN|4 Format speichern",
+        .encoding = FileEncoding::Windows1252,
+        .makeWriter = writers::makeMn42Writer},
+    FormatRow{
+        .number = 2, .name = "autoroute", .extension = ".csv", .captionLabel = "AutoRoute ",
+        .helpName = "Microsoft AutoRoute",
+        .menuCaption = "Microsoft AutoRoute ab Vers.2002", .objectName = "AutoData",
+        .saveFilter = "Microsoft AutoRoute Importdatei (*.csv)", .saveTitle = "GPS Daten im MN|4 Format speichern",
+        .encoding = FileEncoding::Windows1252,
+        .makeWriter = writers::makeAutoRouteWriter},
+    FormatRow{
+        .number = 3, .name = "csv", .extension = ".csv", .captionLabel = "CSV Datei ",
+        .helpName = "eine CSV-Tabelle",
+        .menuCaption = "Routendaten f\u00FCr Tabellen ausgeben", .objectName = "CSVData",
+        .saveFilter = "CSV Dateiformat \"Semikolon getrennt\" (*.csv)",
+        .saveTitle = "GPS Daten im MN|4 Format speichern",
+        .encoding = FileEncoding::Windows1252,
+        .makeWriter = writers::makeCsvWriter},
+    FormatRow{
+        .number = 4, .name = "gpx", .extension = ".gpx", .captionLabel = "GPX ",
+        .helpName = "GPX 1.1",
+        .menuCaption = "GPX 1.1 f\u00FCr Karten und Navigations-Apps", .objectName = "GPXData",
+        .saveFilter = "GPX-Datei (*.gpx)", .saveTitle = "GPS Daten im MN|4 Format speichern",
+        .encoding = FileEncoding::Utf8, .document = true, .syntax = DocumentSyntax::Xml,
+        .pointMarkers = kGpxPointMarkers,
+        .makeWriter = writers::makeGpxWriter},
+};
+// clang-format on
+
+// The table's numbers count from 1 without a gap, so a number finds its row by position.
+constexpr bool numberedInOrder()
+{
+    for (std::size_t i = 0; i < kFormats.size(); ++i)
+        if (kFormats[i].number != static_cast<int>(i) + 1)
+            return false;
+    return true;
+}
+static_assert(numberedInOrder());
+
+} // namespace
+
+std::span<const FormatRow> outputFormats()
+{
+    return kFormats;
+}
+
+const FormatRow* formatNumbered(int number)
+{
+    if (number < 1 || number > static_cast<int>(kFormats.size()))
+        return nullptr;
+    return &kFormats[static_cast<std::size_t>(number) - 1];
+}
+
+const FormatRow* formatNamed(std::string_view name)
+{
+    const auto found =
+        std::find_if(kFormats.begin(), kFormats.end(), [name](const FormatRow& row) { return row.name == name; });
+    return found == kFormats.end() ? nullptr : &*found;
+}
+
+const FormatRow& formatOf(core::OutputFormat id)
+{
+    const FormatRow* row = formatNumbered(static_cast<int>(id));
+    if (!row)
+        throw std::out_of_range("no output format numbered " + std::to_string(static_cast<int>(id)));
+    return *row;
+}
+
+std::string formatNameList()
+{
+    std::string list;
+    for (std::size_t i = 0; i < kFormats.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == kFormats.size() ? " oder " : ", ";
+        list += kFormats[i].name;
+    }
+    return list;
+}
+
+std::size_t pointCount(const FormatRow& format, const std::vector<std::string_view>& lines)
+{
+    if (!format.document)
+        return lines.size();
+    std::size_t points = 0;
+    for (const std::string_view line : lines)
+        for (const std::string_view marker : format.pointMarkers)
+            for (std::size_t at = line.find(marker); at != std::string_view::npos; at = line.find(marker, at + 1))
+                ++points;
+    return points;
+}
+
+} // namespace kolvanto::route
