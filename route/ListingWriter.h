@@ -26,6 +26,9 @@ struct WrittenPoint {
     int distance = 0;        // whole metres from the point before, 0 at the start
     PointReason reason = PointReason::Start;
     const PointStop* stop = nullptr; // the stop a stop point ends
+    // A turn point (PointReason::Direction): the course text the turn began from, the direction
+    // rule's reference; the fix's course is where it ended. Empty for every other point.
+    std::string_view turnFrom;
     // The fix's UTC time as xsd:dateTime, for a writer that uses dates; empty when the date is not
     // known or the writer does not use dates.
     std::string_view utcTime;

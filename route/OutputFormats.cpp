@@ -47,15 +47,16 @@ constexpr std::array kFormats{
 };
 // clang-format on
 
-// The table's numbers count from 1 without a gap, so a number finds its row by position.
-constexpr bool numberedInOrder()
+// Each number and each -f name names one format.
+constexpr bool namesUnique()
 {
     for (std::size_t i = 0; i < kFormats.size(); ++i)
-        if (kFormats[i].number != static_cast<int>(i) + 1)
-            return false;
+        for (std::size_t j = i + 1; j < kFormats.size(); ++j)
+            if (kFormats[i].number == kFormats[j].number || kFormats[i].name == kFormats[j].name)
+                return false;
     return true;
 }
-static_assert(numberedInOrder());
+static_assert(namesUnique());
 
 } // namespace
 
@@ -66,9 +67,9 @@ std::span<const FormatRow> outputFormats()
 
 const FormatRow* formatNumbered(int number)
 {
-    if (number < 1 || number > static_cast<int>(kFormats.size()))
-        return nullptr;
-    return &kFormats[static_cast<std::size_t>(number) - 1];
+    const auto found =
+        std::find_if(kFormats.begin(), kFormats.end(), [number](const FormatRow& row) { return row.number == number; });
+    return found == kFormats.end() ? nullptr : &*found;
 }
 
 const FormatRow* formatNamed(std::string_view name)

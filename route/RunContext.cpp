@@ -123,12 +123,12 @@ void RunContext::openListing()
 }
 
 void RunContext::writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, PointReason reason,
-                            const PointStop* stop)
+                            const PointStop* stop, std::string_view turnFrom)
 {
     completeFix();
     openListing();
     notePoint(reason, listingSize());
-    m_writer->writePoint({m_fix, pointNumber, pointInfo, distance, reason, stop, utcTime()}, *this);
+    m_writer->writePoint({m_fix, pointNumber, pointInfo, distance, reason, stop, turnFrom, utcTime()}, *this);
     ++m_pointCount;
 }
 

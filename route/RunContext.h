@@ -102,9 +102,10 @@ public:
     void openListing();
 
     // Hands a route point made from the current fix to the format's writer, opening the listing
-    // first. stop is the stop that a stop point ends. reason: what picked the point.
+    // first. stop is the stop that a stop point ends, turnFrom the course a turn began from (see
+    // WrittenPoint). reason: what picked the point.
     void writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, PointReason reason,
-                    const PointStop* stop = nullptr);
+                    const PointStop* stop = nullptr, std::string_view turnFrom = {});
 
     // Gives a writer that follows the track the current fix, when it is a valid one.
     void noteTrackFix();

@@ -141,14 +141,15 @@ void SelectionRules::decideStop()
 }
 
 template <typename MakeInfo>
-void SelectionRules::writePoint(int distance, PointReason reason, MakeInfo makeInfo, const PointStop* stop)
+void SelectionRules::writePoint(int distance, PointReason reason, MakeInfo makeInfo, const PointStop* stop,
+                                std::string_view turnFrom)
 {
     m_context.completeFix();
     core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
     m_state.pointNumber = nextPointNumber(m_context.pointCount());
     m_state.pointInfo = options.showInfo ? makeInfo() : std::string("-");
-    m_context.writePoint(m_state.pointNumber, m_state.pointInfo, distance, reason, stop);
+    m_context.writePoint(m_state.pointNumber, m_state.pointInfo, distance, reason, stop, turnFrom);
     m_state.lastPointLatitude = fix.latitude;
     m_state.lastPointLongitude = fix.longitude;
 }
@@ -186,8 +187,10 @@ void SelectionRules::writeTurnPoint()
     if (fix.speed >= rules.turnMinSpeed) {
         const int distance = distanceFromLastPoint();
         if (distance > rules.minimumDistance)
-            writePoint(distance, PointReason::Direction,
-                       [&] { return turnInfo(m_state.pointNumber, fix, distance, m_state.turnSize); });
+            writePoint(
+                distance, PointReason::Direction,
+                [&] { return turnInfo(m_state.pointNumber, fix, distance, m_state.turnSize); }, nullptr,
+                m_state.refCourse);
     }
     m_state.refCourse = currentCourse();
     m_refDegrees.reset();

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "route/GpxDocument.h"
+#include "route/ListingWriter.h"
 #include "route/MapPoints.h"
 
 namespace kolvanto::route {
@@ -38,9 +38,11 @@ private:
     // The course of the pair; an empty one counts as north.
     std::string_view currentCourse() const;
     // Appends the point lines with the info made by the rule and moves the last point here.
-    // reason: the rule, for the map; stop: the stop that a stop point ends, for the GPX waypoint.
+    // reason: the rule; stop: the stop that a stop point ends; turnFrom: the course a turn began
+    // from (see WrittenPoint).
     template <typename MakeInfo>
-    void writePoint(int distance, PointReason reason, MakeInfo makeInfo, const PointStop* stop = nullptr);
+    void writePoint(int distance, PointReason reason, MakeInfo makeInfo, const PointStop* stop = nullptr,
+                    std::string_view turnFrom = {});
 
     RunContext& m_context;
     RouteRunState& m_state;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RouteTestSupport.h"
+#include "route/OutputFormats.h"
 
 namespace kolvanto::route {
 namespace {
@@ -79,8 +80,8 @@ TEST(AllFixes, WorkedExampleGivesOnePointPerPair)
         RouteBench bench = allFixes(c.format, c.showInfo);
         EXPECT_EQ(bench.run(logText(kWorkedExample)), route::RunEnd::Finished);
         EXPECT_EQ(bench.listing, c.listing);
-        EXPECT_EQ(bench.caption(), core::formatLabel(bench.options.format) + std::string("Routenpunkte := ") +
-                                       std::to_string(c.listing.size()));
+        EXPECT_EQ(bench.caption(), std::string(route::formatOf(bench.options.format).captionLabel) +
+                                       "Routenpunkte := " + std::to_string(c.listing.size()));
     }
 }
 
@@ -112,12 +113,12 @@ TEST(AllFixes, LogWithoutQualityOneFixLeavesOnlyTheHeader)
     for (const Case c : {Case{core::OutputFormat::MN42, 0}, Case{core::OutputFormat::AutoRoute, 0},
                          Case{core::OutputFormat::CSV, 1}}) {
         RouteBench bench = allFixes(c.format);
-        SCOPED_TRACE(core::formatLabel(bench.options.format));
+        SCOPED_TRACE(std::string(route::formatOf(bench.options.format).captionLabel));
         bench.listing = {"earlier"};
         EXPECT_EQ(bench.run(logText(log)), route::RunEnd::Finished);
         EXPECT_EQ(bench.listing.size(), c.lines);
-        EXPECT_EQ(bench.caption(),
-                  core::formatLabel(bench.options.format) + std::string("Routenpunkte := ") + std::to_string(c.lines));
+        EXPECT_EQ(bench.caption(), std::string(route::formatOf(bench.options.format).captionLabel) +
+                                       "Routenpunkte := " + std::to_string(c.lines));
         EXPECT_TRUE(bench.message.empty());
     }
 }

@@ -3,6 +3,7 @@
 #include "SettingsPrinter.h"
 #include "TempFolder.h"
 #include "core/RunOptions.h"
+#include "route/OutputFormats.h"
 #include "settings/Settings.h"
 #include "settings/SettingsError.h"
 #include "settings/SettingsFile.h"
@@ -410,14 +411,14 @@ TEST_F(SettingsRead, TheFileChoosesTheOutputFormat)
     core::RunOptions options; // as the window starts: MN|4.2
     settings::applyToOptions(readFrom("[Navi]\nSys=2\n"), options);
     EXPECT_EQ(options.format, core::OutputFormat::AutoRoute);
-    EXPECT_STREQ(core::formatLabel(options.format), "AutoRoute ");
+    EXPECT_EQ(route::formatOf(options.format).captionLabel, "AutoRoute ");
 
     core::RunOptions untouched;
     const settings::Settings five = readFrom("[Navi]\nSys=5\n");
     settings::applyToOptions(five, untouched);
     EXPECT_EQ(five.formatNumber, 5) << "kept, to be written back as it was";
     EXPECT_EQ(untouched.format, core::OutputFormat::MN42);
-    EXPECT_STREQ(core::formatLabel(untouched.format), "MN|4.2 ");
+    EXPECT_EQ(route::formatOf(untouched.format).captionLabel, "MN|4.2 ");
 }
 
 TEST(SettingsOptions, TheFormatNumberSelectsOneOfFourFormats)
@@ -445,7 +446,7 @@ TEST(SettingsOptions, TheFormatNumberSelectsOneOfFourFormats)
         settings.formatNumber = row.sys;
         settings::applyToOptions(settings, options);
         EXPECT_EQ(options.format, row.format);
-        EXPECT_STREQ(core::formatLabel(options.format), row.label);
+        EXPECT_EQ(route::formatOf(options.format).captionLabel, row.label);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QTest>
 
+#include "route/OutputFormats.h"
 #include "settings/SettingsKeys.h"
 #include "support/WindowFixture.h"
 #include "ui/widgets/FlatSpeedButton.h"
@@ -234,7 +235,7 @@ void MainWindowTest::activationAppliesFormatNumber()
     for (const char* item : {"MN42Data", "AutoData", "CSVData"})
         QCOMPARE(m_window->action(item)->isChecked(), checkedItem == QLatin1String(item));
     QCOMPARE(m_window->naviCaption(), caption);
-    QCOMPARE(QString::fromLatin1(kolvanto::core::formatLabel(form.runOptions().format)) +
+    QCOMPARE(QString::fromLatin1(kolvanto::route::formatOf(form.runOptions().format).captionLabel) +
                  QStringLiteral("Routenpunkte := 0"),
              caption);
     QCOMPARE(form.formatMenu().confirmedFormat(), 0);

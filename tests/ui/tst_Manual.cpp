@@ -1,5 +1,6 @@
 // Before Qt, whose emit macro would take the name of one of its members.
 #include "cli/ListingFile.h"
+#include "route/OutputFormats.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +86,7 @@ QList<int> programFormatNumbers()
 {
     QList<int> numbers;
     for (int number = 0; number < 100; ++number) {
-        if (kolvanto::core::formatNumbered(number))
+        if (kolvanto::route::formatNumbered(number))
             numbers << number;
     }
     return numbers;
@@ -196,14 +197,14 @@ void ManualTest::formatTableListsEveryFormat()
 void ManualTest::formatRowsAgreeWithTheConverter()
 {
     for (const ManualFormat& row : m_formats) {
-        const std::optional<OutputFormat> format = kolvanto::core::formatNumbered(row.number.toInt());
+        const kolvanto::route::FormatRow* format = kolvanto::route::formatNumbered(row.number.toInt());
         QVERIFY2(format, qPrintable(row.number));
         std::ostringstream out;
         std::ostringstream err;
         const kolvanto::cli::ParsedCommandLine parsed =
             kolvanto::cli::parseCommandLine({"-f", row.converterName.toStdString(), "tour1.txt"}, out, err);
         QVERIFY2(parsed.options, qPrintable(row.converterName + u' ' + QString::fromStdString(err.str())));
-        QCOMPARE(parsed.options->format, format);
+        QCOMPARE(parsed.options->format, std::optional(format->id()));
         QCOMPARE(QString::fromStdString(kolvanto::cli::routeFileName("tour1.txt", *format)),
                  QStringLiteral("tour1") + row.extension);
     }
