@@ -151,8 +151,8 @@ void appendPointContent(std::string& text, const GpxPoint& point, std::string_vi
         appendElement(text, "hdop", point.hdop);
 }
 
-// The element line of a point, made in one string: a string per piece showed in the profile of
-// a run that writes every fix.
+// The element line of a point, made in one string grown once: the all-fixes mode makes a line
+// for every fix.
 std::string pointElement(std::string_view indent, std::string_view tag, const GpxPoint& point, long double longitude,
                          std::string_view name, std::string_view description)
 {

@@ -89,7 +89,7 @@ std::string csvHeader(const core::RunOptions& options)
 
 std::string csvRow(const core::GpsFix& fix, const core::RunOptions& options, int distance)
 {
-    // One string for the whole row: a string per field showed in the all-fixes profile.
+    // One string for the whole row, grown once: the all-fixes mode makes a row for every fix.
     const char dc = options.decimalChar;
     std::string line = core::displayTime(fix.time, options);
     line.reserve(192);

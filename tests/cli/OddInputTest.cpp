@@ -214,7 +214,7 @@ TEST(OddInput, ALogRewoundOrLeftMidwayWhileReadAhead)
 
 // A line of 100 MB with no break after a log's worth of lines is a damaged line like any other:
 // it is not held whole, so the run ends as without it, within an address space of 96 MiB beyond
-// what the test process had. It used to take memory by the size of the line, and the run failed.
+// what the test process had: a reader that takes memory by the size of the line fails here.
 // The address-space limit this needs cannot be set under the sanitizers, which reserve their
 // shadow memory up front.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -300,8 +300,8 @@ TEST(OddInput, ALineLongerThanTheLongestIsCutShort)
     }
 }
 
-// A report shows at most the first 1,000 characters of its line, followed by "…"; a damaged line
-// of some MiB used to go to standard error whole.
+// A report shows at most the first 1,000 characters of its line, followed by "…", so that a
+// damaged line of some MiB does not go to standard error whole.
 TEST(OddInput, AReportShowsTheStartOfALongLine)
 {
     CliBench bench;
@@ -433,8 +433,8 @@ TEST(OddInput, ANulByteInAConversionErrorIsWrittenWithTheRest)
     EXPECT_EQ(result.err, log + ": '55\0x' ist kein gültiger Integerwert\n"s);
 }
 
-// --ini with a stream (<(...), a FIFO) reads the stream, once, to its end; it used to be read
-// twice, the second time finding nothing, and the defaults were used without a word.
+// --ini with a stream (<(...), a FIFO) reads the stream, once, to its end: a second reading would
+// find nothing, and the defaults would be used without a word.
 TEST(OddInput, SettingsFromAStream)
 {
     CliBench bench;

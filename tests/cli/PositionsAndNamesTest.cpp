@@ -43,9 +43,9 @@ std::vector<std::string> driveWith(std::string_view quality)
 
 } // namespace
 
-// `-f gpx` of a log with 9100.0000,N or 18100.0000,E wrote latitude 91 or longitude 181. Such a
-// fix now gives the bytes a fix of quality 0 at the same place gives, in every format and mode and
-// in both readings, through the converter's own reading of the file.
+// A log with 9100.0000,N or 18100.0000,E must not give latitude 91 or longitude 181 in a GPX
+// document. Such a fix gives the bytes a fix of quality 0 at the same place gives, in every format
+// and mode and in both readings, through the converter's own reading of the file.
 TEST(ImpossiblePositions, ReadLikeAFixWithoutAUsableQuality)
 {
     CliBench bench;
@@ -119,8 +119,8 @@ TEST(ImpossiblePositions, MeridianOf180IsValidGpx)
     EXPECT_EQ(gpsbabelPoints(gpx), 3);
 }
 
-// A log's file name with control characters or bytes that are not UTF-8 gave a GPX document that
-// was not well-formed. Now every name gives a valid document, written by -o and by -d alike.
+// A log's file name with control characters or bytes that are not UTF-8 still gives a
+// well-formed GPX document, written by -o and by -d alike.
 TEST(FileNames, EveryNameGivesAValidGpxDocument)
 {
     ASSERT_TRUE(std::filesystem::exists(gpxSchema())) << gpxSchema();

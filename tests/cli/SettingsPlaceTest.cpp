@@ -90,7 +90,7 @@ TEST_F(SettingsPlace, ASettingsFolderThatCannotBeMadeIsReported)
 
 // A FIFO, a device or a folder at the settings file's place, the user's or (without a user folder)
 // the one beside the program, is not opened: the converter says so and goes on with the defaults.
-// A FIFO used to block it for good, a folder to end it with status 66.
+// A FIFO must not block it, nor a folder end it with status 66.
 TEST_F(SettingsPlace, NotAFileAtTheSettingsPlaceIsNotRead)
 {
     std::vector<std::string> kinds = {"fifo", "folder"};

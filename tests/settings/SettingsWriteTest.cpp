@@ -534,8 +534,8 @@ TEST_F(SettingsWrite, TheFileComesBackWithOnlyOurValuesChanged)
     EXPECT_EQ(readBytes(m_ini), changed);
 }
 
-// A 100,000-byte file with a NUL near its start: the reader used to stop at the NUL, and the
-// write then cut the file there.
+// A 100,000-byte file with a NUL near its start: a reader that stops at the NUL would make the
+// write cut the file there.
 TEST_F(SettingsWrite, ANulByteIsAByteLikeAnyOther)
 {
     using namespace std::string_literals;

@@ -106,9 +106,9 @@ void GpxFormatTest::malformedListingIsNotSaved()
     QCOMPARE(readFile(path), QByteArray("alt"));
 }
 
-// A log whose file name holds control characters or bytes that are not UTF-8 gave a document the
-// window then refused to save ("kein wohlgeformtes XML mehr"). The unedited listing now saves,
-// its <name> the name as the file system shows it, without the control characters.
+// A log whose file name holds control characters or bytes that are not UTF-8 gives a document the
+// window saves unedited (not refused as "kein wohlgeformtes XML mehr"), its <name> the name as
+// the file system shows it, without the control characters.
 void GpxFormatTest::oddFileNamesStillSave()
 {
     const struct {

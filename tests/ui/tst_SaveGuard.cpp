@@ -209,8 +209,8 @@ void SaveGuardTest::killNineDuringASaveLeavesNothing()
 }
 
 // A FIFO at the settings file's place is not opened: the window shows its cannot-open box at the
-// start and again at the close, goes on with its defaults, and nothing blocks. It used to wait for
-// a writer for good.
+// start and again at the close, goes on with its defaults, and nothing blocks waiting for a
+// writer.
 void SaveGuardTest::aFifoAtTheSettingsPlaceIsNotOpened()
 {
     const QByteArray ini = QFile::encodeName(m_window->iniPath());
