@@ -88,7 +88,6 @@ RunResult RuleRun::findFirstVtg()
 
 void RuleRun::writeStartPoint()
 {
-    m_context.completeFix();
     const core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
     m_state.pointNumber = std::string("1");

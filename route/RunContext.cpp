@@ -107,7 +107,6 @@ void RunContext::notePoint(PointReason reason, std::size_t listingLine)
 void RunContext::writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, PointReason reason,
                             const GpxStop* stop)
 {
-    completeFix();
     // In GPX the listing holds one element line per point until finishListing encloses them.
     notePoint(reason, listingSize());
     if (m_options.format != core::OutputFormat::GPX) {
@@ -133,7 +132,6 @@ void RunContext::writePoint(std::string_view pointNumber, std::string_view point
 
 void RunContext::finishListing()
 {
-    m_reader.completeFix();
     if (m_options.format != core::OutputFormat::GPX)
         return;
     std::vector<std::string> before = m_gpx.linesBefore();

@@ -143,7 +143,6 @@ void SelectionRules::decideStop()
 template <typename MakeInfo>
 void SelectionRules::writePoint(int distance, PointReason reason, MakeInfo makeInfo, const GpxStop* stop)
 {
-    m_context.completeFix();
     core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
     m_state.pointNumber = nextPointNumber(m_context.listingSize());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -170,7 +171,9 @@ TEST(OddInput, LinesAcrossBlocksAsTheWindowSplitsThem)
             ASSERT_EQ(log.line(static_cast<int>(index)), expected[index]) << "line " << index;
             // A run goes back one line: the line before is kept when the next block is read.
             if (index > 0) {
-                ASSERT_EQ(log.lineIfPresent(static_cast<int>(index) - 1), expected[index - 1]) << "line " << index - 1;
+                const std::optional<core::LogLine> before = log.lineIfPresent(static_cast<int>(index) - 1);
+                ASSERT_TRUE(before.has_value()) << "line " << index - 1;
+                ASSERT_EQ(before->text(), expected[index - 1]) << "line " << index - 1;
             }
         }
         EXPECT_EQ(index, expected.size());
