@@ -96,8 +96,8 @@ std::string_view framedSentence(std::string_view line)
 
 namespace {
 
-// Whether the three characters from position 3 on are the kind's. Three compares: a library
-// comparison of a length known only at run time showed in the profile.
+// Whether the three characters from position 3 on are the kind's. Three compares cost less than a
+// library comparison of a length known only at run time.
 bool kindAtThree(std::string_view sentence, std::string_view kind)
 {
     return sentence.size() >= 6 && kind.size() == 3 && sentence[3] == kind[0] && sentence[4] == kind[1] &&

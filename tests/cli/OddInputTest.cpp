@@ -217,7 +217,7 @@ TEST(OddInput, ALogRewoundOrLeftMidwayWhileReadAhead)
 
 // A line of 100 MB with no break after a log's worth of lines is a damaged line like any other:
 // it is not held whole, so the run ends as without it, within an address space of 96 MiB beyond
-// what the test process had. It used to take memory by the size of the line, and the run failed.
+// what the test process had: memory does not grow with the size of the line.
 // The address-space limit this needs cannot be set under the sanitizers, which reserve their
 // shadow memory up front.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -303,8 +303,8 @@ TEST(OddInput, ALineLongerThanTheLongestIsCutShort)
     }
 }
 
-// A report shows at most the first 1,000 characters of its line, followed by "…"; a damaged line
-// of some MiB used to go to standard error whole.
+// A report shows at most the first 1,000 characters of its line, followed by "…": a damaged line
+// of some MiB does not go to standard error whole.
 TEST(OddInput, AReportShowsTheStartOfALongLine)
 {
     CliBench bench;
@@ -436,8 +436,8 @@ TEST(OddInput, ANulByteInAConversionErrorIsWrittenWithTheRest)
     EXPECT_EQ(result.err, log + ": '55\0x' ist kein gültiger Integerwert\n"s);
 }
 
-// --ini with a stream (<(...), a FIFO) reads the stream, once, to its end; it used to be read
-// twice, the second time finding nothing, and the defaults were used without a word.
+// --ini with a stream (<(...), a FIFO) reads the stream, once, to its end: the settings are the
+// stream's, not defaults taken without a word because a second read found nothing.
 TEST(OddInput, SettingsFromAStream)
 {
     CliBench bench;

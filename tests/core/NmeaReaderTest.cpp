@@ -228,7 +228,7 @@ TEST_F(NmeaReaderTest, FailedCheckChangesOnlyTheDecimalTexts)
 
 TEST_F(NmeaReaderTest, FieldsAreSplitAtEveryComma)
 {
-    // An empty hemisphere field no longer eats the first longitude digit.
+    // An empty hemisphere field leaves the longitude its first digit.
     ASSERT_EQ(readGga(sentence("GPGGA,123519,4807.0380,,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),
               core::ReadResult::Taken);
     EXPECT_EQ(fix.longitudeNmea, "01131.0000");
