@@ -405,6 +405,10 @@ TEST(OddInput, AStreamReadOnceEndsWhenRewoundPastItsFirstBlock)
         log.rewind();
         EXPECT_FALSE(log.hasLine(0));
     }
+    // The rest the log left unread, so that the writer never writes into a closed pipe.
+    char unread[4096];
+    while (::read(ends[0], unread, sizeof unread) > 0) {
+    }
     ::close(ends[0]);
     writer.join();
 }
