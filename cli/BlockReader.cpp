@@ -2,17 +2,11 @@
 
 #include <unistd.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
-#include <bit>
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
-#include "core/NmeaReader.h"
+#include "core/LogLine.h"
+#include "route/LogLines.h"
 
 namespace kolvanto::cli {
 namespace {
@@ -21,56 +15,6 @@ namespace {
 // it has waited, goes on when half of them are taken, so that it wakes once for several blocks.
 constexpr std::size_t kMostBlocksAhead = 8;
 constexpr std::size_t kBlocksAheadToGoOn = kMostBlocksAhead / 2;
-
-// The CR and LF bytes of 64 bytes as two bit masks, bit n for the byte at n.
-struct LineBreakMasks {
-    std::uint64_t carriageReturns = 0;
-    std::uint64_t lineFeeds = 0;
-};
-
-#ifdef __SSE2__
-LineBreakMasks lineBreakMasks(const char* bytes)
-{
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    LineBreakMasks masks;
-    for (int part = 0; part < 4; ++part) {
-        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-        const auto crs = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, cr)));
-        const auto lfs = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, lf)));
-        masks.carriageReturns |= std::uint64_t{crs} << (16 * part);
-        masks.lineFeeds |= std::uint64_t{lfs} << (16 * part);
-    }
-    return masks;
-}
-#endif
-
-// Calls found(position) for every CR and LF in [from, to), in order, until it returns false:
-// 64 bytes at a time, which hold about one log line, so that the search runs without a branch
-// that depends on the bytes. An LF right after a CR is left out: it belongs to the CR's line
-// break, and most logs end their lines with CR LF. Only the found call of the byte loop at the
-// end may see such an LF.
-template <typename Found> void forEachLineBreak(const char* data, std::size_t from, std::size_t to, Found found)
-{
-    std::size_t i = from;
-#ifdef __SSE2__
-    std::uint64_t carriageReturnBefore = 0; // the last byte of the 64 before was a CR
-    for (; i + 64 <= to; i += 64) {
-        const LineBreakMasks masks = lineBreakMasks(data + i);
-        std::uint64_t hits =
-            masks.carriageReturns | (masks.lineFeeds & ~((masks.carriageReturns << 1) | carriageReturnBefore));
-        carriageReturnBefore = masks.carriageReturns >> 63;
-        for (; hits != 0; hits &= hits - 1) {
-            if (!found(i + static_cast<std::size_t>(std::countr_zero(hits))))
-                return;
-        }
-    }
-#endif
-    for (; i < to; ++i) {
-        if ((data[i] == '\r' || data[i] == '\n') && !found(i))
-            return;
-    }
-}
 
 } // namespace
 
@@ -82,27 +26,6 @@ long readSome(int descriptor, char* into, std::size_t size)
             return count;
         }
     }
-}
-
-std::size_t splitCompleteLines(const char* data, std::size_t size, bool atEnd, std::vector<std::string_view>& lines)
-{
-    std::size_t next = 0;
-    forEachLineBreak(data, 0, size, [&](std::size_t end) {
-        if (end < next)
-            return true; // the LF of a CR LF
-        const bool carriageReturn = data[end] == '\r';
-        if (carriageReturn && end + 1 == size && !atEnd)
-            return false;
-        const std::size_t breakLength = carriageReturn && end + 1 < size && data[end + 1] == '\n' ? 2 : 1;
-        lines.emplace_back(data + next, end - next);
-        next = end + breakLength;
-        return true;
-    });
-    if (atEnd && next < size) {
-        lines.emplace_back(data + next, size - next);
-        next = size;
-    }
-    return next;
 }
 
 BlockReader::BlockReader(int descriptor) : m_descriptor(descriptor), m_thread([this] { readAll(); }) {}
@@ -206,7 +129,7 @@ LineBlock BlockReader::readBlock(std::string& carried, bool& atEnd)
             used += static_cast<std::size_t>(count);
         }
         if (atEnd || used == block.bytes.size()) {
-            const std::size_t rest = splitCompleteLines(block.bytes.data(), used, atEnd, block.lines);
+            const std::size_t rest = route::splitCompleteLines(block.bytes.data(), used, atEnd, block.lines);
             if (!block.lines.empty() || atEnd) {
                 carried.assign(block.bytes, rest, used - rest);
                 break;
@@ -246,11 +169,7 @@ void BlockReader::cutLongLine(LineBlock& block, std::size_t used, std::string& c
             carried.assign(data + start, used - start);
             return;
         }
-        std::size_t lineBreak = used;
-        forEachLineBreak(data, start, used, [&lineBreak](std::size_t at) {
-            lineBreak = at;
-            return false;
-        });
+        const std::size_t lineBreak = route::firstLineBreak(data, start, used);
         if (lineBreak < used) {
             std::size_t next = lineBreak + 1;
             if (data[lineBreak] == '\r' && next == used) {

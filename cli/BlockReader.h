@@ -28,8 +28,8 @@ struct LineBlock {
 // Reads a file ahead of the run, on a thread of its own: block after block, each split into its
 // lines and their sentences into fields, at most a few blocks ahead. So the copy from the kernel,
 // a slow disk, the search for line breaks and the pass over each sentence's bytes cost the run no
-// time where a second core is free, and memory holds a few blocks however long the log. Lines end
-// as route::splitLines ends them.
+// time where a second core is free, and memory holds a few blocks however long the log. Lines are
+// split by route::splitCompleteLines.
 class BlockReader {
 public:
     static constexpr std::size_t kBlockSize = 1 << 17;
@@ -83,10 +83,5 @@ private:
 
 // As much as the descriptor gives up to size bytes, or up to its end; -1 on a read error.
 long readSome(int descriptor, char* into, std::size_t size);
-
-// Splits off the complete lines of data[0, size) into lines and returns where the rest starts. A
-// line ends at its first CR or LF; CR LF is one break. A line that runs to the end of the data is
-// complete only when atEnd, and so is one whose CR is the last byte, as an LF may follow it.
-std::size_t splitCompleteLines(const char* data, std::size_t size, bool atEnd, std::vector<std::string_view>& lines);
 
 } // namespace kolvanto::cli

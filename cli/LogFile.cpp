@@ -143,18 +143,18 @@ bool LogFile::hasLine(int index)
 
 std::string_view LogFile::line(int index)
 {
-    return lineIfPresent(index).value_or(std::string_view{});
+    const std::optional<core::LogLine> present = lineIfPresent(index);
+    return present ? present->text() : std::string_view{};
 }
 
-std::optional<std::string_view> LogFile::fetchLine(int index)
+std::optional<core::LogLine> LogFile::fetchLine(int index)
 {
     if (!hasLine(index)) {
         return std::nullopt;
     }
-    if (index >= m_currentFirst) {
-        return m_current.lines[static_cast<std::size_t>(index - m_currentFirst)];
-    }
-    return m_before.lines[static_cast<std::size_t>(index - m_beforeFirst)];
+    const LineBlock& block = index >= m_currentFirst ? m_current : m_before;
+    const auto place = static_cast<std::size_t>(index - (index >= m_currentFirst ? m_currentFirst : m_beforeFirst));
+    return core::LogLine(block.lines[place], block.packed.empty() ? nullptr : &block.packed[place]);
 }
 
 void LogFile::rewind()

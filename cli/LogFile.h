@@ -44,7 +44,7 @@ public:
     bool canReadAgain() const { return !m_streamed || m_currentFirst == 0; }
 
 protected:
-    std::optional<std::string_view> fetchLine(int index) override;
+    std::optional<core::LogLine> fetchLine(int index) override;
 
 private:
     // The next block becomes the current one, the current one the one before; false after the last.

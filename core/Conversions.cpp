@@ -377,9 +377,9 @@ std::string replaceFirst(std::string_view text, char searched, char replacement)
 
 } // namespace
 
-std::string withDecimalChar(std::string_view text, char decimalChar)
+std::string signedText(bool negative, std::string text)
 {
-    return replaceFirst(text, '.', decimalChar);
+    return negative ? "-" + text : text;
 }
 
 void appendWithDecimalChar(std::string& out, std::string_view text, char decimalChar)

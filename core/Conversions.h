@@ -45,8 +45,8 @@ void checkDegreesMinutesSeconds(std::string_view coordinate);
 // not a number with '.' raises the float conversion error naming it.
 std::string kmhFromKnots(std::string_view knots);
 
-// The text with its first '.' replaced by decimalChar.
-std::string withDecimalChar(std::string_view text, char decimalChar);
+// The text with a '-' in front where negative.
+std::string signedText(bool negative, std::string text);
 
 // Appends the text with its first '.' replaced by decimalChar.
 void appendWithDecimalChar(std::string& out, std::string_view text, char decimalChar);

@@ -33,7 +33,7 @@ bool endsInChecksum(std::string_view line, std::uint8_t sum)
 
 bool checksumMatches(std::string_view line)
 {
-    return endsInChecksum(line, nmeaChecksum(checksumBody(line)));
+    return endsInChecksum(line, SentenceFields(checksumBody(line), 1).checksum());
 }
 
 // The library's assignment out of line, so that the common path of copyField needs no registers
@@ -80,30 +80,7 @@ void copyField(std::string& to, std::string_view from)
     }
 }
 
-std::string signedText(bool negative, std::string text)
-{
-    return negative ? "-" + text : text;
-}
-
 } // namespace
-
-std::uint8_t nmeaChecksum(std::string_view body)
-{
-    // Eight bytes at a time, then the rest; the bytes of the wide sum folded into one.
-    std::uint64_t wide = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= body.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, body.data() + i, 8);
-        wide ^= word;
-    }
-    for (; i < body.size(); ++i)
-        wide ^= static_cast<unsigned char>(body[i]);
-    wide ^= wide >> 32;
-    wide ^= wide >> 16;
-    wide ^= wide >> 8;
-    return static_cast<std::uint8_t>(wide & 0xFF);
-}
 
 std::string_view framedSentence(std::string_view line)
 {
@@ -119,8 +96,8 @@ std::string_view framedSentence(std::string_view line)
 
 namespace {
 
-// Whether the three characters from position 3 on are the kind's. Three compares: a library
-// comparison of a length known only at run time showed in the profile.
+// Whether the three characters from position 3 on are the kind's. Three compares cost less than a
+// library comparison of a length known only at run time.
 bool kindAtThree(std::string_view sentence, std::string_view kind)
 {
     return sentence.size() >= 6 && kind.size() == 3 && sentence[3] == kind[0] && sentence[4] == kind[1] &&
@@ -168,11 +145,6 @@ bool isCorrectVtg(std::string_view line)
     return isSentenceKind(sentence, "VTG") && checksumMatches(sentence);
 }
 
-bool holdsCorrectVtg(const std::vector<std::string_view>& lines)
-{
-    return std::ranges::any_of(lines, isCorrectVtg);
-}
-
 namespace {
 
 // The sentence a reader looks at, the line itself or in the GNSS reading the one framed in it, and
@@ -180,21 +152,19 @@ namespace {
 // before its end is mostly framed as a whole: it is split as one, and framed with a search for its
 // first '*' only if the split met another '*' on the way.
 struct FramedFields {
-    FramedFields(std::string_view line, std::size_t wanted, const RunOptions& options,
-                 const PackedFields* packed = nullptr)
-        : sentence(wholeLineFirst(line, options)), fields(split(line, sentence, wanted, packed))
+    FramedFields(const LogLine& line, std::size_t wanted, const RunOptions& options)
+        : sentence(wholeLineFirst(line.text(), options)), fields(split(line, sentence, wanted))
     {
         if (options.gnssReading && fields.holdsStar()) {
-            sentence = framedSentence(line);
+            sentence = framedSentence(line.text());
             fields = SentenceFields(checksumBody(sentence), wanted);
         }
     }
 
-    // The packed split is that of the whole line.
-    static SentenceFields split(std::string_view line, std::string_view sentence, std::size_t wanted,
-                                const PackedFields* packed)
+    // The split made ahead is that of the whole line.
+    static SentenceFields split(const LogLine& line, std::string_view sentence, std::size_t wanted)
     {
-        if (packed != nullptr && !packed->empty() && sentence.size() == line.size())
+        if (const PackedFields* packed = line.split(); packed != nullptr && sentence.size() == line.text().size())
             return SentenceFields(checksumBody(sentence), *packed, wanted);
         return SentenceFields(checksumBody(sentence), wanted);
     }
@@ -253,20 +223,18 @@ NmeaReader::NmeaReader(GpsFix& fix, const RunOptions& options, ErrorReporter& re
 {
 }
 
-ReadResult NmeaReader::readGga(std::string_view line, int index, const PackedFields* packed)
+ReadResult NmeaReader::readGga(const LogLine& line, int index)
 {
-    copyField(m_fix.latitudeDecimal, "0");
-    copyField(m_fix.longitudeDecimal, "0");
-    m_decimalTextsDue = false;
-    const FramedFields framed(line, 10, m_options, packed); // up to the altitude
+    m_fix.coordinates.zeroDecimals();
+    const FramedFields framed(line, 10, m_options); // up to the altitude
     const std::string_view sentence = framed.sentence;
     const SentenceFields& fields = framed.fields;
     if (!endsInChecksum(sentence, fields.checksum()))
         return report("Pr\xFC"
                       "fsummenfehler im GGA Datensatz an Position ",
-                      line, index);
+                      line.text(), index);
     if (!namesKind(sentence, "GGA", m_options))
-        return report("Keinen GGA Datensatz an Position ", line, index);
+        return report("Keinen GGA Datensatz an Position ", line.text(), index);
 
     copyField(m_fix.time, fields[1]);
     copyField(m_fix.latitudeNmea, fields[2]);
@@ -308,7 +276,7 @@ void NmeaReader::storeAltitude(std::string_view altitude)
 }
 
 // A fix of usable quality becomes the last valid position; south and west count negative. Its
-// texts are made later (completeFix), but every check that making them would do is done here, in
+// texts are made when read (CoordinateTexts), but every check that making them would do is done here, in
 // the same order, so that a malformed coordinate fails on the same line with the same message.
 void NmeaReader::storePosition(bool south, bool west)
 {
@@ -335,10 +303,7 @@ void NmeaReader::storePosition(bool south, bool west)
     m_fix.latitude = south ? -latitude : latitude;
     copyField(m_fix.validLongitudeNmea, m_fix.longitudeNmea);
     m_fix.longitude = west ? -longitude : longitude;
-    m_south = south;
-    m_west = west;
-    m_decimalTextsDue = true;
-    m_degreeTextsDue = true;
+    m_fix.coordinates.setPosition(m_fix.latitudeNmea, m_fix.longitudeNmea, south, west, decimal);
 }
 
 // The coordinates of the fix with all their checks, in the order the texts would be made.
@@ -351,8 +316,7 @@ void NmeaReader::readPosition(long double& latitude, long double& longitude, boo
         longitude = decimalDegreesValue(m_fix.longitudeNmea, decimal);
         checkDegreesMinutesSeconds(m_fix.longitudeNmea);
     } catch (...) {
-        // The texts of the fix before, then this fix as far as it goes before the same error.
-        completeFix();
+        // This fix's texts as far as they go before the same error.
         storePositionTexts(south, west);
         throw;
     }
@@ -360,24 +324,7 @@ void NmeaReader::readPosition(long double& latitude, long double& longitude, boo
 
 void NmeaReader::passOverGga()
 {
-    copyField(m_fix.latitudeDecimal, "0");
-    copyField(m_fix.longitudeDecimal, "0");
-    m_decimalTextsDue = false;
-}
-
-void NmeaReader::completeFix()
-{
-    const char decimal = m_options.decimalChar;
-    if (m_decimalTextsDue) {
-        m_fix.latitudeDecimal = signedText(m_south, decimalDegreesText(m_fix.validLatitudeNmea, decimal));
-        m_fix.longitudeDecimal = signedText(m_west, decimalDegreesText(m_fix.validLongitudeNmea, decimal));
-        m_decimalTextsDue = false;
-    }
-    if (m_degreeTextsDue) {
-        m_fix.latitudeDms = signedText(m_south, degreesMinutesSeconds(m_fix.validLatitudeNmea, decimal));
-        m_fix.longitudeDms = signedText(m_west, degreesMinutesSeconds(m_fix.validLongitudeNmea, decimal));
-        m_degreeTextsDue = false;
-    }
+    m_fix.coordinates.zeroDecimals();
 }
 
 // The eager form, texts and all: fails where storePosition fails, leaving what it leaves.
@@ -386,27 +333,27 @@ void NmeaReader::storePositionTexts(bool south, bool west)
     const char decimal = m_options.decimalChar;
     m_fix.validLatitudeNmea = m_fix.latitudeNmea;
     DecimalDegrees latitude = decimalDegrees(m_fix.latitudeNmea, decimal);
-    m_fix.latitudeDecimal = signedText(south, std::move(latitude.text));
-    m_fix.latitudeDms = signedText(south, degreesMinutesSeconds(m_fix.latitudeNmea, decimal));
+    m_fix.coordinates.setLatitudeDecimal(signedText(south, std::move(latitude.text)));
+    m_fix.coordinates.setLatitudeDms(signedText(south, degreesMinutesSeconds(m_fix.latitudeNmea, decimal)));
     m_fix.latitude = south ? -latitude.value : latitude.value;
     m_fix.validLongitudeNmea = m_fix.longitudeNmea;
     DecimalDegrees longitude = decimalDegrees(m_fix.longitudeNmea, decimal);
-    m_fix.longitudeDecimal = signedText(west, std::move(longitude.text));
-    m_fix.longitudeDms = signedText(west, degreesMinutesSeconds(m_fix.longitudeNmea, decimal));
+    m_fix.coordinates.setLongitudeDecimal(signedText(west, std::move(longitude.text)));
+    m_fix.coordinates.setLongitudeDms(signedText(west, degreesMinutesSeconds(m_fix.longitudeNmea, decimal)));
     m_fix.longitude = west ? -longitude.value : longitude.value;
 }
 
-ReadResult NmeaReader::readVtg(std::string_view line, int index, const PackedFields* packed)
+ReadResult NmeaReader::readVtg(const LogLine& line, int index)
 {
-    const FramedFields framed(line, 9, m_options, packed); // up to the RMC course
+    const FramedFields framed(line, 9, m_options); // up to the RMC course
     const std::string_view sentence = framed.sentence;
     const SentenceFields& fields = framed.fields;
     if (!endsInChecksum(sentence, fields.checksum()))
         return report("Pr\xFC"
                       "fsummenfehler im VTG Datensatz an Position ",
-                      line, index);
+                      line.text(), index);
     if (!namesKind(sentence, m_rmcInPlaceOfVtg ? "RMC" : "VTG", m_options))
-        return report("Keinen g\xFCltigen VTG Datensatz an Position ", line, index);
+        return report("Keinen g\xFCltigen VTG Datensatz an Position ", line.text(), index);
 
     const std::string_view course = fields[m_rmcInPlaceOfVtg ? 8 : 1];
     copyField(m_fix.course, course.empty() ? std::string_view("0.00") : course);
@@ -417,7 +364,7 @@ ReadResult NmeaReader::readVtg(std::string_view line, int index, const PackedFie
         m_fix.speedKmh = kmhFromKnots(speed);
     else
         copyField(m_fix.speedKmh, speed);
-    // The first '.' becomes the decimal character, in place (withDecimalChar).
+    // The first '.' becomes the decimal character, in place.
     for (char& c : m_fix.speedKmh) {
         if (c == '.') {
             c = m_options.decimalChar;

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/GpsFix.h"
+#include "core/LogLine.h"
 #include "core/RunOptions.h"
-#include "core/SentenceFields.h"
 
 namespace kolvanto::core {
 
@@ -29,9 +27,6 @@ public:
     virtual BoxAnswer askAbortOrIgnore(const std::string& text) = 0;
 };
 
-// The NMEA checksum: exclusive or of all bytes of the body; 0 for an empty body.
-std::uint8_t nmeaChecksum(std::string_view body);
-
 // Reads GGA and VTG sentences into the current fix. A line that fails the checksum or kind test
 // is reported (with ShowError) and changes nothing but the decimal texts; a malformed number raises
 // ConversionError, leaving the fields written before it.
@@ -43,7 +38,7 @@ class NmeaReader {
 public:
     NmeaReader(GpsFix& fix, const RunOptions& options, ErrorReporter& reporter);
 
-    // For a log without any VTG sentence (see holdsCorrectVtg): readVtg reads RMC sentences
+    // For a log without any correct VTG sentence (see isCorrectVtg): readVtg reads RMC sentences
     // instead, and its reports keep their VTG texts. Only with the GNSS reading.
     void setRmcInPlaceOfVtg(bool on) { m_rmcInPlaceOfVtg = on; }
     bool readsRmcInPlaceOfVtg() const { return m_rmcInPlaceOfVtg; }
@@ -54,20 +49,13 @@ public:
     // valid position as it was and marks the fix offEarth: it is read as a fix without a usable
     // quality (isValidFix).
     // Every GGA reading, taken or not, starts by setting both decimal texts to "0".
-    // packed: the split of the line (packedSentenceFields), where the caller has it.
-    ReadResult readGga(std::string_view line, int index, const PackedFields* packed = nullptr);
+    ReadResult readGga(const LogLine& line, int index);
 
     // $GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48
     // In place of VTG:
     // $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A
     // course from field 8, speed from the knots of field 7 (kmhFromKnots).
-    ReadResult readVtg(std::string_view line, int index, const PackedFields* packed = nullptr);
-
-    // The coordinate texts of the fix (decimal degrees and degrees, minutes and seconds) are made
-    // only when asked for: most fixes never become a point. Until then the fix holds the texts of
-    // an earlier fix; this fills them in as an eager reader would have left them. Call it before
-    // the fix's texts are read and before the fix is handed back.
-    void completeFix();
+    ReadResult readVtg(const LogLine& line, int index);
 
     // What a GGA reading leaves of the fix on a line it refuses without a report, for a caller
     // that knows the line names no GGA sentence and skips the reading.
@@ -84,12 +72,6 @@ private:
     const RunOptions& m_options;
     ErrorReporter& m_reporter;
     bool m_rmcInPlaceOfVtg = false;
-    // Texts not yet made: the decimal texts of the current GGA reading, the degree texts of the
-    // last valid fix, and that fix's hemispheres.
-    bool m_decimalTextsDue = false;
-    bool m_degreeTextsDue = false;
-    bool m_south = false;
-    bool m_west = false;
 };
 
 // Whether the line could be a GGA or VTG sentence at all: its first six characters name one.
@@ -99,11 +81,6 @@ inline bool namesGgaOrVtg(std::string_view line)
     const std::string_view name = line.substr(0, 6);
     return name == "$GPGGA" || name == "$GPVTG";
 }
-
-// The split of a line that a reader may take from end to end as its sentence: '$', a GGA or VTG
-// name at the third character, and a '*' three characters before the end; empty for every other
-// line and for a long one. Made ahead of the readers, where the log is read.
-PackedFields packedSentenceFields(std::string_view line);
 
 // The GNSS reading's sentence of a line: from the first '$' up to and including the two
 // characters after the first '*' behind it; with no such '*' or fewer than two characters after
@@ -162,11 +139,8 @@ struct RmcStamp {
 // the sentence framed in it with any talker. Nothing for every other line.
 std::optional<RmcStamp> rmcStamp(std::string_view line, const RunOptions& options);
 
-// Whether any line of the log holds a VTG sentence of any talker with a correct checksum, read
-// as the GNSS reading frames it. A log without one gives its course and speed by RMC sentences.
-bool holdsCorrectVtg(const std::vector<std::string_view>& lines);
-
-// Whether the line holds such a sentence.
+// Whether the line holds a VTG sentence of any talker with a correct checksum, read as the GNSS
+// reading frames it. A log without one gives its course and speed by RMC sentences.
 bool isCorrectVtg(std::string_view line);
 
 } // namespace kolvanto::core

@@ -56,7 +56,6 @@ core::ReadResult AllFixes::findVtg()
 
 void AllFixes::writePoint()
 {
-    m_context.completeFix();
     const core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
     const std::string number = nextPointNumber(m_context.pointCount());

@@ -34,9 +34,9 @@ std::string autoRouteLineWith(const core::GpsFix& fix, const core::RunOptions& o
     line += "; H\xF6he :";
     line += fix.altitude;
     line += ';';
-    line += core::withDecimalComma(fix.latitudeDecimal);
+    line += core::withDecimalComma(fix.latitudeDecimal());
     line += ';';
-    line += core::withDecimalComma(fix.longitudeDecimal);
+    line += core::withDecimalComma(fix.longitudeDecimal());
     return line;
 }
 
@@ -56,9 +56,9 @@ std::string mn42Line(const core::GpsFix& fix, std::string_view pointInfo)
 {
     std::string line(pointInfo);
     line += "|-|-|-|-|-|-|-|-|-|-|";
-    line += fix.longitudeDecimal;
+    line += fix.longitudeDecimal();
     line += '|';
-    line += fix.latitudeDecimal;
+    line += fix.latitudeDecimal();
     line += "|-|-|";
     return line;
 }
@@ -103,10 +103,10 @@ std::string csvRow(const core::GpsFix& fix, const core::RunOptions& options, int
     };
     addDecimal(fix.latitudeNmea);
     addDecimal(fix.longitudeNmea);
-    addDecimal(fix.latitudeDecimal);
-    addDecimal(fix.longitudeDecimal);
-    addDecimal(fix.latitudeDms);
-    addDecimal(fix.longitudeDms);
+    addDecimal(fix.latitudeDecimal());
+    addDecimal(fix.longitudeDecimal());
+    addDecimal(fix.latitudeDms());
+    addDecimal(fix.longitudeDms());
     addDecimal(fix.speedKmh);
     addDecimal(fix.altitude);
     addDecimal(fix.course);

@@ -5,9 +5,18 @@
 #include <string_view>
 #include <vector>
 
-#include "core/SentenceFields.h"
+#include "core/LogLine.h"
 
 namespace kolvanto::route {
+
+// Splits off the complete lines of data[0, size) into lines and returns where the rest starts. A
+// line ends at its first CR or LF; CR LF is one break. A line that runs to the end of the data is
+// complete only when atEnd, and so is one whose CR is the last byte, as an LF may follow it. Every
+// reader of a log splits its lines here.
+std::size_t splitCompleteLines(const char* data, std::size_t size, bool atEnd, std::vector<std::string_view>& lines);
+
+// The place of the first CR or LF in data[from, to), or to.
+std::size_t firstLineBreak(const char* data, std::size_t from, std::size_t to);
 
 // The lines of a log text, as views into it: CR LF, a lone CR and a lone LF each end a line, and
 // an empty last line after a final break is not counted. The text must outlive the views.
@@ -35,27 +44,21 @@ public:
     virtual std::string_view line(int index) = 0;
 
     // The line at index, or nothing where the log has none: both questions in one call, for a
-    // reader that asks them of every line. The view is valid until the next call. A line among
-    // those the source holds (holdLines) is answered here, without a call through the source.
-    std::optional<std::string_view> lineIfPresent(int index)
+    // reader that asks them of every line. The line carries the split the source made of it
+    // where it made one (core::packedSentenceFields). Its views are valid until the next call. A
+    // line among those the source holds (holdLines) is answered here, without a call through the
+    // source.
+    std::optional<core::LogLine> lineIfPresent(int index)
     {
-        if (holds(index))
-            return m_held[heldPlace(index)];
-        return fetchLine(index);
+        if (!holds(index))
+            return fetchLine(index);
+        const std::size_t place = heldPlace(index);
+        return core::LogLine(m_held[place], m_heldPacked.empty() ? nullptr : &m_heldPacked[place]);
     }
 
     // Whether the line at index is among those the source holds (holdLines): hasLine without a
     // call through the source for them.
     bool holds(int index) const { return index >= m_heldFirst && heldPlace(index) < m_held.size(); }
-
-    // The split of the line at index made where the source read it (core::packedSentenceFields),
-    // for a line among those it holds; nothing for the others. Valid as the views of lineIfPresent.
-    const core::PackedFields* heldPackedFields(int index) const
-    {
-        if (!holds(index) || m_heldPacked.empty())
-            return nullptr;
-        return &m_heldPacked[heldPlace(index)];
-    }
 
     // Back to the first line, for a second pass over the log.
     virtual void rewind() = 0;
@@ -72,7 +75,7 @@ protected:
     }
 
     // lineIfPresent for a line outside those held.
-    virtual std::optional<std::string_view> fetchLine(int index)
+    virtual std::optional<core::LogLine> fetchLine(int index)
     {
         if (!hasLine(index))
             return std::nullopt;

@@ -89,7 +89,6 @@ RunResult RuleRun::findFirstVtg()
 
 void RuleRun::writeStartPoint()
 {
-    m_context.completeFix();
     const core::GpsFix& fix = m_context.fix();
     m_state.pointNumber = std::string("1");
     m_state.pointInfo = m_context.options().showInfo ? startInfo(fix) : std::string("-");

@@ -125,7 +125,6 @@ void RunContext::openListing()
 void RunContext::writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, PointReason reason,
                             const PointStop* stop, std::string_view turnFrom)
 {
-    completeFix();
     openListing();
     notePoint(reason, listingSize());
     m_writer->writePoint({m_fix, pointNumber, pointInfo, distance, reason, stop, turnFrom, utcTime()}, *this);
@@ -134,15 +133,12 @@ void RunContext::writePoint(std::string_view pointNumber, std::string_view point
 
 void RunContext::noteTrackFix()
 {
-    if (m_writer->followsTrack() && core::isValidFix(m_fix, m_options)) {
-        completeFix();
+    if (m_writer->followsTrack() && core::isValidFix(m_fix, m_options))
         m_writer->addTrackFix(m_fix, utcTime());
-    }
 }
 
 void RunContext::finishListing()
 {
-    m_reader.completeFix();
     ListingEnds ends = m_writer->close();
     m_binaryFile = std::move(ends.binaryFile);
     const bool enclosed = !ends.before.empty() || !ends.after.empty();

@@ -43,49 +43,31 @@ public:
 
     // The log line at index; the index after the last line gives an empty text. Lines are asked
     // for in order (see LogSource). Inline, as the two readers below: a run asks them of every line.
-    std::string_view line(int index)
-    {
-        if (index >= m_nextHostCall)
-            askHost(index);
-        const bool fresh = index > m_furthestLine;
-        if (fresh) {
-            if (m_notesStamps && index > m_furthestLine + 1)
-                noteStamps(index);
-            m_furthestLine = index;
-        }
-        const std::optional<std::string_view> present = m_log.lineIfPresent(index);
-        if (!present)
-            return {};
-        m_furthestPresentLine = std::max(m_furthestPresentLine, index);
-        if (fresh && m_notesStamps)
-            m_stamps.note(*present);
-        return *present;
-    }
+    std::string_view line(int index) { return logLine(index).text(); }
 
-    // The GGA and VTG readers on the line at index. Always inlined into the loop over the lines,
-    // which calls them for nearly every line: the compiler no longer did so by itself.
+    // The GGA and VTG readers on the line at index.
     [[gnu::always_inline]] core::ReadResult readGga(int index)
     {
-        const std::string_view text = line(index);
-        if (passOver(text, "GGA")) {
+        const core::LogLine read = logLine(index);
+        if (passOver(read.text(), "GGA")) {
             m_reader.passOverGga();
             return core::ReadResult::Refused;
         }
-        const core::ReadResult read = m_reader.readGga(text, index, m_log.heldPackedFields(index));
+        const core::ReadResult result = m_reader.readGga(read, index);
         // A GGA line is no RMC line, so the stamps read so far are those of the lines before it.
-        if (read == core::ReadResult::Taken) {
+        if (result == core::ReadResult::Taken) {
             m_stamps.mark();
             m_ggaIndex = index;
         }
-        return read;
+        return result;
     }
 
     [[gnu::always_inline]] core::ReadResult readVtg(int index)
     {
-        const std::string_view text = line(index);
-        if (passOver(text, m_reader.readsRmcInPlaceOfVtg() ? "RMC" : "VTG"))
+        const core::LogLine read = logLine(index);
+        if (passOver(read.text(), m_reader.readsRmcInPlaceOfVtg() ? "RMC" : "VTG"))
             return core::ReadResult::Refused;
-        return m_reader.readVtg(text, index, m_log.heldPackedFields(index));
+        return m_reader.readVtg(read, index);
     }
 
     // Shows an Abort/Ignore box: prefix, index, " erkannt", CR, the line's text. True on Abort.
@@ -117,14 +99,11 @@ public:
     std::size_t listingSize() const;
     std::size_t pointCount() const { return m_pointCount; }
 
-    // The fix's coordinate texts made (see NmeaReader::completeFix): before a point is written.
-    void completeFix() { m_reader.completeFix(); }
-
     // The points written so far, their lines those of the final listing once finishListing has run.
     std::vector<RoutePoint> takePoints() { return std::move(m_points); }
 
-    // The end of the run: the fix complete and the writer closed; a document's head and tail go
-    // around the point lines, and the listing is shown.
+    // The end of the run: the writer closed; a document's head and tail go around the point
+    // lines, and the listing is shown.
     void finishListing();
 
     // A binary format's file, once finishListing has run.
@@ -136,6 +115,26 @@ public:
     RouteHost& host() { return m_host; }
 
 private:
+    // The log line at index with the split the log made of it (see line()).
+    core::LogLine logLine(int index)
+    {
+        if (index >= m_nextHostCall)
+            askHost(index);
+        const bool fresh = index > m_furthestLine;
+        if (fresh) {
+            if (m_notesStamps && index > m_furthestLine + 1)
+                noteStamps(index);
+            m_furthestLine = index;
+        }
+        const std::optional<core::LogLine> present = m_log.lineIfPresent(index);
+        if (!present)
+            return {};
+        m_furthestPresentLine = std::max(m_furthestPresentLine, index);
+        if (fresh && m_notesStamps)
+            m_stamps.note(present->text());
+        return *present;
+    }
+
     // Without error boxes a line that names neither sentence fails both readers silently, so its
     // checksum need not be computed. In the GNSS reading the sentence framed in the line must name
     // the kind that the reader asks for.

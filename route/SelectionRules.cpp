@@ -144,7 +144,6 @@ template <typename MakeInfo>
 void SelectionRules::writePoint(int distance, PointReason reason, MakeInfo makeInfo, const PointStop* stop,
                                 std::string_view turnFrom)
 {
-    m_context.completeFix();
     core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
     m_state.pointNumber = nextPointNumber(m_context.pointCount());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -170,7 +171,9 @@ TEST(OddInput, LinesAcrossBlocksAsTheWindowSplitsThem)
             ASSERT_EQ(log.line(static_cast<int>(index)), expected[index]) << "line " << index;
             // A run goes back one line: the line before is kept when the next block is read.
             if (index > 0) {
-                ASSERT_EQ(log.lineIfPresent(static_cast<int>(index) - 1), expected[index - 1]) << "line " << index - 1;
+                const std::optional<core::LogLine> before = log.lineIfPresent(static_cast<int>(index) - 1);
+                ASSERT_TRUE(before.has_value()) << "line " << index - 1;
+                ASSERT_EQ(before->text(), expected[index - 1]) << "line " << index - 1;
             }
         }
         EXPECT_EQ(index, expected.size());
@@ -401,6 +404,10 @@ TEST(OddInput, AStreamReadOnceEndsWhenRewoundPastItsFirstBlock)
         EXPECT_FALSE(log.canReadAgain());
         log.rewind();
         EXPECT_FALSE(log.hasLine(0));
+    }
+    // The rest the log left unread, so that the writer never writes into a closed pipe.
+    char unread[4096];
+    while (::read(ends[0], unread, sizeof unread) > 0) {
     }
     ::close(ends[0]);
     writer.join();

@@ -212,11 +212,17 @@ TEST(KmhFromKnots, NotANumberRaisesTheFloatErrorWithTheText)
 
 TEST(DecimalSeparators, ReplaceOnlyTheFirstOccurrence)
 {
-    EXPECT_EQ(core::withDecimalChar("0.9", ','), "0,9");
-    EXPECT_EQ(core::withDecimalChar("1.2.3", ','), "1,2.3");
-    EXPECT_EQ(core::withDecimalChar("545", ','), "545");
-    EXPECT_EQ(core::withDecimalChar("48.11730", '.'), "48.11730");
-    EXPECT_EQ(core::withDecimalChar("", ','), "");
+    // Appended behind what the text holds already.
+    const auto appended = [](std::string_view text, char decimalChar) {
+        std::string out = "x;";
+        core::appendWithDecimalChar(out, text, decimalChar);
+        return out;
+    };
+    EXPECT_EQ(appended("0.9", ','), "x;0,9");
+    EXPECT_EQ(appended("1.2.3", ','), "x;1,2.3");
+    EXPECT_EQ(appended("545", ','), "x;545");
+    EXPECT_EQ(appended("48.11730", '.'), "x;48.11730");
+    EXPECT_EQ(appended("", ','), "x;");
     EXPECT_EQ(core::withDecimalComma("48.11730"), "48,11730");
     EXPECT_EQ(core::withDecimalComma("1.2.3"), "1,2.3");
     EXPECT_EQ(core::withDecimalPoint("48,11730"), "48.11730");

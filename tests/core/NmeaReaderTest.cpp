@@ -5,6 +5,7 @@
 
 #include "core/ConversionError.h"
 #include "core/NmeaReader.h"
+#include "core/SentenceFields.h"
 #include "support/NmeaSentence.h"
 
 namespace kolvanto::core {
@@ -34,20 +35,14 @@ protected:
 
     NmeaReaderTest() { options.altitudeCorrection = -48; }
 
-    // A GGA reading with the coordinate texts made, as a run makes them before writing a point.
-    core::ReadResult readGga(std::string_view line, int index)
-    {
-        const core::ReadResult read = reader.readGga(line, index);
-        reader.completeFix();
-        return read;
-    }
+    core::ReadResult readGga(std::string_view line, int index) { return reader.readGga(line, index); }
 };
 
 TEST(NmeaChecksum, ExclusiveOrOfTheBody)
 {
-    EXPECT_EQ(core::nmeaChecksum(""), 0);
-    EXPECT_EQ(core::nmeaChecksum("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), 0x47);
-    EXPECT_EQ(core::nmeaChecksum("GPVTG,,T,,M,0.0,N,0.0,K"), 0x4E);
+    EXPECT_EQ(core::SentenceFields("").checksum(), 0);
+    EXPECT_EQ(core::SentenceFields("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,").checksum(), 0x47);
+    EXPECT_EQ(core::SentenceFields("GPVTG,,T,,M,0.0,N,0.0,K").checksum(), 0x4E);
 }
 
 TEST_F(NmeaReaderTest, ChecksumAndKindTests)
@@ -104,14 +99,14 @@ TEST_F(NmeaReaderTest, GgaStoresItsFieldsAndAQualityOneFix)
     expected.hdop = "0.9";
     expected.altitude = "497";
     // Three fraction digits count as four: 4807.038 is 4807.0380.
-    expected.latitudeDecimal = "48.11730";
-    expected.longitudeDecimal = "11.51667";
-    expected.latitudeDms = "48\xB0"
-                           "07\xB4"
-                           "2,28\"";
-    expected.longitudeDms = "011\xB0"
-                            "31\xB4"
-                            "0,00\"";
+    expected.coordinates.setLatitudeDecimal("48.11730");
+    expected.coordinates.setLongitudeDecimal("11.51667");
+    expected.coordinates.setLatitudeDms("48\xB0"
+                                        "07\xB4"
+                                        "2,28\"");
+    expected.coordinates.setLongitudeDms("011\xB0"
+                                         "31\xB4"
+                                         "0,00\"");
     expected.latitude = 48.0L + (70380.0L / 10000.0L) / 60.0L;
     expected.longitude = 11.0L + (310000.0L / 10000.0L) / 60.0L;
     EXPECT_EQ(fix, expected);
@@ -133,11 +128,11 @@ TEST_F(NmeaReaderTest, OtherQualityKeepsTheLastValidFix)
         EXPECT_EQ(fix.quality, quality);
         EXPECT_EQ(fix.satellites, "05");
         EXPECT_EQ(fix.altitude, "552");
-        EXPECT_EQ(fix.latitudeDecimal, "0");
-        EXPECT_EQ(fix.longitudeDecimal, "0");
+        EXPECT_EQ(fix.latitudeDecimal(), "0");
+        EXPECT_EQ(fix.longitudeDecimal(), "0");
         EXPECT_EQ(fix.latitude, valid.latitude);
         EXPECT_EQ(fix.longitude, valid.longitude);
-        EXPECT_EQ(fix.latitudeDms, valid.latitudeDms);
+        EXPECT_EQ(fix.latitudeDms(), valid.latitudeDms());
         EXPECT_EQ(fix.validLongitudeNmea, valid.validLongitudeNmea);
     }
 }
@@ -181,11 +176,11 @@ TEST_F(NmeaReaderTest, PositionsTheEarthDoesNotHaveAreNoValidFix)
                 EXPECT_EQ(core::isValidFix(fix, options), row.onEarth);
                 EXPECT_EQ(fix.validLatitudeNmea, row.onEarth ? row.latitude : valid.validLatitudeNmea);
                 if (!row.onEarth) {
-                    EXPECT_EQ(fix.latitudeDecimal, "0");
-                    EXPECT_EQ(fix.longitudeDecimal, "0");
+                    EXPECT_EQ(fix.latitudeDecimal(), "0");
+                    EXPECT_EQ(fix.longitudeDecimal(), "0");
                     EXPECT_EQ(fix.latitude, valid.latitude);
                     EXPECT_EQ(fix.longitude, valid.longitude);
-                    EXPECT_EQ(fix.latitudeDms, valid.latitudeDms);
+                    EXPECT_EQ(fix.latitudeDms(), valid.latitudeDms());
                 }
             }
             // A refused line keeps what the last sentence taken said; the next valid one counts.
@@ -194,7 +189,7 @@ TEST_F(NmeaReaderTest, PositionsTheEarthDoesNotHaveAreNoValidFix)
             ASSERT_EQ(readGga(sentence("GPGGA,123521,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 3),
                       core::ReadResult::Taken);
             EXPECT_TRUE(core::isValidFix(fix, options));
-            EXPECT_EQ(fix.latitudeDecimal, "48.11730");
+            EXPECT_EQ(fix.latitudeDecimal(), "48.11730");
         }
     }
     // A quality that is not usable stays what it was: the position is not looked at.
@@ -224,8 +219,8 @@ TEST_F(NmeaReaderTest, FailedCheckChangesOnlyTheDecimalTexts)
               core::ReadResult::Taken);
     ASSERT_EQ(reader.readVtg(sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), 1), core::ReadResult::Taken);
     core::GpsFix expected = fix;
-    expected.latitudeDecimal = "0";
-    expected.longitudeDecimal = "0";
+    expected.coordinates.setLatitudeDecimal("0");
+    expected.coordinates.setLongitudeDecimal("0");
     EXPECT_EQ(readGga("$GPGGA,garbage*00", 2), core::ReadResult::Refused);
     EXPECT_EQ(reader.readVtg("$GPVTG,garbage*00", 3), core::ReadResult::Refused);
     EXPECT_EQ(fix, expected);
@@ -233,11 +228,11 @@ TEST_F(NmeaReaderTest, FailedCheckChangesOnlyTheDecimalTexts)
 
 TEST_F(NmeaReaderTest, FieldsAreSplitAtEveryComma)
 {
-    // An empty hemisphere field no longer eats the first longitude digit.
+    // An empty hemisphere field leaves the longitude its first digit.
     ASSERT_EQ(readGga(sentence("GPGGA,123519,4807.0380,,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,"), 0),
               core::ReadResult::Taken);
     EXPECT_EQ(fix.longitudeNmea, "01131.0000");
-    EXPECT_EQ(fix.longitudeDecimal, "11.51667");
+    EXPECT_EQ(fix.longitudeDecimal(), "11.51667");
 
     // A no-fix sentence with empty fields is read, its altitude left empty.
     ASSERT_EQ(readGga("$GPGGA,123519,,,,,0,00,,,M,,M,,*6B", 1), core::ReadResult::Taken);
@@ -281,22 +276,22 @@ TEST_F(NmeaReaderTest, SouthAndWestAreNegative)
               core::ReadResult::Taken);
     EXPECT_EQ(fix.latitudeNmea, "3348.0000");
     EXPECT_EQ(fix.validLongitudeNmea, "15112.0000");
-    EXPECT_EQ(fix.latitudeDecimal, "-33.80000");
-    EXPECT_EQ(fix.longitudeDecimal, "-151.20000");
-    EXPECT_EQ(fix.latitudeDms, "-33\xB0"
-                               "48\xB4"
-                               "0,00\"");
-    EXPECT_EQ(fix.longitudeDms, "-151\xB0"
-                                "12\xB4"
-                                "0,00\"");
+    EXPECT_EQ(fix.latitudeDecimal(), "-33.80000");
+    EXPECT_EQ(fix.longitudeDecimal(), "-151.20000");
+    EXPECT_EQ(fix.latitudeDms(), "-33\xB0"
+                                 "48\xB4"
+                                 "0,00\"");
+    EXPECT_EQ(fix.longitudeDms(), "-151\xB0"
+                                  "12\xB4"
+                                  "0,00\"");
     EXPECT_LT(fix.latitude, -33.79L);
     EXPECT_LT(fix.longitude, -151.19L);
 
     // Any other letter, or none, is positive.
     ASSERT_EQ(readGga(sentence("GPGGA,123519,3348.0000,X,15112.0000,,1,08,0.9,10.0,M,46.9,M,,"), 1),
               core::ReadResult::Taken);
-    EXPECT_EQ(fix.latitudeDecimal, "33.80000");
-    EXPECT_EQ(fix.longitudeDecimal, "151.20000");
+    EXPECT_EQ(fix.latitudeDecimal(), "33.80000");
+    EXPECT_EQ(fix.longitudeDecimal(), "151.20000");
 }
 
 TEST_F(NmeaReaderTest, ShortFractionsInEveryHemisphere)
@@ -347,10 +342,10 @@ TEST_F(NmeaReaderTest, ShortFractionsInEveryHemisphere)
                                    "," + row.ew + ",1,08,0.9,545.4,M,46.9,M,,"),
                           0),
                   core::ReadResult::Taken);
-        EXPECT_EQ(fix.latitudeDecimal, row.latitudeDecimal);
-        EXPECT_EQ(fix.longitudeDecimal, row.longitudeDecimal);
-        EXPECT_EQ(fix.latitudeDms, row.latitudeDms);
-        EXPECT_EQ(fix.longitudeDms, row.longitudeDms);
+        EXPECT_EQ(fix.latitudeDecimal(), row.latitudeDecimal);
+        EXPECT_EQ(fix.longitudeDecimal(), row.longitudeDecimal);
+        EXPECT_EQ(fix.latitudeDms(), row.latitudeDms);
+        EXPECT_EQ(fix.longitudeDms(), row.longitudeDms);
         EXPECT_NEAR(static_cast<double>(fix.latitude), std::stod(row.latitudeDecimal), 5e-6);
         EXPECT_NEAR(static_cast<double>(fix.longitude), std::stod(row.longitudeDecimal), 5e-6);
     }
@@ -405,14 +400,17 @@ TEST_F(NmeaReaderTest, TextsMadeLaterAreThoseOfTheReadingThatFailed)
         const std::string bad =
             sentence(std::string("GPGGA,123520,") + row.latitude + ",N," + row.longitude + ",E,1,08,0.9,1.0,M,1,M,,");
         eager.readGga(first, 0);
-        eager.completeFix();
+        // Every text read, and so made, before the next reading.
+        EXPECT_EQ(eagerFix.latitudeDecimal(), "-33.80000");
+        EXPECT_EQ(eagerFix.longitudeDecimal(), "-151.20000");
+        EXPECT_EQ(eagerFix.latitudeDms().substr(0, 3), "-33");
+        EXPECT_EQ(eagerFix.longitudeDms().substr(0, 4), "-151");
         lazy.readGga(first, 0); // its texts not made before the next reading
         EXPECT_THROW(eager.readGga(bad, 1), core::ConversionError);
         EXPECT_THROW(lazy.readGga(bad, 1), core::ConversionError);
-        lazy.completeFix();
         EXPECT_EQ(lazyFix, eagerFix);
         const bool latitudeFails = std::string_view(row.latitude).find('x') != std::string_view::npos;
-        EXPECT_EQ(lazyFix.latitudeDms.substr(0, 3), latitudeFails ? "-33" : "48\xB0");
+        EXPECT_EQ(lazyFix.latitudeDms().substr(0, 3), latitudeFails ? "-33" : "48\xB0");
     }
 }
 
@@ -579,8 +577,7 @@ TEST_F(GnssReaderTest, ReadsTheSentenceFramedInTheLine)
         SCOPED_TRACE(row.line);
         fix = core::GpsFix{};
         EXPECT_EQ(reader.readGga(row.line, 0) == core::ReadResult::Taken, row.taken);
-        reader.completeFix();
-        EXPECT_EQ(fix.latitudeDecimal, row.taken ? "48.11730" : "0");
+        EXPECT_EQ(fix.latitudeDecimal(), row.taken ? "48.11730" : "0");
     }
     ASSERT_EQ(reader.readVtg("NMEA," + vtg + ",1690549432000", 1), core::ReadResult::Taken);
     EXPECT_EQ(fix.course, "054.7");
@@ -651,9 +648,8 @@ TEST_F(GnssReaderTest, QualitiesOneToFiveGiveThePosition)
                                           ",05,1.5,600.0,M,46.9,M,,"),
                                  0),
                   core::ReadResult::Taken);
-        reader.completeFix();
         const bool valid = std::string(quality) >= "1" && std::string(quality) <= "5";
-        EXPECT_EQ(fix.latitudeDecimal, valid ? "48.13333" : "0");
+        EXPECT_EQ(fix.latitudeDecimal(), valid ? "48.13333" : "0");
         EXPECT_EQ(fix.validLatitudeNmea, valid ? "4808.0000" : "");
     }
 }
@@ -718,9 +714,8 @@ TEST_F(GnssReaderTest, RmcReportsKeepTheirVtgTexts)
                                      line);
 }
 
-TEST(HoldsCorrectVtg, AnyTalkerFramedWithACorrectChecksum)
+TEST(IsCorrectVtg, AnyTalkerFramedWithACorrectChecksum)
 {
-    using Lines = std::vector<std::string>;
     const std::string gga = sentence("GNGGA,123519,4807.0380,N,01131.0000,E,1,08,0.9,5,M,,M,,");
     const std::string rmc = sentence("GNRMC,123519,A,4807.038,N,01131.000,E,1.0,084.4,230394,,");
     const std::string vtg = sentence("GNVTG,054.7,T,034.4,M,005.5,N,010.2,K");
@@ -728,22 +723,22 @@ TEST(HoldsCorrectVtg, AnyTalkerFramedWithACorrectChecksum)
     badVtg.back() = badVtg.back() == '0' ? '1' : '0';
     struct Row {
         const char* what;
-        Lines lines;
-        bool holds;
+        std::string line;
+        bool correct;
     };
     const Row rows[] = {
-        {"no VTG", {gga, rmc, gga, rmc}, false},
-        {"only a VTG with a wrong checksum", {gga, badVtg, rmc}, false},
-        {"a VTG without checksum", {gga, "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K", rmc}, false},
-        {"one good VTG at the very end", {gga, rmc, gga, rmc, vtg}, true},
-        {"a VTG inside a phone logger's line", {gga, "NMEA," + vtg + ",1690549432000"}, true},
-        {"a VTG behind another sentence on the line", {gga + vtg, rmc}, false},
-        {"an empty log", {}, false},
+        {"a GGA", gga, false},
+        {"an RMC", rmc, false},
+        {"a VTG with a wrong checksum", badVtg, false},
+        {"a VTG without checksum", "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K", false},
+        {"a VTG", vtg, true},
+        {"a VTG inside a phone logger's line", "NMEA," + vtg + ",1690549432000", true},
+        {"a VTG behind another sentence on the line", gga + vtg, false},
+        {"an empty line", "", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::vector<std::string_view> views(row.lines.begin(), row.lines.end());
-        EXPECT_EQ(core::holdsCorrectVtg(views), row.holds);
+        EXPECT_EQ(core::isCorrectVtg(row.line), row.correct);
     }
 }
 
@@ -803,12 +798,11 @@ TEST(PackedSentenceFields, ReadAsTheLineItself)
                     return std::string(error.what());
                 }
             };
-            EXPECT_EQ(outcome([&] { return withPacked.readGga(row.line, 3, &packed); }),
+            const core::LogLine split(row.line, &packed);
+            EXPECT_EQ(outcome([&] { return withPacked.readGga(split, 3); }),
                       outcome([&] { return plain.readGga(row.line, 3); }));
-            EXPECT_EQ(outcome([&] { return withPacked.readVtg(row.line, 4, &packed); }),
+            EXPECT_EQ(outcome([&] { return withPacked.readVtg(split, 4); }),
                       outcome([&] { return plain.readVtg(row.line, 4); }));
-            withPacked.completeFix();
-            plain.completeFix();
             EXPECT_EQ(packedFix, plainFix);
             EXPECT_EQ(packedReports.shown, plainReports.shown);
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,15 @@ std::vector<std::string_view> plainFields(std::string_view body, std::size_t wan
     return fields;
 }
 
+// The NMEA checksum byte by byte: the exclusive or of every byte.
+std::uint8_t plainChecksum(std::string_view body)
+{
+    std::uint8_t sum = 0;
+    for (const char c : body)
+        sum ^= static_cast<std::uint8_t>(c);
+    return sum;
+}
+
 // Texts of every length up to three sixteen-byte steps and beyond, so that the last step overlaps
 // the one before it by every amount: the fields and the checksum of the whole text are the plain
 // ones, however few fields are kept. Commas fall at every place in a step, bytes above 127 too.
@@ -98,7 +108,7 @@ TEST(SentenceFields, FieldsAndChecksumAtEveryLength)
             SCOPED_TRACE(testing::Message() << length << " " << wanted);
             const SentenceFields fields(body, wanted);
             EXPECT_EQ(fieldsOf(fields), plainFields(body, wanted));
-            EXPECT_EQ(fields.checksum(), nmeaChecksum(body));
+            EXPECT_EQ(fields.checksum(), plainChecksum(body));
         }
         body.push_back(length % 4 == 1 || length % 7 == 0 ? ',' : static_cast<char>(0x41 + length * 37 % 190));
     }

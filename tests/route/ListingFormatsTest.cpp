@@ -133,14 +133,14 @@ core::GpsFix fixAfterQualityZero()
     fix.satellites = "03";
     fix.hdop = "9.9";
     fix.altitude = "545";
-    fix.latitudeDecimal = "0";
-    fix.longitudeDecimal = "0";
-    fix.latitudeDms = "48\xB0"
-                      "07\xB4"
-                      "2,28\"";
-    fix.longitudeDms = "011\xB0"
-                       "31\xB4"
-                       "0,00\"";
+    fix.coordinates.setLatitudeDecimal("0");
+    fix.coordinates.setLongitudeDecimal("0");
+    fix.coordinates.setLatitudeDms("48\xB0"
+                                   "07\xB4"
+                                   "2,28\"");
+    fix.coordinates.setLongitudeDms("011\xB0"
+                                    "31\xB4"
+                                    "0,00\"");
     fix.course = "054.7";
     fix.speedKmh = "010,2";
     return fix;
@@ -163,8 +163,8 @@ TEST(ListingFormats, FixWithoutQualityOneShowsZeroCoordinates)
 TEST(ListingFormats, PointDecimalSeparatorLeavesCsvAloneButNotAutoRoute)
 {
     core::GpsFix fix = fixAfterQualityZero();
-    fix.latitudeDecimal = "48.11730";
-    fix.longitudeDecimal = "11.51667";
+    fix.coordinates.setLatitudeDecimal("48.11730");
+    fix.coordinates.setLongitudeDecimal("11.51667");
     fix.speedKmh = "010.2";
     core::RunOptions options;
     core::setLocaleChars(options, '.', ':');

@@ -11,15 +11,16 @@
 #include <string_view>
 #include <thread>
 
+#include "route/LogLines.h"
 #include "ui/text/TextCodec.h"
 
 namespace kolvanto::ui {
 
 namespace {
 
-// How much is read at a time, and how many lines are split between two looks at the flag.
+// How much is read at a time, and how much is split between two looks at the flag.
 constexpr std::size_t kReadStep = 4 * 1024 * 1024;
-constexpr int kLinesBetweenLooks = 16384;
+constexpr std::size_t kSplitStep = 1024 * 1024;
 
 int kibOf(std::size_t bytes)
 {
@@ -50,24 +51,29 @@ bool splitLogLines(const std::string& bytes, std::vector<QString>& lines, const 
     const std::string_view text(bytes);
     lines.clear();
     lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    // A step of the text at a time, its lines split as every reader of a log splits them; a line
+    // longer than a step widens the step until it ends in it.
+    std::vector<std::string_view> views;
     std::size_t start = 0;
-    int sinceLook = 0;
-    for (;;) {
-        const std::size_t lineFeed = text.find('\n', start);
-        if (lineFeed == std::string_view::npos) {
-            lines.push_back(fromCp1252(text.substr(start)));
-            return true;
-        }
-        lines.push_back(fromCp1252(text.substr(start, lineFeed - start)));
-        start = lineFeed + 1;
-        if (++sinceLook == kLinesBetweenLooks) {
-            sinceLook = 0;
-            if (cancelled.load(std::memory_order_relaxed))
-                return false;
-            if (progressKib)
-                progressKib->store(kibOf(start), std::memory_order_relaxed);
-        }
+    std::size_t step = kSplitStep;
+    while (start < text.size()) {
+        const std::size_t size = std::min(step, text.size() - start);
+        const bool atEnd = start + size == text.size();
+        views.clear();
+        const std::size_t rest = route::splitCompleteLines(text.data() + start, size, atEnd, views);
+        for (const std::string_view line : views)
+            lines.push_back(fromCp1252(line));
+        start += rest;
+        step = views.empty() ? 2 * step : kSplitStep;
+        if (cancelled.load(std::memory_order_relaxed))
+            return false;
+        if (progressKib)
+            progressKib->store(kibOf(start), std::memory_order_relaxed);
     }
+    // The memo counts an empty last line after a final break, and one in an empty text.
+    if (text.empty() || text.back() == '\n')
+        lines.emplace_back();
+    return true;
 }
 
 // The whole content of the file, read to its end even where it grows while being read; a read
