@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "route/fitting/FittingTypes.h"
+
+namespace kolvanto::route::fitting {
+
+// The route's points that a budget keeps.
+struct BudgetResult {
+    std::vector<int> kept; // indices into the points, ascending
+    // The largest distance of a track fix from the kept route's segment that brackets it (the
+    // fixes from a kept point's fix to the next kept point's fix), metres; 0 for fewer than two
+    // points.
+    double largestDeviationMetres = 0;
+};
+
+// Reduces the route to at most maxPoints points (a budget below 2 counts as 2).
+//
+// The points must be in track order (fixIndex not decreasing, each within the track). While there
+// are more points than the budget, the point whose removal gives the smallest largest deviation
+// of the track fixes between its neighbours from the segment joining them goes (ties: the earlier
+// point). The first and the last point always stay; stops stay unless the first, the last and the
+// stops alone exceed the budget: then, once every other point has gone, the shortest stops go
+// (ties: the earlier stop). Fixes before the first point and after the last bracket no segment and
+// count nowhere. The result is the same for the same input.
+//
+// Cost: each segment of the route keeps the convex hull of its fixes (small spans are measured
+// fix by fix), so a point's cost is exact and takes time in proportion to the two hulls beside
+// it; a removal merges two hulls and updates the two neighbours in an indexed heap. On a road's
+// track the hulls stay small (a straight or noisy stretch has a handful of vertices), and the
+// whole reduction takes O(n log n) for n points and fixes; fixes on one long convex bend make hull
+// vertices of all of them, which bounds the work by O(n) per removal at worst. Memory is about 30
+// bytes a point and 16 a fix.
+BudgetResult reduceToBudget(const std::vector<TrackFix>& track, const std::vector<PickedPoint>& points, int maxPoints);
+
+} // namespace kolvanto::route::fitting
