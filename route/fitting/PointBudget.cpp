@@ -1,8 +1,11 @@
 #include "route/fitting/PointBudget.h"
 
 #include <algorithm>
+#include <queue>
+#include <tuple>
 
 #include "route/fitting/ConvexHull.h"
+#include "route/fitting/GreedyReach.h"
 #include "route/fitting/TrackGeometry.h"
 
 namespace kolvanto::route::fitting {
@@ -237,6 +240,173 @@ private:
     std::vector<double> m_cost;
 };
 
+std::size_t at(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+
+// The largest distance of the fixes of one segment of a route and the fix that has it.
+std::pair<double, int> farthestFix(const TrackGeometry& geometry, int from, int to)
+{
+    const TrackGeometry::Segment segment(geometry, from, to);
+    std::pair<double, int> farthest = {0.0, from};
+    for (int fix = from + 1; fix < to; ++fix) {
+        const double metres = segment.metresFrom(fix);
+        if (metres > farthest.first)
+            farthest = {metres, fix};
+    }
+    return farthest;
+}
+
+// The largest deviation of a route given by its points (ascending indices).
+double deviationOf(const TrackGeometry& geometry, const std::vector<PickedPoint>& points, const std::vector<int>& route)
+{
+    double largest = 0;
+    for (std::size_t i = 0; i + 1 < route.size(); ++i)
+        largest = std::max(
+            largest, farthestFix(geometry, points[at(route[i])].fixIndex, points[at(route[i + 1])].fixIndex).first);
+    return largest;
+}
+
+// The route of greedy farthest reach within the limit through the anchors, choosing among the
+// points; it stops as soon as it holds more than cap points (the limit is then out of reach).
+std::vector<int> coverWithin(const TrackGeometry& geometry, const std::vector<PickedPoint>& points,
+                             const std::vector<int>& anchors, double limit, int cap)
+{
+    std::vector<int> route = {anchors.front()};
+    for (std::size_t a = 0; a + 1 < anchors.size(); ++a) {
+        for (int from = anchors[a]; from < anchors[a + 1];) {
+            const auto endFix = [&points, from](int k) { return points[at(from + 1 + k)].fixIndex; };
+            const int reach =
+                farthestHolding(geometry, points[at(from)].fixIndex, anchors[a + 1] - from, endFix, limit);
+            from += reach < 0 ? 1 : reach + 1;
+            route.push_back(from);
+            if (static_cast<int>(route.size()) > cap)
+                return route;
+        }
+    }
+    return route;
+}
+
+// Spends what is left of the budget: the segment of the largest deviation takes the point nearest
+// to its farthest fix, until the budget is full or no segment holds a point between its ends.
+void fillBudget(const TrackGeometry& geometry, const std::vector<PickedPoint>& points, std::vector<int>& route,
+                int budget)
+{
+    using Entry = std::tuple<double, int, int, int>; // deviation, -start, end, farthest fix
+    std::priority_queue<Entry> worst;
+    const auto push = [&](int start, int end) {
+        if (end - start < 2)
+            return;
+        const auto [metres, fix] = farthestFix(geometry, points[at(start)].fixIndex, points[at(end)].fixIndex);
+        worst.emplace(metres, -start, end, fix);
+    };
+    for (std::size_t i = 0; i + 1 < route.size(); ++i)
+        push(route[i], route[i + 1]);
+    while (static_cast<int>(route.size()) < budget && !worst.empty()) {
+        const auto [metres, negativeStart, end, fix] = worst.top();
+        worst.pop();
+        const int start = -negativeStart;
+        int nearest = start + 1;
+        for (int point = start + 1; point < end; ++point) {
+            if (std::abs(points[at(point)].fixIndex - fix) < std::abs(points[at(nearest)].fixIndex - fix))
+                nearest = point;
+        }
+        route.push_back(nearest);
+        push(start, nearest);
+        push(nearest, end);
+    }
+    std::sort(route.begin(), route.end());
+}
+
+// Moves points of the route between their neighbours while that lowers the largest deviation:
+// of the segment with the largest deviation, the end that can move (no anchor) goes to the point
+// between its neighbours that gives the two segments beside it the smallest larger deviation,
+// as long as both then stay below the deviation it had. At most rounds moves.
+void shiftPoints(const TrackGeometry& geometry, const std::vector<PickedPoint>& points, const std::vector<int>& anchors,
+                 std::vector<int>& route, int rounds)
+{
+    const auto deviation = [&](int from, int to) {
+        return farthestFix(geometry, points[at(from)].fixIndex, points[at(to)].fixIndex).first;
+    };
+    std::vector<double> segments;
+    for (std::size_t i = 0; i + 1 < route.size(); ++i)
+        segments.push_back(deviation(route[i], route[i + 1]));
+    const auto isAnchor = [&anchors](int point) { return std::binary_search(anchors.begin(), anchors.end(), point); };
+    // Moves the route's point at index i to where its two segments are best; true if they both
+    // end below the limit.
+    const auto move = [&](std::size_t i, double limit) {
+        if (isAnchor(route[i]))
+            return false;
+        double best = limit;
+        int bestPoint = -1;
+        for (int point = route[i - 1] + 1; point < route[i + 1]; ++point) {
+            const double left = deviation(route[i - 1], point);
+            if (left >= best)
+                continue;
+            const double worse = std::max(left, deviation(point, route[i + 1]));
+            if (worse < best) {
+                best = worse;
+                bestPoint = point;
+            }
+        }
+        if (bestPoint < 0)
+            return false;
+        route[i] = bestPoint;
+        segments[i - 1] = deviation(route[i - 1], bestPoint);
+        segments[i] = deviation(bestPoint, route[i + 1]);
+        return true;
+    };
+    for (int round = 0; round < rounds && !segments.empty(); ++round) {
+        const std::size_t worst =
+            static_cast<std::size_t>(std::max_element(segments.begin(), segments.end()) - segments.begin());
+        const double limit = segments[worst];
+        if (!(worst > 0 && move(worst, limit)) && !(worst + 2 < route.size() && move(worst + 1, limit)))
+            return;
+    }
+}
+
+// The points that no budget removes while the budget holds them: the first, the stops, the last.
+std::vector<int> anchorsOf(const std::vector<PickedPoint>& points)
+{
+    std::vector<int> anchors = {0};
+    for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
+        if (points[at(i)].kind == PointKind::Stop)
+            anchors.push_back(i);
+    }
+    anchors.push_back(static_cast<int>(points.size()) - 1);
+    return anchors;
+}
+
+// The smallest limit (to a micrometre or a ten-thousandth) whose greedy cover fits the budget, searched
+// between the deviation of all points and a limit known to fit, filled up to the budget; nothing
+// when even the known limit does not fit.
+std::vector<int> coverToBudget(const TrackGeometry& geometry, const std::vector<PickedPoint>& points, int budget,
+                               double fitting)
+{
+    const std::vector<int> anchors = anchorsOf(points);
+    std::vector<int> all(points.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<int>(i);
+    double low = deviationOf(geometry, points, all);
+    double high = fitting;
+    std::vector<int> best = coverWithin(geometry, points, anchors, high, budget);
+    if (static_cast<int>(best.size()) > budget)
+        return {};
+    for (int step = 0; step < 40 && high - low > std::max(1e-6, high * 1e-4); ++step) {
+        const double middle = (low + high) / 2;
+        std::vector<int> route = coverWithin(geometry, points, anchors, middle, budget);
+        if (static_cast<int>(route.size()) <= budget) {
+            high = middle;
+            best = std::move(route);
+        } else {
+            low = middle;
+        }
+    }
+    fillBudget(geometry, points, best, budget);
+    return best;
+}
+
 } // namespace
 
 BudgetResult reduceToBudget(const std::vector<TrackFix>& track, const std::vector<PickedPoint>& points, int maxPoints)
@@ -244,11 +414,23 @@ BudgetResult reduceToBudget(const std::vector<TrackFix>& track, const std::vecto
     BudgetResult result;
     if (points.empty())
         return result;
+    const int budget = std::max(2, maxPoints);
     const TrackGeometry geometry(track);
     BudgetReducer reducer(geometry, points);
-    reducer.reduceTo(std::max(2, maxPoints));
+    reducer.reduceTo(budget);
     result.kept = reducer.kept();
     result.largestDeviationMetres = reducer.largestDeviation();
+    // Where the stops leave room, the smallest limit that a greedy cover fits into the budget
+    // often holds the shape closer than removal one point at a time; the closer route is taken.
+    if (static_cast<int>(points.size()) <= budget || static_cast<int>(anchorsOf(points).size()) > budget)
+        return result;
+    std::vector<int> covered = coverToBudget(geometry, points, budget, result.largestDeviationMetres);
+    if (covered.empty())
+        return result;
+    if (deviationOf(geometry, points, covered) < result.largestDeviationMetres)
+        result.kept = std::move(covered);
+    shiftPoints(geometry, points, anchorsOf(points), result.kept, 4 * budget);
+    result.largestDeviationMetres = deviationOf(geometry, points, result.kept);
     return result;
 }
 
