@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <numbers>
@@ -234,25 +235,35 @@ int compare(const std::string& gpsbabel, const std::string& work, const std::vec
     return median <= 0.8 && neverLarger ? 0 : 1;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Wall and CPU seconds since a start, as text: on a shared machine the CPU time is the steadier.
+struct Stopwatch {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    std::clock_t cpu = std::clock();
+
+    std::string text() const
+    {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.3f s (cpu %.3f s)",
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(),
+                      static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
+        return buffer;
+    }
+};
 
 int time(const std::string& log)
 {
-    auto start = std::chrono::steady_clock::now();
+    Stopwatch watch;
     const std::vector<TrackFix> track = validFixes(readFile(log));
-    std::printf("read %zu valid fixes: %.3f s\n", track.size(), secondsSince(start));
+    std::printf("read %zu valid fixes: %s\n", track.size(), watch.text().c_str());
     const std::vector<PickedPoint> points = everyFix(track.size());
-    start = std::chrono::steady_clock::now();
+    watch = Stopwatch();
     const auto result = kolvanto::route::fitting::reduceToBudget(track, points, 250);
-    std::printf("every fix into 250 points: %.3f s, largest deviation %.1f m\n", secondsSince(start),
+    std::printf("every fix into 250 points: %s, largest deviation %.1f m\n", watch.text().c_str(),
                 result.largestDeviationMetres);
-    start = std::chrono::steady_clock::now();
+    watch = Stopwatch();
     const std::vector<PickedPoint> ends = {points.front(), {static_cast<int>(track.size()) - 1, PointKind::End, 0}};
     const std::size_t shaped = kolvanto::route::fitting::addShapePoints(track, ends, 10).size();
-    std::printf("shape within 10 m from the ends: %.3f s, %zu points\n", secondsSince(start), shaped);
+    std::printf("shape within 10 m from the ends: %s, %zu points\n", watch.text().c_str(), shaped);
     return 0;
 }
 

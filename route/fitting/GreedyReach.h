@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -81,13 +82,20 @@ private:
     double m_high = 0;
 };
 
+// How the ends a sector admits are measured: every one from the farthest back (the farthest
+// that holds), or galloping back from the farthest and then halving (an end that holds, the
+// farthest wherever holding does not come and go between the admitted ends; a few measurements
+// instead of up to one for each end).
+enum class ReachSearch { Exhaustive, Galloping };
+
 // The farthest of count candidate ends after the fix from (endFix(i) gives the fix of candidate i,
 // not decreasing) whose segment from the fix holds every fix between within the limit, or -1 when
-// none does. Candidates on the fix from itself are passed over. The fixes are scanned while the
-// sector of directions stays open; the ends it admits are measured from the farthest back, so
-// the answer is exact, and on a road it takes about the time of one pass over the reach.
+// none does (with Galloping: an end that holds, see ReachSearch). Candidates on the fix from itself
+// are passed over. The fixes are scanned while the sector of directions stays open; the ends it
+// admits are measured from the farthest back, so an answer always holds, and on a road it takes
+// about the time of one pass over the reach.
 template <class EndFix>
-int farthestHolding(const TrackGeometry& geometry, int from, int count, EndFix endFix, double limit)
+int farthestHolding(const TrackGeometry& geometry, int from, int count, EndFix endFix, double limit, ReachSearch search)
 {
     if (count <= 0)
         return -1;
@@ -105,10 +113,35 @@ int farthestHolding(const TrackGeometry& geometry, int from, int count, EndFix e
         if (!sector.pass(fix))
             break;
     }
-    for (auto it = admitted.rbegin(); it != admitted.rend(); ++it) {
-        if (holdsWithin(geometry, from, endFix(*it), limit))
-            return *it;
+    if (search == ReachSearch::Exhaustive) {
+        for (auto it = admitted.rbegin(); it != admitted.rend(); ++it) {
+            if (holdsWithin(geometry, from, endFix(*it), limit))
+                return *it;
+        }
+        return -1;
     }
+    // Galloping back from the farthest admitted end, then halving between the nearest end that
+    // failed and the farthest that holds.
+    int failed = static_cast<int>(admitted.size());
+    int holding = -1;
+    for (int step = 1; failed > 0; step *= 2) {
+        const int probe = std::max(0, failed - step);
+        if (holdsWithin(geometry, from, endFix(admitted[static_cast<std::size_t>(probe)]), limit)) {
+            holding = probe;
+            break;
+        }
+        failed = probe;
+    }
+    if (holding < 0)
+        return -1;
+    while (failed - holding > 1) {
+        const int middle = holding + (failed - holding) / 2;
+        if (holdsWithin(geometry, from, endFix(admitted[static_cast<std::size_t>(middle)]), limit))
+            holding = middle;
+        else
+            failed = middle;
+    }
+    return admitted[static_cast<std::size_t>(holding)];
     return -1;
 }
 

@@ -277,8 +277,8 @@ std::vector<int> coverWithin(const TrackGeometry& geometry, const std::vector<Pi
     for (std::size_t a = 0; a + 1 < anchors.size(); ++a) {
         for (int from = anchors[a]; from < anchors[a + 1];) {
             const auto endFix = [&points, from](int k) { return points[at(from + 1 + k)].fixIndex; };
-            const int reach =
-                farthestHolding(geometry, points[at(from)].fixIndex, anchors[a + 1] - from, endFix, limit);
+            const int reach = farthestHolding(geometry, points[at(from)].fixIndex, anchors[a + 1] - from, endFix, limit,
+                                              ReachSearch::Galloping);
             from += reach < 0 ? 1 : reach + 1;
             route.push_back(from);
             if (static_cast<int>(route.size()) > cap)
@@ -322,11 +322,16 @@ void fillBudget(const TrackGeometry& geometry, const std::vector<PickedPoint>& p
 // Moves points of the route between their neighbours while that lowers the largest deviation:
 // of the segment with the largest deviation, the end that can move (no anchor) goes to the point
 // between its neighbours that gives the two segments beside it the smallest larger deviation,
-// as long as both then stay below the deviation it had. At most rounds moves.
+// as long as both then stay below the deviation it had. At most rounds moves, and no move begins
+// once the fixes measured reach 20 times the track's (each move measures its segments' fixes
+// once for every point between, which on long spans would outweigh the rest).
 void shiftPoints(const TrackGeometry& geometry, const std::vector<PickedPoint>& points, const std::vector<int>& anchors,
                  std::vector<int>& route, int rounds)
 {
+    const double workLimit = 20.0 * geometry.size();
+    double work = 0;
     const auto deviation = [&](int from, int to) {
+        work += points[at(to)].fixIndex - points[at(from)].fixIndex;
         return farthestFix(geometry, points[at(from)].fixIndex, points[at(to)].fixIndex).first;
     };
     std::vector<double> segments;
@@ -357,7 +362,7 @@ void shiftPoints(const TrackGeometry& geometry, const std::vector<PickedPoint>& 
         segments[i] = deviation(bestPoint, route[i + 1]);
         return true;
     };
-    for (int round = 0; round < rounds && !segments.empty(); ++round) {
+    for (int round = 0; round < rounds && !segments.empty() && work < workLimit; ++round) {
         const std::size_t worst =
             static_cast<std::size_t>(std::max_element(segments.begin(), segments.end()) - segments.begin());
         const double limit = segments[worst];
@@ -378,7 +383,7 @@ std::vector<int> anchorsOf(const std::vector<PickedPoint>& points)
     return anchors;
 }
 
-// The smallest limit (to a micrometre or a ten-thousandth) whose greedy cover fits the budget, searched
+// The smallest limit (to a micrometre or a thousandth) whose greedy cover fits the budget, searched
 // between the deviation of all points and a limit known to fit, filled up to the budget; nothing
 // when even the known limit does not fit.
 std::vector<int> coverToBudget(const TrackGeometry& geometry, const std::vector<PickedPoint>& points, int budget,
@@ -393,7 +398,7 @@ std::vector<int> coverToBudget(const TrackGeometry& geometry, const std::vector<
     std::vector<int> best = coverWithin(geometry, points, anchors, high, budget);
     if (static_cast<int>(best.size()) > budget)
         return {};
-    for (int step = 0; step < 40 && high - low > std::max(1e-6, high * 1e-4); ++step) {
+    for (int step = 0; step < 40 && high - low > std::max(1e-6, high * 1e-3); ++step) {
         const double middle = (low + high) / 2;
         std::vector<int> route = coverWithin(geometry, points, anchors, middle, budget);
         if (static_cast<int>(route.size()) <= budget) {

@@ -38,7 +38,7 @@ struct BudgetResult {
 //    to what a later removal costs, the cover is not.
 // 3. Shifting: while it lowers the largest deviation, an end of the worst segment moves to the
 //    point between its neighbours that is best for the two segments beside it (at most 4 times the
-//    budget moves).
+//    budget moves, and none once it has measured 20 times the track's fixes).
 // So the result is never worse than the removal of step 1. On a road's track the hulls stay small
 // (a straight or noisy stretch has a handful of vertices) and each cover is about one pass over the
 // fixes, so the whole takes O(n log n) for n points and fixes; fixes on one long convex bend make

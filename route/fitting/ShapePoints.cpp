@@ -23,7 +23,7 @@ std::vector<PickedPoint> addShapePoints(const std::vector<TrackFix>& track, cons
         for (int at = points[i].fixIndex; at < end;) {
             const int from = at;
             const int reach = farthestHolding(
-                geometry, from, end - from, [from](int k) { return from + 1 + k; }, limit);
+                geometry, from, end - from, [from](int k) { return from + 1 + k; }, limit, ReachSearch::Exhaustive);
             // The next fix always holds: there is no fix between.
             at = reach < 0 ? from + 1 : from + 1 + reach;
             if (at < end)

@@ -42,7 +42,9 @@ double TrackGeometry::Segment::metresFrom(int fix) const
     // A segment of no length measures the distance to its one point.
     if (m_lengthSquared > 0)
         along = std::clamp((px * m_dx + py * m_dy) / m_lengthSquared, 0.0, 1.0);
-    return std::hypot(px - along * m_dx, py - along * m_dy);
+    const double ex = px - along * m_dx;
+    const double ey = py - along * m_dy;
+    return std::sqrt(ex * ex + ey * ey);
 }
 
 double TrackGeometry::largestDeviation(int from, int to, int first, int last) const
