@@ -1,0 +1,33 @@
+#pragma once
+
+#include <limits>
+
+namespace kolvanto::route::fitting {
+
+// One fix of the log as the fitting sees it. The fitting works on the fixes' positions, not on
+// listing lines, so a whole week's log fits in memory beside the run.
+struct TrackFix {
+    double latitude = 0;  // decimal degrees, negative south
+    double longitude = 0; // decimal degrees, negative west
+    int logLine = 0;      // 0-based log line of the GGA sentence
+    // UTC seconds since a fixed epoch, growing over midnight (the day is seconds / 86400);
+    // NaN where the fix has no time.
+    double seconds = std::numeric_limits<double>::quiet_NaN();
+    double hdop = std::numeric_limits<double>::quiet_NaN(); // NaN where the sentence gives none
+    int satellites = -1;                                    // -1 where the sentence gives none
+};
+
+// Why a route point was written: the start, one of the rules, the stop rule, the end of the
+// route, or the shape guarantee.
+enum class PointKind { Start, Rule, Stop, End, Shape };
+
+// A route point picked on a fix of the track.
+struct PickedPoint {
+    int fixIndex = 0; // index into the track of the fix the point was written on
+    PointKind kind = PointKind::Rule;
+    double stopSeconds = 0; // for Stop: the length of the stop the point ends, in seconds
+
+    bool operator==(const PickedPoint&) const = default;
+};
+
+} // namespace kolvanto::route::fitting
