@@ -55,21 +55,8 @@ QString lengthText(double metres)
 
 QColor reasonColour(route::PointReason reason)
 {
-    switch (reason) {
-    case route::PointReason::Start:
-        return QColor(0x1e, 0x8c, 0x3a); // green
-    case route::PointReason::Distance:
-        return QColor(0x1f, 0x6f, 0xd1); // blue
-    case route::PointReason::Time:
-        return QColor(0x8e, 0x44, 0xad); // violet
-    case route::PointReason::Direction:
-        return QColor(0xe0, 0x7a, 0x10); // orange
-    case route::PointReason::Stop:
-        return QColor(0xc6, 0x28, 0x28); // red
-    case route::PointReason::AllFixes:
-        return QColor(0x00, 0x89, 0x7b); // teal
-    }
-    return Qt::black;
+    const route::ReasonColour colour = route::reasonColour(reason);
+    return QColor(colour.red, colour.green, colour.blue);
 }
 
 QString reasonName(route::PointReason reason)
