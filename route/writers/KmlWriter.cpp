@@ -3,7 +3,6 @@
 
 #include "core/Cp1252.h"
 #include "core/FixedText.h"
-#include "core/Version.h"
 #include "route/GpxDocument.h"
 #include "route/writers/Writers.h"
 
@@ -132,7 +131,6 @@ public:
         head.emplace_back(R"(<kml xmlns="http://www.opengis.net/kml/2.2">)");
         head.emplace_back("  <Document>");
         head.push_back("    <name>" + m_name + "</name>");
-        head.push_back(std::string("    <description>Kolvanto ") + core::kShortVersion + "</description>");
         for (const PointReason reason : kReasons) {
             head.push_back("    <Style id=\"" + std::string(reasonKey(reason)) + "\"><IconStyle><color>" +
                            kmlColour(reasonColour(reason)) + "</color><Icon><href>" + std::string(kIcon) +
