@@ -600,7 +600,7 @@ void MapScene::drawMarkers(QPainter& painter, QSizeF size)
         }
     for (const MapMarker& marker : m_markers) {
         const QColor colour =
-            marker.isGroup() ? kGroup : reasonColour(m_points[static_cast<std::size_t>(marker.first)].reason);
+            marker.isGroup() ? kGroup : ui::reasonColour(m_points[static_cast<std::size_t>(marker.first)].reason);
         if (!m_markersNumbered && !marker.highlighted) {
             painter.setPen(QPen(Qt::white, 1));
             painter.setBrush(colour);
@@ -643,7 +643,7 @@ void MapScene::drawLegend(QPainter& painter, QSizeF size)
     std::vector<std::pair<QString, QColor>> shown;
     for (const route::PointReason reason : kReasons)
         if (std::ranges::any_of(m_points, [reason](const route::RoutePoint& p) { return p.reason == reason; }))
-            shown.emplace_back(reasonName(reason), reasonColour(reason));
+            shown.emplace_back(reasonName(reason), ui::reasonColour(reason));
     if (shown.empty())
         return;
     if (std::ranges::any_of(m_markers, &MapMarker::isGroup))
