@@ -21,6 +21,44 @@ bool mayNameGga(std::string_view line, const core::RunOptions& options)
 
 } // namespace
 
+ReasonColour reasonColour(PointReason reason)
+{
+    switch (reason) {
+    case PointReason::Start:
+        return {0x1e, 0x8c, 0x3a}; // green
+    case PointReason::Distance:
+        return {0x1f, 0x6f, 0xd1}; // blue
+    case PointReason::Time:
+        return {0x8e, 0x44, 0xad}; // violet
+    case PointReason::Direction:
+        return {0xe0, 0x7a, 0x10}; // orange
+    case PointReason::Stop:
+        return {0xc6, 0x28, 0x28}; // red
+    case PointReason::AllFixes:
+        return {0x00, 0x89, 0x7b}; // teal
+    }
+    return {};
+}
+
+std::string_view reasonKey(PointReason reason)
+{
+    switch (reason) {
+    case PointReason::Start:
+        return "start";
+    case PointReason::Distance:
+        return "distance";
+    case PointReason::Time:
+        return "time";
+    case PointReason::Direction:
+        return "turn";
+    case PointReason::Stop:
+        return "stop";
+    case PointReason::AllFixes:
+        return "fix";
+    }
+    return "fix";
+}
+
 std::vector<TrackPoint> logTrack(const std::vector<std::string_view>& log, const core::RunOptions& options)
 {
     core::RunOptions reading = options;

@@ -11,6 +11,22 @@ namespace kolvanto::route {
 // What picked a route point: the start, one of the four rules, or the all-fixes mode.
 enum class PointReason { Start, Distance, Time, Direction, Stop, AllFixes };
 
+// A colour as its red, green and blue parts (0 to 255).
+struct ReasonColour {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+
+    bool operator==(const ReasonColour&) const = default;
+};
+
+// The colour of a point picked for the reason: the map window's markers and the styles of the
+// formats that colour their points take it from here, so a point looks the same everywhere.
+ReasonColour reasonColour(PointReason reason);
+
+// The reason as the formats name it: start, distance, time, turn, stop or fix.
+std::string_view reasonKey(PointReason reason);
+
 // A route point as the map shows it: where it is, why it was written, and where it stands in the
 // listing and in the log.
 struct RoutePoint {

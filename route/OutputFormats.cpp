@@ -11,6 +11,8 @@ namespace kolvanto::route {
 namespace {
 
 constexpr std::array<std::string_view, 2> kGpxPointMarkers{"<rtept ", "<trkpt "};
+constexpr std::array<std::string_view, 1> kKmlPointMarkers{"<Point>"};
+constexpr std::array<std::string_view, 1> kGeoJsonPointMarkers{R"({"type":"Point")"};
 
 // clang-format off
 constexpr std::array kFormats{
@@ -44,6 +46,30 @@ constexpr std::array kFormats{
         .encoding = FileEncoding::Utf8, .document = true, .syntax = DocumentSyntax::Xml,
         .pointMarkers = kGpxPointMarkers,
         .makeWriter = writers::makeGpxWriter},
+    FormatRow{
+        .number = 5, .name = "kml", .extension = ".kml", .captionLabel = "KML ",
+        .helpName = "KML 2.2 f\u00FCr Google Earth",
+        .menuCaption = "KML f\u00FCr Google Earth", .objectName = "KMLData",
+        .saveFilter = "KML-Datei (*.kml)", .saveTitle = "GPS Daten im KML Format speichern",
+        .encoding = FileEncoding::Utf8, .document = true, .syntax = DocumentSyntax::Xml,
+        .pointMarkers = kKmlPointMarkers,
+        .makeWriter = writers::makeKmlWriter},
+    FormatRow{
+        .number = 6, .name = "geojson", .extension = ".geojson", .captionLabel = "GeoJSON ",
+        .helpName = "GeoJSON nach RFC 7946",
+        .menuCaption = "GeoJSON f\u00FCr Web-Karten und GIS", .objectName = "GeoJSONData",
+        .saveFilter = "GeoJSON-Datei (*.geojson)", .saveTitle = "GPS Daten im GeoJSON Format speichern",
+        .encoding = FileEncoding::Utf8, .document = true, .syntax = DocumentSyntax::Json,
+        .pointMarkers = kGeoJsonPointMarkers,
+        .makeWriter = writers::makeGeoJsonWriter},
+    FormatRow{
+        .number = 7, .name = "itn", .extension = ".itn", .captionLabel = "ITN ",
+        .helpName = "TomTom ITN",
+        .menuCaption = "TomTom Route (ITN)", .objectName = "ITNData",
+        .saveFilter = "TomTom Routendatei (*.itn)", .saveTitle = "GPS Daten im TomTom ITN Format speichern",
+        .encoding = FileEncoding::Windows1252,
+        .devicePointLimit = 255,
+        .makeWriter = writers::makeItnWriter},
 };
 // clang-format on
 

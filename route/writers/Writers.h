@@ -11,5 +11,8 @@ std::unique_ptr<ListingWriter> makeMn42Writer(const WriterSetup& setup);
 std::unique_ptr<ListingWriter> makeAutoRouteWriter(const WriterSetup& setup);
 std::unique_ptr<ListingWriter> makeCsvWriter(const WriterSetup& setup);
 std::unique_ptr<ListingWriter> makeGpxWriter(const WriterSetup& setup);
+std::unique_ptr<ListingWriter> makeKmlWriter(const WriterSetup& setup);
+std::unique_ptr<ListingWriter> makeGeoJsonWriter(const WriterSetup& setup);
+std::unique_ptr<ListingWriter> makeItnWriter(const WriterSetup& setup);
 
 } // namespace kolvanto::route::writers

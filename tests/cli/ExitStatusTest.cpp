@@ -27,7 +27,7 @@ TEST(ExitStatus, UsageErrors)
         {"-o", out, "--set", "Nowhere.DiM=1", log},
         {"--set", "SetupDiM=500", log},
         {"--set", "Setup.DiM", log},
-        {"-f", "kml", log},
+        {"-f", "shp", log},
         {"-f"},
         {},
         {"-o", out},

@@ -46,7 +46,7 @@ TEST(SettingsUse, FileSetAndFormatOptions)
          "1 | Start-Time: 12:35:19;Speed: 010,2; H\xF6he :497;48,11730;11,51667",
          2},
         {"-f over Sys", "[Navi]\r\nSys=3\r\n", nullptr, {"-f", "mn42"}, kMn42Start, 2},
-        {"Sys 5 leaves MN|4.2", nullptr, nullptr, {"--set", "Navi.Sys=5"}, kMn42Start, 2},
+        {"Sys 99 leaves MN|4.2", nullptr, nullptr, {"--set", "Navi.Sys=99"}, kMn42Start, 2},
         {"Sys 4 is GPX", nullptr, nullptr, {"--set", "Navi.Sys=4"}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 12},
         {"--set Sys", "[Navi]\r\nSys=3\r\n", nullptr, {"--set", "Navi.Sys=1"}, kMn42Start, 2},
         {"distance from the file", "[Setup]\r\nDiM=5000\r\n", nullptr, {}, kMn42Start, 1},

@@ -414,14 +414,14 @@ TEST_F(SettingsRead, TheFileChoosesTheOutputFormat)
     EXPECT_EQ(route::formatOf(options.format).captionLabel, "AutoRoute ");
 
     core::RunOptions untouched;
-    const settings::Settings five = readFrom("[Navi]\nSys=5\n");
-    settings::applyToOptions(five, untouched);
-    EXPECT_EQ(five.formatNumber, 5) << "kept, to be written back as it was";
+    const settings::Settings beyond = readFrom("[Navi]\nSys=99\n");
+    settings::applyToOptions(beyond, untouched);
+    EXPECT_EQ(beyond.formatNumber, 99) << "kept, to be written back as it was";
     EXPECT_EQ(untouched.format, core::OutputFormat::MN42);
     EXPECT_EQ(route::formatOf(untouched.format).captionLabel, "MN|4.2 ");
 }
 
-TEST(SettingsOptions, TheFormatNumberSelectsOneOfFourFormats)
+TEST(SettingsOptions, TheFormatNumberSelectsAFormatOfTheTable)
 {
     struct Row {
         int sys;
@@ -435,7 +435,10 @@ TEST(SettingsOptions, TheFormatNumberSelectsOneOfFourFormats)
         {3, core::OutputFormat::CSV, "CSV Datei "},
         {0, core::OutputFormat::AutoRoute, "AutoRoute "},
         {4, core::OutputFormat::GPX, "GPX "},
-        {5, core::OutputFormat::AutoRoute, "AutoRoute "},
+        {5, static_cast<core::OutputFormat>(5), "KML "},
+        {6, static_cast<core::OutputFormat>(6), "GeoJSON "},
+        {7, static_cast<core::OutputFormat>(7), "ITN "},
+        {99, core::OutputFormat::AutoRoute, "AutoRoute "},
         {-1, core::OutputFormat::AutoRoute, "AutoRoute "},
     };
     for (const Row& row : rows) {

@@ -219,8 +219,12 @@ void MainWindowTest::activationAppliesFormatNumber_data()
                                     << "MN|4.2 Routenpunkte := 0";
     QTest::newRow("4 is GPX") << QByteArray("4") << "GPXData"
                               << "GPX Routenpunkte := 0";
-    QTest::newRow("5 keeps MN|4.2") << QByteArray("5") << "MN42Data"
-                                    << "MN|4.2 Routenpunkte := 0";
+    QTest::newRow("5 is KML") << QByteArray("5") << "KMLData"
+                              << "KML Routenpunkte := 0";
+    QTest::newRow("7 is ITN") << QByteArray("7") << "ITNData"
+                              << "ITN Routenpunkte := 0";
+    QTest::newRow("99 keeps MN|4.2") << QByteArray("99") << "MN42Data"
+                                     << "MN|4.2 Routenpunkte := 0";
     QTest::newRow("hex 0x2") << QByteArray("0x2") << "AutoData"
                              << "AutoRoute Routenpunkte := 0";
 }

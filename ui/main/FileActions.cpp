@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QLabel>
 #include <QMimeData>
 #include <QTimer>
@@ -97,6 +99,23 @@ BoxRequest malformedXmlBox(const route::FormatRow& format, qint64 line, qint64 c
     box.kind = BoxKind::Error;
     box.title = QStringLiteral("Fehler");
     box.text = QStringLiteral("Die %1-Routendaten sind kein wohlgeformtes XML mehr: Fehler in Zeile %2, Spalte %3. "
+                              "Es wurde nichts geschrieben.")
+                   .arg(fromCp1252(format.captionLabel).trimmed())
+                   .arg(line)
+                   .arg(column);
+    box.buttons = {BoxButton::Ok};
+    box.focus = BoxButton::Ok;
+    box.defaultButton = BoxButton::Ok;
+    box.escape = BoxButton::Ok;
+    return box;
+}
+
+BoxRequest malformedJsonBox(const route::FormatRow& format, qint64 line, qint64 column)
+{
+    BoxRequest box;
+    box.kind = BoxKind::Error;
+    box.title = QStringLiteral("Fehler");
+    box.text = QStringLiteral("Die %1-Routendaten sind kein g\u00FCltiges JSON mehr: Fehler in Zeile %2, Spalte %3. "
                               "Es wurde nichts geschrieben.")
                    .arg(fromCp1252(format.captionLabel).trimmed())
                    .arg(line)
@@ -248,6 +267,19 @@ std::optional<std::string> FileActions::listingBytes()
                 xml.readNext();
             if (xml.hasError()) {
                 m_dialogs.message(malformedXmlBox(format, xml.lineNumber(), xml.columnNumber()));
+                return std::nullopt;
+            }
+        }
+        if (format.syntax == route::DocumentSyntax::Json) {
+            const QByteArray utf8 = text.toUtf8();
+            QJsonParseError error;
+            QJsonDocument::fromJson(utf8, &error);
+            if (error.error != QJsonParseError::NoError) {
+                // The parser gives a byte offset: the box gives the line and the character in it.
+                const QByteArray before = utf8.left(error.offset);
+                const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+                m_dialogs.message(malformedJsonBox(format, before.count('\n') + 1,
+                                                   QString::fromUtf8(before.mid(lineStart)).size() + 1));
                 return std::nullopt;
             }
         }

@@ -55,21 +55,8 @@ QString lengthText(double metres)
 
 QColor reasonColour(route::PointReason reason)
 {
-    switch (reason) {
-    case route::PointReason::Start:
-        return QColor(0x1e, 0x8c, 0x3a); // green
-    case route::PointReason::Distance:
-        return QColor(0x1f, 0x6f, 0xd1); // blue
-    case route::PointReason::Time:
-        return QColor(0x8e, 0x44, 0xad); // violet
-    case route::PointReason::Direction:
-        return QColor(0xe0, 0x7a, 0x10); // orange
-    case route::PointReason::Stop:
-        return QColor(0xc6, 0x28, 0x28); // red
-    case route::PointReason::AllFixes:
-        return QColor(0x00, 0x89, 0x7b); // teal
-    }
-    return Qt::black;
+    const route::ReasonColour colour = route::reasonColour(reason);
+    return QColor(colour.red, colour.green, colour.blue);
 }
 
 QString reasonName(route::PointReason reason)
@@ -613,7 +600,7 @@ void MapScene::drawMarkers(QPainter& painter, QSizeF size)
         }
     for (const MapMarker& marker : m_markers) {
         const QColor colour =
-            marker.isGroup() ? kGroup : reasonColour(m_points[static_cast<std::size_t>(marker.first)].reason);
+            marker.isGroup() ? kGroup : ui::reasonColour(m_points[static_cast<std::size_t>(marker.first)].reason);
         if (!m_markersNumbered && !marker.highlighted) {
             painter.setPen(QPen(Qt::white, 1));
             painter.setBrush(colour);
@@ -656,7 +643,7 @@ void MapScene::drawLegend(QPainter& painter, QSizeF size)
     std::vector<std::pair<QString, QColor>> shown;
     for (const route::PointReason reason : kReasons)
         if (std::ranges::any_of(m_points, [reason](const route::RoutePoint& p) { return p.reason == reason; }))
-            shown.emplace_back(reasonName(reason), reasonColour(reason));
+            shown.emplace_back(reasonName(reason), ui::reasonColour(reason));
     if (shown.empty())
         return;
     if (std::ranges::any_of(m_markers, &MapMarker::isGroup))
