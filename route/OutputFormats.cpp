@@ -11,6 +11,9 @@ namespace kolvanto::route {
 namespace {
 
 constexpr std::array<std::string_view, 2> kGpxPointMarkers{"<rtept ", "<trkpt "};
+// A FIT listing's point lines are "Punkt N:", a tab, what the file holds of the point; the lines
+// around them hold no tab.
+constexpr std::array<std::string_view, 1> kFitPointMarkers{":\t"};
 
 // clang-format off
 constexpr std::array kFormats{
@@ -44,6 +47,14 @@ constexpr std::array kFormats{
         .encoding = FileEncoding::Utf8, .document = true, .syntax = DocumentSyntax::Xml,
         .pointMarkers = kGpxPointMarkers,
         .makeWriter = writers::makeGpxWriter},
+    FormatRow{
+        .number = 8, .name = "fit", .extension = ".fit", .captionLabel = "FIT ",
+        .helpName = "Garmin FIT-Kurs",
+        .menuCaption = "Garmin FIT-Kurs f\u00FCr Radcomputer und Uhren", .objectName = "FITData",
+        .saveFilter = "Garmin FIT-Kurs (*.fit)", .saveTitle = "Route als Garmin FIT-Kurs speichern",
+        .encoding = FileEncoding::Binary, .document = true,
+        .pointMarkers = kFitPointMarkers,
+        .makeWriter = writers::makeFitWriter},
 };
 // clang-format on
 

@@ -11,5 +11,6 @@ std::unique_ptr<ListingWriter> makeMn42Writer(const WriterSetup& setup);
 std::unique_ptr<ListingWriter> makeAutoRouteWriter(const WriterSetup& setup);
 std::unique_ptr<ListingWriter> makeCsvWriter(const WriterSetup& setup);
 std::unique_ptr<ListingWriter> makeGpxWriter(const WriterSetup& setup);
+std::unique_ptr<ListingWriter> makeFitWriter(const WriterSetup& setup);
 
 } // namespace kolvanto::route::writers
