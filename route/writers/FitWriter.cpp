@@ -278,10 +278,12 @@ public:
         at.longitude = fit::semicircles(point.fix.longitude);
         m_lastPoint = at;
         m_lastPointLeading = !m_dated;
+        // The first point is the start, also in the all-fixes mode, which has no start point.
+        const PointReason reason = m_pointCount == 0 ? PointReason::Start : point.reason;
         ++m_pointCount;
         m_lastPointNumber = std::string(point.number);
         std::string line = "Punkt " + m_lastPointNumber + ":\t";
-        switch (point.reason) {
+        switch (reason) {
         case PointReason::Start:
             line += addCoursePoint(at, fit::kGeneric, "Start");
             break;

@@ -149,8 +149,18 @@ TEST(FitCourse, RuleRunGivesACourseWithTrackAndCues)
         EXPECT_GE(record.u(5), lastDistance);
         lastDistance = record.u(5);
     }
-    // Ten steps of a tenth of a minute (185.2 m on the program's sphere), in centimetres.
-    EXPECT_NEAR(static_cast<double>(lastDistance), 10 * 18520.0, 50.0);
+    // The sum of the haversine steps on the program's sphere (111.12 km a degree), in centimetres.
+    double metres = 0;
+    for (std::size_t i = 1; i < kRideFixes; ++i) {
+        constexpr double kRadians = 3.14159265358979323846 / 180;
+        const double lat1 = minutesToDegrees(kRide[i - 1].lat, 2) * kRadians;
+        const double lat2 = minutesToDegrees(kRide[i].lat, 2) * kRadians;
+        const double dLon = (minutesToDegrees(kRide[i].lon, 3) - minutesToDegrees(kRide[i - 1].lon, 3)) * kRadians;
+        const double h = std::pow(std::sin((lat2 - lat1) / 2), 2) +
+                         std::cos(lat1) * std::cos(lat2) * std::pow(std::sin(dLon / 2), 2);
+        metres += 2 * std::asin(std::sqrt(h)) * 111120.0 / kRadians;
+    }
+    EXPECT_NEAR(static_cast<double>(lastDistance), metres * 100, 1.0);
 
     const std::vector<const FitMessage*> events = file.all(fitmsg::kEvent);
     ASSERT_EQ(events.size(), 2u);
@@ -213,6 +223,28 @@ TEST(FitCourse, UndatedTimesCountFromTheEpochAcrossMidnight)
     for (const std::string& line : run.result.listing)
         noted = noted || line.find("3 Trackpunkte ohne Datum") != std::string::npos;
     EXPECT_TRUE(noted);
+}
+
+// Fixes before the first RMC date take its day: a receiver often gives its first fix before the
+// first RMC sentence.
+TEST(FitCourse, FixesBeforeTheFirstDateTakeItsDay)
+{
+    const std::vector<std::string> lines{fixAt("235950", "4807.0000", "01131.0000"), vtg("0.0", "30.0"),
+                                         rmcOn("000005", "010126"), fixAt("000010", "4807.1000", "01131.0000"),
+                                         vtg("0.0", "30.0")};
+    core::RuleSettings rules;
+    rules.allFixes = true;
+    const FitRun run = runFit(logText(lines), rules);
+    ASSERT_EQ(run.file.error, "");
+    const std::vector<const FitMessage*> records = run.file.all(fitmsg::kRecord);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]->u(253), static_cast<std::uint64_t>(fitTime(2025, 12, 31, 23, 59, 50)));
+    EXPECT_EQ(records[1]->u(253), static_cast<std::uint64_t>(fitTime(2026, 1, 1, 0, 0, 10)));
+    const std::vector<const FitMessage*> points = run.file.all(fitmsg::kCoursePoint);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0]->u(1), records[0]->u(253));
+    EXPECT_EQ(run.file.all(fitmsg::kLap).at(0)->u(2), records[0]->u(253));
+    EXPECT_EQ(run.file.all(fitmsg::kFileId).at(0)->u(4), records[0]->u(253));
 }
 
 // In the all-fixes mode every point is one record, however the run hands the fix over, and the
