@@ -317,11 +317,11 @@ public:
     {
         ListingEnds ends;
         std::string endLine;
+        dateLeadingTimes();
         if (m_pointCount > 1) {
-            endLine = "Kurspunkt Ziel bei Punkt " + m_lastPointNumber + ", " + metresText(m_last.distance);
+            endLine = "Kurspunkt Ziel bei Punkt " + m_lastPointNumber + ", " + metresText(m_lastPoint.distance);
             m_coursePoints.push_back({m_lastPoint, fit::kGeneric, "Ziel"});
         }
-        dateLeadingTimes();
         ends.binaryFile = file();
         ends.before = summary(ends.binaryFile.size());
         if (!endLine.empty())
