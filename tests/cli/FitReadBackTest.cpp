@@ -105,7 +105,7 @@ TEST(FitReadBack, GpsbabelReadsTheTrackOfRealLogs)
             allFixesCsv.insert(allFixesCsv.end(), reading.begin(), reading.end());
             allFixesCsv.push_back(corpus + "/" + log);
             const CliResult table = bench.callGerman(allFixesCsv);
-            ASSERT_EQ(table.status, cli::exit_status::kOk) << table.err;
+            ASSERT_EQ(table.status, exit_status::kOk) << table.err;
             const std::vector<Position> fixes = csvPositions(table.out);
             if (fixes.empty())
                 continue; // no valid fix in this reading: nothing to read back
@@ -123,16 +123,17 @@ TEST(FitReadBack, GpsbabelReadsTheTrackOfRealLogs)
                 args.insert(args.end(), settings.begin(), settings.end());
                 args.push_back(corpus + "/" + log);
                 const CliResult written = bench.callGerman(args);
-                ASSERT_EQ(written.status, cli::exit_status::kOk) << written.err;
+                ASSERT_EQ(written.status, exit_status::kOk) << written.err;
                 ASSERT_TRUE(written.out.empty());
 
                 const std::optional<std::vector<Position>> track = gpsbabelTrack(fit);
                 ASSERT_TRUE(track) << "gpsbabel refused " << fit;
                 ASSERT_EQ(track->size(), fixes.size());
-                for (std::size_t i = 0; i < fixes.size(); ++i)
+                for (std::size_t i = 0; i < fixes.size(); ++i) {
                     ASSERT_TRUE(samePlace((*track)[i], fixes[i]))
                         << i << ": " << (*track)[i].latitude << " " << (*track)[i].longitude << " against "
                         << fixes[i].latitude << " " << fixes[i].longitude;
+                }
                 ++checkedFiles;
 
                 const FitFile file = readFit(readBytes(fit));
@@ -152,9 +153,10 @@ TEST(FitReadBack, GpsbabelReadsTheTrackOfRealLogs)
                     ASSERT_LT(row, route.size()) << "course point " << cue->field(6).text() << " is no route point";
                 }
                 EXPECT_TRUE(samePlace(route.front(), {fitDegrees(cues.front()->s(2)), fitDegrees(cues.front()->s(3))}));
-                if (route.size() > 1)
+                if (route.size() > 1) {
                     EXPECT_TRUE(
                         samePlace(route.back(), {fitDegrees(cues.back()->s(2)), fitDegrees(cues.back()->s(3))}));
+                }
                 if (!allFixes)
                     checkedTurnPoints += cues.size() - (route.size() > 1 ? 2 : 1);
             }
