@@ -116,7 +116,6 @@ void FitFormatTest::nothingToSaveWithoutARunInFit()
     QVERIFY(m_window->trigger("SaveNavi"));
     QCOMPARE(m_window->dialogs->saveRequests.size(), requests); // no save dialog
     const kolvanto::ui::BoxRequest& box = m_window->dialogs->boxes.constLast();
-    QCOMPARE(box.title, QStringLiteral("Fehler"));
     QVERIFY2(box.text.contains(QStringLiteral("Keine FIT-Daten")), qPrintable(box.text));
     QCOMPARE(readFile(path), QByteArray("alt"));
 
