@@ -318,7 +318,7 @@ CliOptions checked(const RawArguments& raw, const CLI::App& app)
 }
 
 // What the program does, with every format of the table: "Navigon MN|4.2 (.rte)", a UTF-8 one
-// as "GPX 1.1 (.gpx, UTF-8)".
+// as "GPX 1.1 (.gpx, UTF-8)", a binary one as "Garmin FIT-Kurs (.fit, binär)".
 std::string programDescription()
 {
     std::vector<std::string> formats;
@@ -326,6 +326,8 @@ std::string programDescription()
         std::string text = std::string(format.helpName) + " (" + std::string(format.extension);
         if (format.encoding == route::FileEncoding::Utf8)
             text += ", UTF-8";
+        else if (format.encoding == route::FileEncoding::Binary)
+            text += ", bin\u00E4r";
         formats.push_back(text + ")");
     }
     const std::vector<std::string> lines =

@@ -135,6 +135,11 @@ int exactMetres(long double lat1, long double lon1, long double lat2, long doubl
 
 } // namespace
 
+double greatCircleDistance(long double lat1, long double lon1, long double lat2, long double lon2)
+{
+    return estimatedMetres(lat1, lon1, lat2, lon2).value_or(0.0);
+}
+
 int greatCircleMetres(long double lat1, long double lon1, long double lat2, long double lon2)
 {
     // Before the first fix every reference is (0, 0): no first position, no distance.

@@ -11,6 +11,11 @@ namespace kolvanto::core {
 // first position is missing (0, 0) or the computation fails.
 int greatCircleMetres(long double lat1, long double lon1, long double lat2, long double lon2);
 
+// The distance greatCircleMetres rounds, in metres with their fraction (double precision, on the
+// same sphere): for sums over many short steps, where whole metres would add up their rounding.
+// 0 for positions beyond a turn of the globe.
+double greatCircleDistance(long double lat1, long double lon1, long double lat2, long double lon2);
+
 // Whether greatCircleMetres of the two positions is certainly below limit, told by a quick
 // estimate in double precision: true only where the estimate lies well below it. False says
 // nothing; the caller then computes the distance.

@@ -13,6 +13,9 @@ namespace {
 constexpr std::array<std::string_view, 2> kGpxPointMarkers{"<rtept ", "<trkpt "};
 constexpr std::array<std::string_view, 1> kKmlPointMarkers{"<Point>"};
 constexpr std::array<std::string_view, 1> kGeoJsonPointMarkers{R"({"type":"Point")"};
+// A FIT listing's point lines are "Punkt N:", a tab, what the file holds of the point; the lines
+// around them hold no tab.
+constexpr std::array<std::string_view, 1> kFitPointMarkers{":\t"};
 
 // clang-format off
 constexpr std::array kFormats{
@@ -70,6 +73,14 @@ constexpr std::array kFormats{
         .encoding = FileEncoding::Windows1252,
         .devicePointLimit = 255,
         .makeWriter = writers::makeItnWriter},
+    FormatRow{
+        .number = 8, .name = "fit", .extension = ".fit", .captionLabel = "FIT ",
+        .helpName = "Garmin FIT-Kurs",
+        .menuCaption = "Garmin FIT-Kurs f\u00FCr Radcomputer und Uhren", .objectName = "FITData",
+        .saveFilter = "Garmin FIT-Kurs (*.fit)", .saveTitle = "Route als Garmin FIT-Kurs speichern",
+        .encoding = FileEncoding::Binary, .document = true,
+        .pointMarkers = kFitPointMarkers,
+        .makeWriter = writers::makeFitWriter},
 };
 // clang-format on
 

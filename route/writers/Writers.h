@@ -14,5 +14,6 @@ std::unique_ptr<ListingWriter> makeGpxWriter(const WriterSetup& setup);
 std::unique_ptr<ListingWriter> makeKmlWriter(const WriterSetup& setup);
 std::unique_ptr<ListingWriter> makeGeoJsonWriter(const WriterSetup& setup);
 std::unique_ptr<ListingWriter> makeItnWriter(const WriterSetup& setup);
+std::unique_ptr<ListingWriter> makeFitWriter(const WriterSetup& setup);
 
 } // namespace kolvanto::route::writers

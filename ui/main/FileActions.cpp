@@ -24,6 +24,7 @@
 #include "ui/dialogs/DialogSeam.h"
 #include "ui/main/LogLoader.h"
 #include "ui/main/MemoArea.h"
+#include "ui/main/RouteRunner.h"
 #include "ui/main/RunProgress.h"
 #include "ui/text/TextCodec.h"
 #include "ui/widgets/MemoEdit.h"
@@ -303,9 +304,21 @@ void FileActions::saveRoute()
     request.defaultSuffix = extension.mid(1);
     request.folder = m_saveFolder;
     request.fileName = withExtension(m_routeFileName, extension);
+    // A binary format's file is made by the run: without one in this format there is nothing to save.
+    const bool binary = format.encoding == route::FileEncoding::Binary;
+    if (binary && (!m_runner || m_runner->binaryFormat() != format.number || m_runner->binaryFile().empty())) {
+        showApplicationError(m_dialogs, QStringLiteral("Keine %1-Daten vorhanden: bitte zuerst die Routendaten "
+                                                       "erzeugen")
+                                            .arg(fromCp1252(format.captionLabel).trimmed()));
+        return;
+    }
     const std::optional<QString> chosen = m_dialogs.saveFileName(request);
     if (!chosen)
         return;
+    if (binary) {
+        writeRouteFile(*chosen, m_runner->binaryFile());
+        return;
+    }
     const std::optional<std::string> bytes = listingBytes();
     if (!bytes)
         return;

@@ -20,6 +20,7 @@ namespace kolvanto::ui {
 
 class DialogSeam;
 class MemoArea;
+class RouteRunner;
 class RunProgress;
 struct LoadedLog;
 
@@ -57,8 +58,11 @@ public:
     // drop), which need not be valid in any encoding.
     bool loadLocalFile(const QByteArray& localPath);
     bool isLoading() const { return m_loading; }
-    // The save dialog for the format chosen, then the listing written there.
+    // The save dialog for the format chosen, then the listing written there; for a binary format
+    // the file of the runner's last run in it, whatever the listing shows.
     void saveRoute();
+    // Where the file of a binary format comes from.
+    void setRouteRunner(const RouteRunner* runner) { m_runner = runner; }
 
     // The status bar's display for a long load, and its way to cancel it.
     void setProgress(RunProgress* progress) { m_progress = progress; }
@@ -89,6 +93,7 @@ private:
     DialogSeam& m_dialogs;
     const core::RunOptions& m_options;
     RunProgress* m_progress = nullptr;
+    const RouteRunner* m_runner = nullptr;
 
     QString m_logFileName = QStringLiteral("*.txt");
     // The loaded log's name as the file system holds it, which the name as text may not give back.

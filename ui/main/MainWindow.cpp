@@ -166,6 +166,7 @@ void MainWindow::createWorkers()
     auto* progress = new RunProgress(*statusBar(), this);
     m_routeRunner->setProgress(progress);
     m_files->setProgress(progress);
+    m_files->setRouteRunner(m_routeRunner);
     m_printer = std::make_unique<MemoPrinter>(*m_dialogs);
     m_settings = new WindowSettings(*this);
     m_map = new MapLinks(*m_memos, m_options, *m_dialogs, *this);
@@ -189,6 +190,7 @@ void MainWindow::connectParts()
     // A new log: its listing is empty, and the map drops the old route and track.
     connect(m_files, &FileActions::logReplaced, m_formatMenu, &FormatMenu::updateListingCaption);
     connect(m_files, &FileActions::logReplaced, m_map, &MapLinks::clearRoute);
+    connect(m_files, &FileActions::logReplaced, m_routeRunner, &RouteRunner::dropBinaryFile);
     // The reading setting changes which fixes are valid, and so the track.
     connect(m_actions.gnssReading, &QAction::toggled, m_map, &MapLinks::logChanged);
     connect(m_routeRunner, &RouteRunner::gnssReadingChosen, this, [this] {

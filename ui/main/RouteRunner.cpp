@@ -83,6 +83,9 @@ public:
         m_listing = &listing;
     }
 
+    // Whether the run replaced the listing (see showProgress).
+    bool replacedListing() const { return m_replaced; }
+
     // The run's final listing, once it has ended.
     void finish(const std::vector<std::string>& listing)
     {
@@ -137,6 +140,13 @@ void RouteRunner::generateRoute()
     if (m_progress)
         m_progress->finish();
     host.finish(result.listing);
+    // The file goes with the listing it belongs to: kept when the run left the listing as it was.
+    if (host.replacedListing()) {
+        const route::FormatRow& format = route::formatOf(m_options.format);
+        const bool binary = format.encoding == route::FileEncoding::Binary;
+        m_binaryFile = binary ? result.binaryFile : std::string();
+        m_binaryFormat = binary ? format.number : 0;
+    }
     emit pointsWritten(result.points);
     switch (result.end) {
     case route::RunEnd::Finished:
@@ -157,6 +167,12 @@ void RouteRunner::generateRoute()
     case route::RunEnd::Aborted:
         break;
     }
+}
+
+void RouteRunner::dropBinaryFile()
+{
+    m_binaryFile = std::string();
+    m_binaryFormat = 0;
 }
 
 void RouteRunner::offerGnssReading(const route::RunResult& result, const std::vector<std::string_view>& lines)

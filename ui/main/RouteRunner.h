@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,14 @@ public:
     // The status bar's display for a long run, and its way to cancel it.
     void setProgress(RunProgress* progress) { m_progress = progress; }
 
+    // The file of the last run that replaced the listing in a binary format (see
+    // route::FileEncoding::Binary), and that format's number; empty and 0 after a run in any other
+    // format and once the log is replaced. The listing only describes this file: editing it
+    // changes nothing here.
+    const std::string& binaryFile() const { return m_binaryFile; }
+    int binaryFormat() const { return m_binaryFormat; }
+    void dropBinaryFile();
+
 signals:
     // The user agreed to read the log as today's receivers write it and to run again.
     void gnssReadingChosen();
@@ -56,6 +65,8 @@ private:
     core::RunOptions& m_options;
     DialogSeam& m_dialogs;
     RunProgress* m_progress = nullptr;
+    std::string m_binaryFile;
+    int m_binaryFormat = 0;
 };
 
 } // namespace kolvanto::ui
