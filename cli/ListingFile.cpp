@@ -36,21 +36,35 @@ void ListingOutput::addLine(std::string line)
 {
     if (m_binary)
         return; // the lines only describe the file
-    line += kLineBreak;
-    if (m_document) {
-        m_failed = !m_pointLines.write(line) || m_failed;
+    passOnHeldLine();
+    m_heldLine = std::move(line);
+}
+
+// The line held back goes where its kind of listing goes: a document's point lines into their
+// spool, any other line out.
+void ListingOutput::passOnHeldLine()
+{
+    if (!m_heldLine)
         return;
-    }
-    m_failed = !emit(line) || m_failed;
+    std::string line = std::move(*m_heldLine);
+    m_heldLine.reset();
+    line += kLineBreak;
+    if (m_document)
+        m_failed = !m_pointLines.write(line) || m_failed;
+    else
+        m_failed = !emit(line) || m_failed;
 }
 
 void ListingOutput::finish(std::vector<std::string> before, std::vector<std::string> after,
-                           const std::string& binaryFile)
+                           const std::string& binaryFile, std::optional<std::string> lastLine)
 {
     if (m_binary) {
         m_failed = !emit(binaryFile) || m_failed;
         return;
     }
+    if (lastLine && m_heldLine)
+        m_heldLine = std::move(lastLine);
+    passOnHeldLine();
     for (const std::string& line : before)
         m_failed = !emitLine(line) || m_failed;
     m_failed = !m_pointLines.passOn([this](std::string_view bytes) { return emit(bytes); }) || m_failed;

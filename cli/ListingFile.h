@@ -21,20 +21,22 @@ namespace kolvanto::cli {
 // unless the run succeeds. The point lines of a document wait in a spool of their own until the
 // run has put the document's head (a GPX document's bounds and waypoints) before them. A binary
 // format's file is written at the end; its listing lines only describe it and are not written.
+// The last line waits for the end of the run, which may give it anew.
 class ListingOutput : public route::ListingSink {
 public:
     // target: the file, or nothing for standard output.
     ListingOutput(std::optional<std::filesystem::path> target, const route::FormatRow& format);
 
     void addLine(std::string line) override;
-    void finish(std::vector<std::string> before, std::vector<std::string> after,
-                const std::string& binaryFile) override;
+    void finish(std::vector<std::string> before, std::vector<std::string> after, const std::string& binaryFile,
+                std::optional<std::string> lastLine) override;
 
     // After a successful run: the target put in place, or the listing written to out. The exit
     // status, with the message of a failure in err.
     int deliver(std::ostream& out, std::ostream& err);
 
 private:
+    void passOnHeldLine();
     bool emit(std::string_view bytes);
     bool emitLine(std::string_view line);
 
@@ -42,6 +44,9 @@ private:
     std::unique_ptr<core::WholeFileWriter> m_file;
     Spool m_standardOutput;
     Spool m_pointLines;
+    // The last line added, held back until the next one comes or the run ends, as the end of the
+    // run may give it anew (ListingSink::finish).
+    std::optional<std::string> m_heldLine;
     bool m_document = false;
     bool m_binary = false;
     bool m_failed = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,9 @@ struct ListingEnds {
     std::vector<std::string> after;  // and after them (its tail)
     // A binary format's file; its listing lines only describe what the file holds.
     std::string binaryFile;
+    // The last point line written, as it reads once the route is known to end there (an
+    // itinerary's destination); nothing keeps it as it was.
+    std::optional<std::string> lastLine{};
 };
 
 // What a writer is made with, once per run.

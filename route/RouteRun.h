@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,9 +63,10 @@ public:
     virtual void addLine(std::string line) = 0;
 
     // At the end of the run: a document is `before`, then every line added, then `after`; a binary
-    // format's file is binaryFile, and its lines only describe it.
-    virtual void finish(std::vector<std::string> before, std::vector<std::string> after,
-                        const std::string& binaryFile) = 0;
+    // format's file is binaryFile, and its lines only describe it. lastLine, where given, takes
+    // the place of the last line added.
+    virtual void finish(std::vector<std::string> before, std::vector<std::string> after, const std::string& binaryFile,
+                        std::optional<std::string> lastLine) = 0;
 };
 
 // One generation run over the log lines with the rules and options given. The fix lives on

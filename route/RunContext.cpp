@@ -143,8 +143,10 @@ void RunContext::finishListing()
     m_binaryFile = std::move(ends.binaryFile);
     const bool enclosed = !ends.before.empty() || !ends.after.empty();
     if (m_sink) {
-        m_sink->finish(std::move(ends.before), std::move(ends.after), m_binaryFile);
+        m_sink->finish(std::move(ends.before), std::move(ends.after), m_binaryFile, std::move(ends.lastLine));
     } else {
+        if (ends.lastLine && !m_listing.empty())
+            m_listing.back() = std::move(*ends.lastLine);
         for (RoutePoint& point : m_points)
             point.listingLine += static_cast<int>(ends.before.size());
         m_listing.insert(m_listing.begin(), std::make_move_iterator(ends.before.begin()),

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "route/writers/Writers.h"
 
@@ -7,8 +8,9 @@ namespace kolvanto::route::writers {
 namespace {
 
 // The types of an itinerary's points.
-constexpr int kDeparture = 4;
 constexpr int kWaypoint = 0;
+constexpr int kDestination = 2; // "stopover or destination"; 3 is a stopover the device skips
+constexpr int kDeparture = 4;
 
 // Degrees in the itinerary's hundred-thousandths, rounded to the nearest.
 std::string itnDegrees(long double value)
@@ -32,11 +34,29 @@ std::string itnName(std::string_view cp1252)
 }
 
 // A TomTom itinerary: one line per point, longitude|latitude|name|type|, the first point the
-// departure and every later one a waypoint the navigator leads through. Stops are named
-// "Halt N" as in the other formats.
+// departure, the last the destination, and every one between a waypoint the navigator leads
+// through. Stops are named "Halt N" as in the other formats. The last point is known only at the
+// end, so its line is given anew then, as the destination.
 class ItnWriter : public ListingWriter {
 public:
     void writePoint(const WrittenPoint& point, ListingLines& out) override
+    {
+        out.addLine(pointLine(point, m_pointCount == 0 ? kDeparture : kWaypoint));
+        m_lastDestination = pointLine(point, kDestination);
+        ++m_pointCount;
+    }
+
+    ListingEnds close() override
+    {
+        ListingEnds ends;
+        // A lone point is the departure and stays one.
+        if (m_pointCount > 1)
+            ends.lastLine = std::move(m_lastDestination);
+        return ends;
+    }
+
+private:
+    static std::string pointLine(const WrittenPoint& point, int type)
     {
         std::string line = itnDegrees(point.fix.longitude);
         line += '|';
@@ -44,14 +64,13 @@ public:
         line += '|';
         line += itnName(point.stop ? "Halt " + std::string(point.number) : std::string(point.number));
         line += '|';
-        line += std::to_string(m_first ? kDeparture : kWaypoint);
+        line += std::to_string(type);
         line += '|';
-        m_first = false;
-        out.addLine(std::move(line));
+        return line;
     }
 
-private:
-    bool m_first = true;
+    std::size_t m_pointCount = 0;
+    std::string m_lastDestination; // the last point's line as the destination
 };
 
 } // namespace

@@ -257,8 +257,9 @@ TEST(MapFormats, GeoJsonProperties)
                               "-0.0000000,48.5000000],\"features\":[");
 }
 
-// The itinerary: the departure of type 4, every later point a waypoint of type 0, positions in
-// hundred-thousandths of degrees rounded to the nearest, and no '|' inside a name.
+// The itinerary: the departure of type 4, every later point a waypoint of type 0 until the end of
+// the run gives the last one anew as the destination, of type 2 (3 is a stopover the device skips);
+// positions in hundred-thousandths of degrees rounded to the nearest, and no '|' inside a name.
 TEST(MapFormats, ItnTypesPositionsAndNames)
 {
     core::RunOptions options;
@@ -288,6 +289,7 @@ TEST(MapFormats, ItnTypesPositionsAndNames)
         EXPECT_EQ(out.lines[i], points[i].line);
     const route::ListingEnds ends = writer->close();
     EXPECT_TRUE(ends.before.empty() && ends.after.empty());
+    EXPECT_EQ(ends.lastLine, std::optional<std::string>("18000000|0|3/4|2|"));
     EXPECT_EQ(route::formatNamed("itn")->devicePointLimit, 255);
 }
 

@@ -99,9 +99,11 @@ private:
     {
         MemoEdit* memo = m_runner.m_memos.listingMemo();
         // A document's run ends by putting its head before the point lines: shown whole every time.
+        // The end of a run may give its last line anew (an itinerary's destination), so a listing
+        // without a line added since it was last shown is shown whole as well.
         const route::FormatRow& format = route::formatOf(m_runner.m_options.format);
         const bool utf8 = format.encoding != route::FileEncoding::Windows1252;
-        if (!m_replaced || listing.size() < m_shown || format.document) {
+        if (!m_replaced || listing.size() <= m_shown || format.document) {
             memo->setPlainText(listingText(listing, 0, utf8));
             m_replaced = true;
         } else if (listing.size() > m_shown) {
