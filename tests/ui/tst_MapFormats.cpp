@@ -111,7 +111,7 @@ void MapFormatsTest::menuItemsRunCountAndSave_data()
     QTest::newRow("itn") << "ITNData" << QStringLiteral("TomTom Route (ITN)") << 7 << "ITN Routenpunkte := 2"
                          << "TomTom Routendatei (*.itn)"
                          << "GPS Daten im TomTom ITN Format speichern"
-                         << "itn" << QByteArray("1151667|4811730|1|4|\r\n") << QByteArray("|0|\r\n");
+                         << "itn" << QByteArray("1151667|4811730|1|4|\r\n") << QByteArray("|2|2|\r\n");
 }
 
 void MapFormatsTest::menuItemsRunCountAndSave()
