@@ -460,13 +460,17 @@ void LoadSaveTest::longLoadIsCancelledByEscOrTheButton()
     const QMetaObject::Connection connection = connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
         if (cancelled || value < bar->maximum() / 3)
             return;
-        cancelled = true;
         auto* cancelButton = m_window->get<QPushButton>("RunCancel");
+        const QPoint centre = cancelButton->mapTo(&form, cancelButton->rect().center());
+        // The window hands a click to the widget under it: wait until the shown button is laid out
+        // there, as a user sees it before clicking.
+        if (how == QLatin1String("window") && form.childAt(centre) != cancelButton)
+            return;
+        cancelled = true;
         if (how == QLatin1String("button"))
             QTest::mouseClick(cancelButton, Qt::LeftButton);
         else if (how == QLatin1String("window"))
-            QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
-                              cancelButton->mapTo(&form, cancelButton->rect().center()));
+            QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, centre);
         else
             QTest::keyClick(m_window->log(), Qt::Key_Escape);
     });
