@@ -18,6 +18,30 @@ struct RuleSettings {
     int minimumDistance = 50;  // metres between neighbouring route points
     bool allFixes = false;     // one point for every quality-1 fix instead of the rules
 
+    // Fitting the route to its target; every switch is off by default.
+    bool pointBudget = false;   // at most maxPoints route points
+    int maxPoints = 0;          // 0: the chosen format's device limit, or 250 where it has none
+    bool keepShape = false;     // every valid fix within maxDeviation metres of the route
+    int maxDeviation = 10;      // metres
+    bool splitByPoints = false; // parts of at most splitPoints points
+    int splitPoints = 250;
+    bool splitByDay = false; // a new part on every new day
+    bool splitByGap = false; // a new part after a pause of more than splitGapMinutes
+    int splitGapMinutes = 60;
+    bool dropJumps = false; // fixes that need a speed above maxJumpKmh are left out
+    int maxJumpKmh = 300;
+    bool dropHighHdop = false; // fixes with an HDOP above maxHdop are left out
+    int maxHdop = 5;
+    bool dropFewSatellites = false; // fixes with fewer than minSatellites satellites are left out
+    int minSatellites = 4;
+
+    // Whether any fitting switch is on: the run then reads the log more than once.
+    bool fitsRoute() const
+    {
+        return pointBudget || keepShape || splitByPoints || splitByDay || splitByGap || dropJumps || dropHighHdop ||
+               dropFewSatellites;
+    }
+
     bool operator==(const RuleSettings&) const = default;
 };
 

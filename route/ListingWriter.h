@@ -58,6 +58,9 @@ struct WriterSetup {
     const core::RunOptions& options;
     bool allFixes = false;    // the all-fixes mode: a track of every valid fix rather than a route
     std::string_view logName; // the log's file name as the file system gives it; empty without one
+    // A route in parts (see beginPart): how many, and the part this writer begins with.
+    int partCount = 1;
+    int part = 1;
 };
 
 // One output format's writer: the run hands it every point as it picks it, and the writer turns
@@ -80,6 +83,13 @@ public:
     // Whether the writer follows the track: it is then given every valid fix the run reads.
     virtual bool followsTrack() const { return false; }
     virtual void addTrackFix(const core::GpsFix& /*fix*/, std::string_view /*utcTime*/) {}
+
+    // A route in parts: called before the first point of each part after the one the writer
+    // began with. A writer that holds the parts in one document (several routes or tracks) writes
+    // the lines between them, if any, and returns true; by default it returns false, and the run
+    // then closes it and writes the part with a new writer into a file of its own. A part's first
+    // point is the last point of the part before (they join there) and is numbered 1 again.
+    virtual bool beginPart(int /*part*/, ListingLines& /*out*/) { return false; }
 
     // The end of the run, however it ended.
     virtual ListingEnds close() { return {}; }

@@ -36,6 +36,8 @@ ReasonColour reasonColour(PointReason reason)
         return {0xc6, 0x28, 0x28}; // red
     case PointReason::AllFixes:
         return {0x00, 0x89, 0x7b}; // teal
+    case PointReason::Shape:
+        return {0xd8, 0x1b, 0x60}; // magenta
     }
     return {};
 }
@@ -55,6 +57,8 @@ std::string_view reasonKey(PointReason reason)
         return "stop";
     case PointReason::AllFixes:
         return "fix";
+    case PointReason::Shape:
+        return "shape";
     }
     return "fix";
 }

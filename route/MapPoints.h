@@ -8,8 +8,9 @@
 
 namespace kolvanto::route {
 
-// What picked a route point: the start, one of the four rules, or the all-fixes mode.
-enum class PointReason { Start, Distance, Time, Direction, Stop, AllFixes };
+// What picked a route point: the start, one of the four rules, the all-fixes mode, or the shape
+// guarantee of the route fitting ("Form": a point that keeps the route near the driven road).
+enum class PointReason { Start, Distance, Time, Direction, Stop, AllFixes, Shape };
 
 // A colour as its red, green and blue parts (0 to 255).
 struct ReasonColour {
@@ -24,7 +25,7 @@ struct ReasonColour {
 // formats that colour their points take it from here, so a point looks the same everywhere.
 ReasonColour reasonColour(PointReason reason);
 
-// The reason as the formats name it: start, distance, time, turn, stop or fix.
+// The reason as the formats name it: start, distance, time, turn, stop, fix or shape.
 std::string_view reasonKey(PointReason reason);
 
 // A route point as the map shows it: where it is, why it was written, and where it stands in the

@@ -122,3 +122,24 @@ bool suggestsGnssReading(const RunResult& result, LogSource& log, const core::Ru
 }
 
 } // namespace kolvanto::route
+
+namespace kolvanto::route {
+
+std::string partMarkerLine(int part, int partCount)
+{
+    return "### Teil " + std::to_string(part) + " von " + std::to_string(partCount) + " ###";
+}
+
+int partOfMarkerLine(std::string_view line)
+{
+    constexpr std::string_view head = "### Teil ";
+    if (!line.starts_with(head) || !line.ends_with(" ###"))
+        return 0;
+    int part = 0;
+    std::size_t i = head.size();
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9' && part < 1000000; ++i)
+        part = part * 10 + (line[i] - '0');
+    return i > head.size() && line.substr(i).starts_with(" von ") ? part : 0;
+}
+
+} // namespace kolvanto::route

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,31 @@ enum class RunEnd {
 inline constexpr std::string_view kNoValidGgaMessage = "Keinen g\xFCltigen GGA Datensatz in der Datei gefunden";
 inline constexpr std::string_view kNoValidVtgMessage = "Keinen g\xFCltigen VTG Datensatz in der Datei gefunden";
 
+// What the route fitting did in a run (see core::RuleSettings, fitsRoute).
+struct FittingReport {
+    bool active = false; // a fitting switch was on
+    int budget = 0;      // the point budget applied; 0: none
+    // Route points written, a joint of two parts counted once.
+    int pointCount = 0;
+    // The largest distance in metres of a valid fix from the route between the points that
+    // bracket it; NaN where the route has fewer than two points.
+    double largestDeviationMetres = std::numeric_limits<double>::quiet_NaN();
+    int shapePoints = 0; // points the shape guarantee added
+    // The rules' points the budget removed (the map shows them as small grey rings); their
+    // listingLine is -1.
+    std::vector<RoutePoint> removedPoints;
+    // Fixes left out as jumps or weak fixes: neither points nor track (the map shows grey crosses).
+    std::vector<TrackPoint> leftOutFixes;
+    int partCount = 1;
+};
+
+// A listing line that begins a part in the listing of a format that writes a file per part:
+// "### Teil N von M ###". Saving writes the lines from one such line to the next into a file of
+// their own, without the line itself.
+std::string partMarkerLine(int part, int partCount);
+// The part number of a marker line; 0 for any other line.
+int partOfMarkerLine(std::string_view line);
+
 // How a run ended and what it wrote.
 struct RunResult {
     RunEnd end = RunEnd::Finished;
@@ -49,8 +75,11 @@ struct RunResult {
     std::vector<std::string> listing;
     // Every route point the listing holds, in listing order, with what picked it (for the map).
     std::vector<RoutePoint> points{};
-    // A binary format's file; its listing only describes what the file holds.
+    // A binary format's file; its listing only describes what the file holds. With parts, the
+    // file of each part in order (binaryFile is then the first).
     std::string binaryFile{};
+    std::vector<std::string> partBinaryFiles{};
+    FittingReport fitting{};
 };
 
 // Where a run's listing goes when it is not kept in RunResult::listing: line by line, as the run
@@ -67,6 +96,10 @@ public:
     // the place of the last line added.
     virtual void finish(std::vector<std::string> before, std::vector<std::string> after, const std::string& binaryFile,
                         std::optional<std::string> lastLine) = 0;
+
+    // A route in parts, in a format that writes a file per part: called before the first line of
+    // each part (1 to partCount); finish then ends each part's file.
+    virtual void beginPart(int /*part*/, int /*partCount*/) {}
 };
 
 // One generation run over the log lines with the rules and options given. The fix lives on

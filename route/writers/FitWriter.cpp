@@ -308,6 +308,9 @@ public:
         case PointReason::AllFixes:
             line += "Trackpunkt";
             break;
+        case PointReason::Shape:
+            line += "kein Kurspunkt (Form)";
+            break;
         }
         line += ", " + placeText(point, at);
         out.addLine(std::move(line));

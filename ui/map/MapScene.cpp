@@ -74,6 +74,8 @@ QString reasonName(route::PointReason reason)
         return QStringLiteral("Stopp");
     case route::PointReason::AllFixes:
         return QStringLiteral("Alle Positionen");
+    case route::PointReason::Shape:
+        return QStringLiteral("Form");
     }
     return {};
 }
