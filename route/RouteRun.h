@@ -57,6 +57,9 @@ struct FittingReport {
     // Fixes left out as jumps or weak fixes: neither points nor track (the map shows grey crosses).
     std::vector<TrackPoint> leftOutFixes;
     int partCount = 1;
+    // With parts: the log line of the GGA sentence of each part's first point, in order (the map
+    // draws the track of each part in its own colour).
+    std::vector<int> partStartLogLines;
 };
 
 // A listing line that begins a part in the listing of a format that writes a file per part:
