@@ -12,6 +12,7 @@
 #include "cli/ExitStatus.h"
 #include "core/Cp1252.h"
 #include "route/OutputFormats.h"
+#include "route/fitting/Devices.h"
 #include "settings/SettingsKeys.h"
 
 namespace kolvanto::cli {
@@ -38,6 +39,9 @@ struct RawArguments {
     bool gnss = false;
     bool paths = false;
     bool saveSettings = false;
+    // The route fitting, each the same as --set of its settings keys.
+    std::string maxPoints, device, maxDeviation, splitPoints, splitGap, maxJump, maxHdop, minSatellites;
+    bool splitDay = false;
 };
 
 // Lines of an option's description; CLI11 indents the later ones to the description column.
@@ -178,6 +182,38 @@ void addSettingsOptions(CLI::App& app, RawArguments& raw)
                  describe({"zeigen, welche Einstellungsdatei, welches Handbuch und", "welches Beispiel-Log gelten"}));
 }
 
+void addFittingOptions(CLI::App& app, RawArguments& raw)
+{
+    app.add_option("--max-points", raw.maxPoints,
+                   describe({"höchstens N Routenpunkte: die Route auf N Punkte verringern,",
+                             "Start, Ziel und Halte bleiben; 0 nimmt die Grenze des",
+                             "Formats (sonst 250); wie --set Setup.MaxPtsC=1 --set Setup.MaxPts=N"}))
+        ->type_name("N");
+    app.add_option("--device", raw.device,
+                   describe({"die Punktgrenze eines Geräts als --max-points; --device list",
+                             "zeigt die Geräte und ihre Grenzen"}))
+        ->type_name("NAME");
+    app.add_option("--max-deviation", raw.maxDeviation,
+                   describe({"Punkte hinzufügen, bis jede gültige Position höchstens",
+                             "METER von der Route liegt (nicht mit allen Positionen);", "wie --set Setup.ShapeC=1"}))
+        ->type_name("METER");
+    app.add_option("--split-points", raw.splitPoints,
+                   describe({"die Route in Teile zu höchstens N Punkten aufteilen; die",
+                             "Teile teilen ihren Verbindungspunkt"}))
+        ->type_name("N");
+    app.add_flag("--split-day", raw.splitDay, describe({"an jedem neuen Tag (UTC) einen neuen Teil beginnen"}));
+    app.add_option("--split-gap", raw.splitGap,
+                   describe({"nach einer Pause von mehr als MINUTEN einen neuen Teil", "beginnen"}))
+        ->type_name("MINUTEN");
+    app.add_option("--max-jump", raw.maxJump,
+                   describe({"Positionen übergehen, die einen Sprung schneller als KMH", "km/h verlangen"}))
+        ->type_name("KMH");
+    app.add_option("--max-hdop", raw.maxHdop, describe({"Positionen mit HDOP über H übergehen"}))->type_name("H");
+    app.add_option("--min-satellites", raw.minSatellites,
+                   describe({"Positionen mit weniger als S Satelliten übergehen"}))
+        ->type_name("S");
+}
+
 void configure(CLI::App& app, RawArguments& raw)
 {
     auto formatter = app.get_formatter();
@@ -191,6 +227,7 @@ void configure(CLI::App& app, RawArguments& raw)
     app.add_option("LOGDATEI", raw.logs, "die NMEA-Logdateien")->type_name("")->take_all();
     addOutputOptions(app, raw);
     addSettingsOptions(app, raw);
+    addFittingOptions(app, raw);
     app.footer("Rückgabewerte: 0 fertig, 1 der Lauf konnte nicht beginnen, 2 Umwandlungsfehler im Log,\n"
                "3 nach einer Fehlermeldung abgebrochen, 64 falscher Aufruf, 66 Log oder Einstellungsdatei\n"
                "nicht lesbar, 73 Ausgabedatei nicht schreibbar.");
@@ -262,6 +299,53 @@ SettingOverride overrideOf(const std::string& assignment)
     return result;
 }
 
+// A whole number of digits for an option; the settings clamp it to its field's range.
+std::string wholeNumber(const std::string& option, const std::string& value)
+{
+    if (value.empty() || value.size() > 9 || !std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; }))
+        throw UsageError(option + " erwartet eine ganze Zahl ab 0, nicht '" + value + "'");
+    return value;
+}
+
+// The route fitting's options as the settings they stand for, after the --set values.
+void addFittingOverrides(const RawArguments& raw, const CLI::App& app, std::vector<SettingOverride>& overrides)
+{
+    const auto switchOn = [&](const char* option, const char* check, const char* key, const std::string& value) {
+        if (app.count(option) == 0)
+            return;
+        overrides.push_back({"Setup", check, "1"});
+        overrides.push_back({"Setup", key, wholeNumber(option, value)});
+    };
+    if (app.count("--device") > 0) {
+        const route::fitting::Device* device = route::fitting::deviceNamed(raw.device);
+        if (device == nullptr)
+            throw UsageError("unbekanntes Gerät '" + raw.device + "' (--device list zeigt die Geräte)");
+        overrides.push_back({"Setup", "MaxPtsC", device->maxPoints > 0 ? "1" : "0"});
+        overrides.push_back({"Setup", "MaxPts", std::to_string(device->maxPoints)});
+    }
+    switchOn("--max-points", "MaxPtsC", "MaxPts", raw.maxPoints);
+    switchOn("--max-deviation", "ShapeC", "Shape", raw.maxDeviation);
+    switchOn("--split-points", "SplitPtsC", "SplitPts", raw.splitPoints);
+    if (raw.splitDay)
+        overrides.push_back({"Setup", "SplitDay", "1"});
+    switchOn("--split-gap", "SplitGapC", "SplitGap", raw.splitGap);
+    switchOn("--max-jump", "JumpC", "Jump", raw.maxJump);
+    switchOn("--max-hdop", "HdopC", "Hdop", raw.maxHdop);
+    switchOn("--min-satellites", "SatC", "Sat", raw.minSatellites);
+}
+
+// The devices of --device list: name, limit and caption, one a line.
+void printDevices(std::ostream& out)
+{
+    for (const route::fitting::Device& device : route::fitting::devices()) {
+        std::string name(device.name);
+        name.resize(std::max<std::size_t>(name.size() + 1, 13), ' ');
+        std::string limit = device.maxPoints > 0 ? std::to_string(device.maxPoints) : std::string("ohne Grenze");
+        limit.resize(std::max<std::size_t>(limit.size() + 1, 13), ' ');
+        out << name << limit << device.caption << "\n";
+    }
+}
+
 void checkOutputChoice(const CliOptions& options)
 {
     if (options.logs.empty() && !options.showPaths && !options.saveSettings) {
@@ -309,6 +393,7 @@ CliOptions checked(const RawArguments& raw, const CLI::App& app)
     for (const std::string& assignment : raw.sets) {
         options.overrides.push_back(overrideOf(assignment));
     }
+    addFittingOverrides(raw, app, options.overrides);
     if (raw.gnss) {
         // After the --set values, so that the switch is on whatever they say.
         options.overrides.push_back({"Pref", "GNSS", "1"});
@@ -357,6 +442,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
     std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes the last first
     try {
         app.parse(reversed);
+        if (app.count("--device") > 0 && raw.device == "list") {
+            printDevices(out);
+            return {std::nullopt, exit_status::kOk};
+        }
         return {checked(raw, app), exit_status::kOk};
     } catch (const CLI::CallForHelp&) {
         out << app.help();

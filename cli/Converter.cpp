@@ -1,5 +1,7 @@
 #include "cli/Converter.h"
 
+#include <cmath>
+
 #include <optional>
 #include <system_error>
 
@@ -172,6 +174,26 @@ std::optional<std::filesystem::path> targetOf(const CliOptions& cli, const std::
     return std::nullopt;
 }
 
+// What the route fitting did, as Hinweis lines; the exit status stays that of the run.
+void reportFitting(const route::FittingReport& fitting, const std::string& log, std::ostream& err)
+{
+    if (!fitting.active)
+        return;
+    if (!fitting.leftOutFixes.empty())
+        err << log << ": Hinweis: " << fitting.leftOutFixes.size()
+            << " Positionen \u00FCbergangen (Spr\u00FCnge oder schwache Positionen)\n";
+    if (fitting.budget > 0 || fitting.shapePoints > 0) {
+        err << log << ": Hinweis: " << fitting.pointCount << " Routenpunkte";
+        if (fitting.budget > 0)
+            err << " (Grenze " << fitting.budget << ")";
+        if (!std::isnan(fitting.largestDeviationMetres))
+            err << ", gr\u00F6\u00DFte Abweichung vom Weg " << std::lround(fitting.largestDeviationMetres) << " m";
+        err << '\n';
+    }
+    if (fitting.partCount > 1)
+        err << log << ": Hinweis: die Route besteht aus " << fitting.partCount << " Teilen\n";
+}
+
 // One log as the first run after the program starts: a fresh fix, the prepared options; the
 // listing goes to the output as it is made.
 // lookAgain: whether the log can be read again from its start, as the hint for the GNSS reading
@@ -184,6 +206,7 @@ int convertLog(route::LogSource& lines, bool lookAgain, const std::string& log, 
     const std::string logName = log == "-" ? std::string() : std::filesystem::path(log).filename().string();
     const route::RunResult result =
         route::generateRoute(lines, conversion.rules, fix, conversion.options, host, output, logName);
+    reportFitting(result.fitting, log, err);
     switch (result.end) {
     case route::RunEnd::Finished:
         return exit_status::kOk;
@@ -215,9 +238,10 @@ int convertLog(const std::string& log, const CliOptions& cli, const Conversion& 
         }
     }
     try {
-        // Only the GNSS reading's look for a VTG sentence reads the log twice; a stream is then
-        // kept in a temporary file, else it is read as it comes.
-        LogFile file(log, conversion.options.gnssReading ? LogPasses::Several : LogPasses::One);
+        // The GNSS reading's look for a VTG sentence and the route fitting read the log more than
+        // once; a stream is then kept in a temporary file, else it is read as it comes.
+        LogFile file(log, conversion.options.gnssReading || conversion.rules.fitsRoute() ? LogPasses::Several
+                                                                                         : LogPasses::One);
         ListingOutput output(target, format);
         if (const int status = convertLog(file, file.canReadAgain(), log, conversion, output, err);
             status != exit_status::kOk) {

@@ -72,6 +72,21 @@ void ListingOutput::finish(std::vector<std::string> before, std::vector<std::str
         m_failed = !emitLine(line) || m_failed;
 }
 
+void ListingOutput::beginPart(int part, int partCount)
+{
+    if (!m_target) {
+        m_failed = !emitLine(route::partMarkerLine(part, partCount)) || m_failed;
+        return;
+    }
+    if (part > 1)
+        m_partFiles.push_back(std::move(m_file));
+    const std::filesystem::path path = partPath(*m_target, part);
+    m_partPaths.push_back(path);
+    if (!m_refusal)
+        m_refusal = refusedTarget(path, {});
+    m_file = std::make_unique<core::WholeFileWriter>(path);
+}
+
 bool ListingOutput::emitLine(std::string_view line)
 {
     return emit(line) && emit(kLineBreak);
@@ -95,13 +110,25 @@ int ListingOutput::deliver(std::ostream& out, std::ostream& err)
         }
     }
     if (m_target) {
-        if (!m_file->isOpen()) {
-            err << cannotCreate(*m_target) << '\n';
+        if (m_refusal) {
+            err << *m_refusal << '\n';
             return exit_status::kCantCreate;
         }
-        if (m_failed || !m_file->commit()) {
-            err << cannotWrite(*m_target) << '\n';
-            return exit_status::kCantCreate;
+        m_partFiles.push_back(std::move(m_file));
+        // Every part's file complete before any is put in place.
+        for (std::size_t i = 0; i < m_partFiles.size(); ++i) {
+            const std::filesystem::path& path = m_partPaths.empty() ? *m_target : m_partPaths[i];
+            if (!m_partFiles[i]->isOpen()) {
+                err << cannotCreate(path) << '\n';
+                return exit_status::kCantCreate;
+            }
+        }
+        for (std::size_t i = 0; i < m_partFiles.size(); ++i) {
+            const std::filesystem::path& path = m_partPaths.empty() ? *m_target : m_partPaths[i];
+            if (m_failed || !m_partFiles[i]->commit()) {
+                err << cannotWrite(path) << '\n';
+                return exit_status::kCantCreate;
+            }
         }
         return exit_status::kOk;
     }
@@ -135,6 +162,11 @@ std::optional<std::string> refusedTarget(const std::filesystem::path& target, co
     if (S_ISREG(targetStatus.st_mode) && ::access(target.c_str(), W_OK) != 0)
         return "Datei " + target.string() + " ist schreibgeschützt und wird nicht ersetzt";
     return std::nullopt;
+}
+
+std::filesystem::path partPath(const std::filesystem::path& target, int part)
+{
+    return target.parent_path() / (target.stem().string() + "-" + std::to_string(part) + target.extension().string());
 }
 
 std::string routeFileName(std::string_view logFileName, const route::FormatRow& format)

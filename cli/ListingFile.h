@@ -30,6 +30,9 @@ public:
     void addLine(std::string line) override;
     void finish(std::vector<std::string> before, std::vector<std::string> after, const std::string& binaryFile,
                 std::optional<std::string> lastLine) override;
+    // A route in parts: each part goes into a file of its own, the target's name with "-N" before
+    // its extension; standard output takes the parts one after another, each after its marker line.
+    void beginPart(int part, int partCount) override;
 
     // After a successful run: the target put in place, or the listing written to out. The exit
     // status, with the message of a failure in err.
@@ -42,6 +45,10 @@ private:
 
     std::optional<std::filesystem::path> m_target;
     std::unique_ptr<core::WholeFileWriter> m_file;
+    // With parts: the files of the parts before the current one, put in place at the end.
+    std::vector<std::unique_ptr<core::WholeFileWriter>> m_partFiles;
+    std::vector<std::filesystem::path> m_partPaths;
+    std::optional<std::string> m_refusal; // a part's file that must not be written
     Spool m_standardOutput;
     Spool m_pointLines;
     // The last line added, held back until the next one comes or the run ends, as the end of the
@@ -57,6 +64,9 @@ private:
 // or a second name, or an existing file the user may not write (as access() tells it, so root may
 // write any). Checked before the run, so that nothing is written.
 std::optional<std::string> refusedTarget(const std::filesystem::path& target, const std::vector<std::string>& logs);
+
+// The file of a part of a route: "tour.rte" and part 2 give "tour-2.rte".
+std::filesystem::path partPath(const std::filesystem::path& target, int part);
 
 // The file name of a log with its extension, from its last '.', replaced by the format's (.rte for
 // MN|4.2, .gpx for GPX, .csv for AutoRoute and CSV), or with the extension appended when it has

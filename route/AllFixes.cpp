@@ -30,10 +30,11 @@ RunEnd AllFixes::run()
         const core::ReadResult vtg = findVtg();
         if (vtg != core::ReadResult::Taken)
             return vtg == core::ReadResult::Aborted ? RunEnd::Aborted : RunEnd::Finished;
-        if (core::isValidFix(m_context.fix(), options))
-            writePoint();
-        else if (options.showErrors &&
-                 m_context.reportLine(core::invalidFixReport(m_context.fix(), false), ggaIndex, m_ggaLine))
+        if (core::isValidFix(m_context.fix(), options)) {
+            if (!m_context.leavesOutCurrentFix())
+                writePoint();
+        } else if (options.showErrors &&
+                   m_context.reportLine(core::invalidFixReport(m_context.fix(), false), ggaIndex, m_ggaLine))
             return RunEnd::Aborted;
     }
     return RunEnd::Finished;
@@ -58,11 +59,10 @@ void AllFixes::writePoint()
 {
     const core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
-    const std::string number = nextPointNumber(m_context.pointCount());
-    const std::string info = options.showInfo ? allFixesInfo(number, fix, options) : std::string("-");
     const int distance = core::greatCircleMetres(m_prevLat, m_prevLon, fix.latitude, fix.longitude);
     m_context.noteTrackFix();
-    m_context.writePoint(number, info, distance, PointReason::AllFixes);
+    m_context.writePoint(distance, PointReason::AllFixes,
+                         [&](std::string_view number, int) { return allFixesInfo(number, fix, options); });
     m_prevLat = fix.latitude;
     m_prevLon = fix.longitude;
 }

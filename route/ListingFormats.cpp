@@ -152,6 +152,13 @@ std::string turnInfo(std::string_view pointNumber, const core::GpsFix& fix, int 
     return info;
 }
 
+std::string shapeInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance)
+{
+    std::string info = ruleInfoHead(pointNumber, fix, distance);
+    info += " Form";
+    return info;
+}
+
 std::string stopInfo(std::string_view pointNumber, std::string_view startTime, std::string_view endTime, int minutes)
 {
     std::string info(pointNumber);
@@ -178,7 +185,7 @@ std::string allFixesInfo(std::string_view pointNumber, const core::GpsFix& fix, 
     return info;
 }
 
-std::string nextPointNumber(std::size_t pointsWritten)
+std::string pointNumberAfter(std::size_t pointsWritten)
 {
     return std::to_string(pointsWritten + 1);
 }

@@ -32,10 +32,12 @@ std::string startInfo(const core::GpsFix& fix);
 std::string distanceInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance, int meterDist);
 std::string timeInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance);
 std::string turnInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance, int turnDegrees);
+// A point the shape guarantee of the route fitting adds: "5-T:123456 D:230 Form".
+std::string shapeInfo(std::string_view pointNumber, const core::GpsFix& fix, int distance);
 std::string stopInfo(std::string_view pointNumber, std::string_view startTime, std::string_view endTime, int minutes);
 std::string allFixesInfo(std::string_view pointNumber, const core::GpsFix& fix, const core::RunOptions& options);
 
 // The number of the next point: the count of points written so far plus 1.
-std::string nextPointNumber(std::size_t pointsWritten);
+std::string pointNumberAfter(std::size_t pointsWritten);
 
 } // namespace kolvanto::route

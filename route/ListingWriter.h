@@ -84,12 +84,14 @@ public:
     virtual bool followsTrack() const { return false; }
     virtual void addTrackFix(const core::GpsFix& /*fix*/, std::string_view /*utcTime*/) {}
 
-    // A route in parts: called before the first point of each part after the one the writer
-    // began with. A writer that holds the parts in one document (several routes or tracks) writes
-    // the lines between them, if any, and returns true; by default it returns false, and the run
-    // then closes it and writes the part with a new writer into a file of its own. A part's first
-    // point is the last point of the part before (they join there) and is numbered 1 again.
-    virtual bool beginPart(int /*part*/, ListingLines& /*out*/) { return false; }
+    // A route in parts: whether the writer holds the parts in one document (several routes or
+    // tracks). Otherwise the run closes it at the end of a part and writes the next part with a
+    // new writer into a file of its own. A part's first point is the last point of the part
+    // before (they join there) and is numbered 1 again.
+    virtual bool holdsParts() const { return false; }
+    // For a writer that holds parts: called before the first point of each part after the first;
+    // writes the lines between the parts, if any.
+    virtual void beginPart(int /*part*/, ListingLines& /*out*/) {}
 
     // The end of the run, however it ended.
     virtual ListingEnds close() { return {}; }

@@ -4,6 +4,8 @@
 #include "route/AllFixes.h"
 #include "route/RuleRun.h"
 #include "route/RunContext.h"
+#include "route/fitting/Devices.h"
+#include "route/fitting/FixFilter.h"
 
 namespace kolvanto::route {
 
@@ -38,6 +40,111 @@ RunResult runWith(RunContext& context, const core::RuleSettings& rules)
     return result;
 }
 
+// The host of a pass that only gathers for the route fitting: no progress caption, every box
+// answered Ignore (the reading of a run without boxes), and the real host asked whether to go on.
+class GatheringHost : public RouteHost {
+public:
+    explicit GatheringHost(RouteHost& host) : m_host(host) {}
+    core::BoxAnswer askAbortOrIgnore(const std::string&) override { return core::BoxAnswer::Ignore; }
+    void showProgress(const std::string&, const std::vector<std::string>&) override {}
+    bool keepRunning(int lineIndex) override { return m_host.keepRunning(lineIndex); }
+
+private:
+    RouteHost& m_host;
+};
+
+// One gathering pass over the log; a malformed number ends it where the writing pass ends too.
+void gather(LogSource& log, const core::RuleSettings& rules, const core::GpsFix& fix, const core::RunOptions& options,
+            RouteHost& host, FittingCollection& collection, const std::vector<int>* leftOut)
+{
+    log.rewind();
+    core::RunOptions quiet = options;
+    quiet.showErrors = false;
+    core::GpsFix passFix = fix;
+    std::vector<std::string> unused;
+    GatheringHost gatheringHost(host);
+    RunContext context(log, rules, passFix, quiet, unused, nullptr, gatheringHost);
+    if (leftOut)
+        context.leaveOut(*leftOut);
+    context.collectInto(collection);
+    try {
+        runOver(context, rules);
+    } catch (const core::ConversionError&) {
+    }
+    log.rewind();
+}
+
+// The route fitting's passes before the writing one: the fixes to leave out, then the plan.
+struct FittingPasses {
+    std::vector<int> leftOutLines; // GGA lines, ascending
+    std::optional<FittingPlan> plan;
+    FittingReport report;
+};
+
+FittingPasses prepareFitting(LogSource& log, const core::RuleSettings& rules, const core::GpsFix& fix,
+                             const core::RunOptions& options, RouteHost& host)
+{
+    FittingPasses passes;
+    passes.report.active = true;
+    if (rules.dropJumps || rules.dropHighHdop || rules.dropFewSatellites) {
+        FittingCollection all;
+        all.wantsSeconds = rules.dropJumps;
+        all.wantsQuality = rules.dropHighHdop || rules.dropFewSatellites;
+        gather(log, rules, fix, options, host, all, nullptr);
+        const fitting::FilterResult filtered = fitting::filterFixes(all.track, rules.dropJumps ? rules.maxJumpKmh : 0.0,
+                                                                    rules.dropHighHdop ? rules.maxHdop : 0.0,
+                                                                    rules.dropFewSatellites ? rules.minSatellites : 0);
+        for (std::size_t i = 0; i < all.track.size(); ++i) {
+            if (filtered.verdicts[i] == fitting::LeftOut::No)
+                continue;
+            const fitting::TrackFix& left = all.track[i];
+            passes.leftOutLines.push_back(left.logLine);
+            passes.report.leftOutFixes.push_back({left.latitude, left.longitude, left.logLine});
+        }
+    }
+    const int budget =
+        fitting::effectiveBudget(rules.pointBudget, rules.maxPoints, formatOf(options.format).devicePointLimit);
+    if (budget > 0 || rules.keepShape || rules.splitByPoints || rules.splitByDay || rules.splitByGap) {
+        FittingCollection picked;
+        picked.wantsSeconds = rules.splitByDay || rules.splitByGap;
+        gather(log, rules, fix, options, host, picked, &passes.leftOutLines);
+        passes.plan = planRoute(picked, rules, budget, passes.report);
+    }
+    return passes;
+}
+
+// The writing pass of a run, after the route fitting's passes where a fitting switch is on.
+RunResult writingRun(LogSource& log, const core::RuleSettings& rules, core::GpsFix& fix,
+                     const core::RunOptions& options, RouteHost& host, std::vector<std::string>& listing,
+                     ListingSink* sink, std::string_view logName)
+{
+    std::optional<FittingPasses> passes;
+    if (rules.fitsRoute()) {
+        try {
+            passes = prepareFitting(log, rules, fix, options, host);
+        } catch (const RunStopped&) {
+            return {RunEnd::Aborted, {}, {}};
+        }
+    }
+    RunContext context(log, rules, fix, options, listing, sink, host, logName);
+    if (passes) {
+        context.leaveOut(passes->leftOutLines);
+        if (passes->plan)
+            context.followPlan(*passes->plan);
+    }
+    RunResult result = runWith(context, rules);
+    result.points = context.takePoints();
+    result.binaryFile = context.takeBinaryFile();
+    if (passes) {
+        result.fitting = std::move(passes->report);
+        result.fitting.pointCount = static_cast<int>(context.routePointCount());
+        result.fitting.removedPoints = context.takeRemovedPoints();
+        result.fitting.partStartLogLines = context.takePartStartLogLines();
+        result.partBinaryFiles = context.takePartBinaryFiles();
+    }
+    return result;
+}
+
 constexpr std::string_view kTooFewLines =
     "Es m\xFCssen mindestens 2 NMEA Log Datens\xE4tze zur Auswertung vorhanden sein!";
 
@@ -57,11 +164,8 @@ RunResult generateRoute(const std::vector<std::string_view>& log, const core::Ru
         return {RunEnd::NotStarted, std::string(kTooFewLines), {}};
     LineList lines(log);
     std::vector<std::string> listing;
-    RunContext context(lines, rules, fix, options, listing, nullptr, host, logName);
-    RunResult result = runWith(context, rules);
+    RunResult result = writingRun(lines, rules, fix, options, host, listing, nullptr, logName);
     result.listing = std::move(listing);
-    result.points = context.takePoints();
-    result.binaryFile = context.takeBinaryFile();
     return result;
 }
 
@@ -71,8 +175,7 @@ RunResult generateRoute(LogSource& log, const core::RuleSettings& rules, core::G
     if (!log.hasLine(1))
         return {RunEnd::NotStarted, std::string(kTooFewLines), {}};
     std::vector<std::string> unused;
-    RunContext context(log, rules, fix, options, unused, &sink, host, logName);
-    return runWith(context, rules);
+    return writingRun(log, rules, fix, options, host, unused, &sink, logName);
 }
 
 } // namespace kolvanto::route

@@ -38,10 +38,6 @@ struct RouteRunState {
     bool timeDue = false;
     bool turnDue = false;
     bool stopDue = false;
-
-    // The route point being written.
-    std::string pointNumber;
-    std::string pointInfo;
 };
 
 } // namespace kolvanto::route

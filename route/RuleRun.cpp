@@ -22,6 +22,9 @@ RunResult RuleRun::execute()
         if (pair != core::ReadResult::Taken)
             break;
         m_context.showLineCount();
+        // A left-out fix is neither track nor point: the rules never see it.
+        if (m_context.leavesOutCurrentFix())
+            continue;
         m_context.noteTrackFix();
         rules.step();
     }
@@ -53,7 +56,8 @@ RunResult RuleRun::findFirstGga()
         if (!m_context.hasLine(index))
             return {RunEnd::NotStarted, std::string(kNoValidGgaMessage), {}};
         ++m_state.lineIndex;
-        bool accepted = read == core::ReadResult::Taken;
+        // A fix the route fitting leaves out cannot start the route either.
+        bool accepted = read == core::ReadResult::Taken && !m_context.leavesOutCurrentFix();
         if (!core::isValidFix(fix, m_context.options())) {
             accepted = false;
             if (m_context.options().showErrors && m_context.reportLine(core::invalidFixReport(fix, true), index))
@@ -90,10 +94,8 @@ RunResult RuleRun::findFirstVtg()
 void RuleRun::writeStartPoint()
 {
     const core::GpsFix& fix = m_context.fix();
-    m_state.pointNumber = std::string("1");
-    m_state.pointInfo = m_context.options().showInfo ? startInfo(fix) : std::string("-");
     m_context.noteTrackFix();
-    m_context.writePoint(m_state.pointNumber, m_state.pointInfo, 0, PointReason::Start);
+    m_context.writePoint(0, PointReason::Start, [&](std::string_view, int) { return startInfo(fix); });
     m_state.lastPointLatitude = m_state.distanceRefLatitude = fix.latitude;
     m_state.lastPointLongitude = m_state.distanceRefLongitude = fix.longitude;
 }

@@ -1,9 +1,12 @@
 #include "route/RunContext.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 
+#include "core/Arithmetic.h"
 #include "route/GpxDocument.h"
+#include "route/ListingFormats.h"
 #include "route/LogLines.h"
 #include "route/RouteRun.h"
 
@@ -31,7 +34,7 @@ RunContext::RunContext(LogSource& log, const core::RuleSettings& rules, core::Gp
     : m_log(log), m_rules(rules), m_fix(fix), m_options(options), m_listing(listing), m_sink(sink), m_host(host),
       m_reader(fix, options, host), m_format(formatOf(options.format)),
       m_writer(m_format.makeWriter(WriterSetup{options, rules.allFixes, logName})), m_stamps(options),
-      m_notesStamps(m_writer->usesDates())
+      m_notesStamps(m_writer->usesDates()), m_logName(logName)
 {
     // Decided once for the whole log: a single good VTG sentence anywhere keeps VTG.
     if (options.gnssReading)
@@ -122,39 +125,221 @@ void RunContext::openListing()
     m_writer->open(*this);
 }
 
-void RunContext::writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, PointReason reason,
-                            const PointStop* stop, std::string_view turnFrom)
+void RunContext::writePoint(int distance, PointReason reason, PointInfo info, const PointStop* stop,
+                            std::string_view turnFrom)
 {
+    if (m_collection) {
+        collectPoint(reason, stop);
+        return;
+    }
+    if (m_plan) {
+        writePlannedPoint(reason, info, stop, turnFrom);
+        return;
+    }
     openListing();
     notePoint(reason, listingSize());
-    m_writer->writePoint({m_fix, pointNumber, pointInfo, distance, reason, stop, turnFrom, utcTime()}, *this);
+    const std::string number = pointNumberAfter(m_pointCount);
+    const std::string text = m_options.showInfo ? info(number, distance) : std::string("-");
+    m_writer->writePoint({m_fix, number, text, distance, reason, stop, turnFrom, utcTime()}, *this);
     ++m_pointCount;
+    ++m_routePointCount;
 }
 
 void RunContext::noteTrackFix()
 {
-    if (m_writer->followsTrack() && core::isValidFix(m_fix, m_options))
+    if (!core::isValidFix(m_fix, m_options))
+        return;
+    if (m_collection) {
+        collectFix();
+        return;
+    }
+    if (m_writer->followsTrack())
         m_writer->addTrackFix(m_fix, utcTime());
+    if (m_plan) {
+        ++m_trackIndex;
+        const std::vector<int>& shapes = m_plan->shapeFixes;
+        if (m_shapeCursor < shapes.size() && shapes[m_shapeCursor] == m_trackIndex) {
+            ++m_shapeCursor;
+            const core::GpsFix& fix = m_fix;
+            writePlannedPoint(PointReason::Shape,
+                              [&](std::string_view number, int distance) { return shapeInfo(number, fix, distance); },
+                              nullptr, {});
+        }
+    }
+}
+
+void RunContext::leaveOut(const std::vector<int>& ggaLines)
+{
+    m_leftOut = &ggaLines;
+    m_leftOutCursor = 0;
+}
+
+bool RunContext::leavesOutCurrentFix()
+{
+    if (!m_leftOut)
+        return false;
+    const std::vector<int>& lines = *m_leftOut;
+    while (m_leftOutCursor < lines.size() && lines[m_leftOutCursor] < m_ggaIndex)
+        ++m_leftOutCursor;
+    return m_leftOutCursor < lines.size() && lines[m_leftOutCursor] == m_ggaIndex;
+}
+
+void RunContext::collectInto(FittingCollection& collection)
+{
+    m_collection = &collection;
+}
+
+void RunContext::followPlan(const FittingPlan& plan)
+{
+    m_plan = &plan;
+    // The writer learns of the parts before its first line.
+    const int partCount = static_cast<int>(plan.partStarts.size()) + 1;
+    if (partCount > 1)
+        m_writer = m_format.makeWriter(WriterSetup{m_options, m_rules.allFixes, m_logName, partCount, 1});
+}
+
+void RunContext::collectFix()
+{
+    fitting::TrackFix fix;
+    fix.latitude = static_cast<double>(m_fix.latitude);
+    fix.longitude = static_cast<double>(m_fix.longitude);
+    fix.logLine = m_ggaIndex;
+    if (m_collection->wantsSeconds) {
+        // UTC seconds counted on over midnight: a time of day more than half a day before the one
+        // of the fix before begins the next day.
+        const int second = core::clockSeconds(m_fix.time);
+        if (second >= 0) {
+            if (m_lastSecondOfDay >= 0 && second < m_lastSecondOfDay - 43200)
+                ++m_dayBase;
+            m_lastSecondOfDay = second;
+            fix.seconds = m_dayBase * 86400.0 + second;
+        }
+    }
+    if (m_collection->wantsQuality) {
+        // A field that holds no number gives nothing, and such a fix is not weak by it.
+        double hdop = 0;
+        const std::string& hdopText = m_fix.hdop;
+        if (std::from_chars(hdopText.data(), hdopText.data() + hdopText.size(), hdop).ec == std::errc{})
+            fix.hdop = hdop;
+        int satellites = 0;
+        const std::string& satellitesText = m_fix.satellites;
+        if (std::from_chars(satellitesText.data(), satellitesText.data() + satellitesText.size(), satellites).ec ==
+            std::errc{})
+            fix.satellites = satellites;
+    }
+    m_collection->track.push_back(fix);
+    ++m_trackIndex;
+}
+
+void RunContext::collectPoint(PointReason reason, const PointStop* stop)
+{
+    using fitting::PointKind;
+    const PointKind kind = reason == PointReason::Start  ? PointKind::Start
+                           : reason == PointReason::Stop ? PointKind::Stop
+                                                         : PointKind::Rule;
+    const double stopSeconds = stop ? stop->minutes * 60.0 : 0.0;
+    m_collection->points.push_back({std::max(m_trackIndex, 0), kind, stopSeconds});
+}
+
+void RunContext::writePlannedPoint(PointReason reason, const PointInfo& info, const PointStop* stop,
+                                   std::string_view turnFrom)
+{
+    if (reason != PointReason::Shape) {
+        const std::size_t ordinal = m_ruleOrdinal++;
+        if (ordinal < m_plan->ruleKept.size() && !m_plan->ruleKept[ordinal]) {
+            if (!m_sink)
+                m_removedPoints.push_back({static_cast<double>(m_fix.latitude), static_cast<double>(m_fix.longitude),
+                                           reason, -1, m_ggaIndex});
+            return;
+        }
+    }
+    const std::vector<int>& starts = m_plan->partStarts;
+    const bool joint = m_nextPart < starts.size() && starts[m_nextPart] == m_keptCount;
+    ++m_keptCount;
+    ++m_routePointCount;
+    emitPoint(reason, info, stop, turnFrom);
+    if (joint) {
+        ++m_nextPart;
+        beginNextPart();
+        emitPoint(reason, info, stop, turnFrom);
+    }
+}
+
+void RunContext::emitPoint(PointReason reason, const PointInfo& info, const PointStop* stop, std::string_view turnFrom)
+{
+    const int partCount = static_cast<int>(m_plan->partStarts.size()) + 1;
+    if (!m_opened && m_part == 1 && partCount > 1 && !m_writer->holdsParts()) {
+        if (m_sink)
+            m_sink->beginPart(1, partCount);
+        else
+            addLine(partMarkerLine(1, partCount));
+        m_partBegin = listingSize();
+    }
+    openListing();
+    if (m_partPoints == 0 && partCount > 1 && !m_sink)
+        m_partStartLogLines.push_back(m_ggaIndex);
+    const int distance =
+        m_partPoints == 0 ? 0
+                          : core::greatCircleMetres(m_lastLatitude, m_lastLongitude, m_fix.latitude, m_fix.longitude);
+    notePoint(reason, listingSize());
+    const std::string number = pointNumberAfter(m_partPoints);
+    const std::string text = m_options.showInfo ? info(number, distance) : std::string("-");
+    m_writer->writePoint({m_fix, number, text, distance, reason, stop, turnFrom, utcTime()}, *this);
+    ++m_pointCount;
+    ++m_partPoints;
+    m_lastLatitude = m_fix.latitude;
+    m_lastLongitude = m_fix.longitude;
+}
+
+void RunContext::beginNextPart()
+{
+    const int partCount = static_cast<int>(m_plan->partStarts.size()) + 1;
+    ++m_part;
+    m_partPoints = 0;
+    if (m_writer->holdsParts()) {
+        m_writer->beginPart(m_part, *this);
+        return;
+    }
+    closeWriter(m_partBegin);
+    m_writer = m_format.makeWriter(WriterSetup{m_options, m_rules.allFixes, m_logName, partCount, m_part});
+    m_opened = false;
+    if (m_sink)
+        m_sink->beginPart(m_part, partCount);
+    else
+        addLine(partMarkerLine(m_part, partCount));
+    m_partBegin = listingSize();
+}
+
+void RunContext::closeWriter(std::size_t partBegin)
+{
+    ListingEnds ends = m_writer->close();
+    const bool inParts = m_plan && !m_plan->partStarts.empty() && !m_writer->holdsParts();
+    if (inParts)
+        m_partBinaryFiles.push_back(ends.binaryFile);
+    if (m_binaryFile.empty())
+        m_binaryFile = std::move(ends.binaryFile);
+    if (!ends.before.empty() || !ends.after.empty())
+        m_enclosed = true;
+    if (m_sink) {
+        m_sink->finish(std::move(ends.before), std::move(ends.after), inParts ? m_partBinaryFiles.back() : m_binaryFile,
+                       std::move(ends.lastLine));
+        return;
+    }
+    if (ends.lastLine && m_listing.size() > partBegin)
+        m_listing.back() = std::move(*ends.lastLine);
+    for (RoutePoint& point : m_points)
+        if (point.listingLine >= static_cast<int>(partBegin))
+            point.listingLine += static_cast<int>(ends.before.size());
+    m_listing.insert(m_listing.begin() + static_cast<std::ptrdiff_t>(partBegin),
+                     std::make_move_iterator(ends.before.begin()), std::make_move_iterator(ends.before.end()));
+    m_listing.insert(m_listing.end(), std::make_move_iterator(ends.after.begin()),
+                     std::make_move_iterator(ends.after.end()));
 }
 
 void RunContext::finishListing()
 {
-    ListingEnds ends = m_writer->close();
-    m_binaryFile = std::move(ends.binaryFile);
-    const bool enclosed = !ends.before.empty() || !ends.after.empty();
-    if (m_sink) {
-        m_sink->finish(std::move(ends.before), std::move(ends.after), m_binaryFile, std::move(ends.lastLine));
-    } else {
-        if (ends.lastLine && !m_listing.empty())
-            m_listing.back() = std::move(*ends.lastLine);
-        for (RoutePoint& point : m_points)
-            point.listingLine += static_cast<int>(ends.before.size());
-        m_listing.insert(m_listing.begin(), std::make_move_iterator(ends.before.begin()),
-                         std::make_move_iterator(ends.before.end()));
-        m_listing.insert(m_listing.end(), std::make_move_iterator(ends.after.begin()),
-                         std::make_move_iterator(ends.after.end()));
-    }
-    if (enclosed) {
+    closeWriter(m_partBegin);
+    if (m_enclosed) {
         m_captionSet = false;
         showLineCount();
     }

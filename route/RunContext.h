@@ -17,6 +17,7 @@
 #include "route/MapPoints.h"
 #include "route/OutputFormats.h"
 #include "route/RmcStampTrail.h"
+#include "route/RouteFitting.h"
 
 namespace kolvanto::route {
 
@@ -83,14 +84,50 @@ public:
     // all-fixes mode at once. Opening it again changes nothing.
     void openListing();
 
-    // Hands a route point made from the current fix to the format's writer, opening the listing
-    // first. stop is the stop that a stop point ends, turnFrom the course a turn began from (see
-    // WrittenPoint). reason: what picked the point.
-    void writePoint(std::string_view pointNumber, std::string_view pointInfo, int distance, PointReason reason,
-                    const PointStop* stop = nullptr, std::string_view turnFrom = {});
+    // Makes a point's info text from its number and its distance from the point before.
+    class PointInfo {
+    public:
+        template <typename MakeInfo>
+        PointInfo(const MakeInfo& make) // NOLINT: taken from any lambda
+            : m_make(&make), m_call([](const void* f, std::string_view number, int distance) {
+                  return (*static_cast<const MakeInfo*>(f))(number, distance);
+              })
+        {
+        }
+        std::string operator()(std::string_view number, int distance) const { return m_call(m_make, number, distance); }
 
-    // Gives a writer that follows the track the current fix, when it is a valid one.
+    private:
+        const void* m_make;
+        std::string (*m_call)(const void*, std::string_view, int);
+    };
+
+    // Hands a route point made from the current fix to the format's writer, opening the listing
+    // first: the run numbers it and makes its info text (only with ShowInfo; "-" otherwise).
+    // distance: whole metres from the point before; stop is the stop that a stop point ends,
+    // turnFrom the course a turn began from (see WrittenPoint). reason: what picked the point.
+    // A collecting pass notes the point instead, and a pass that follows a plan writes it only
+    // where the plan keeps it (see RouteFitting.h).
+    void writePoint(int distance, PointReason reason, PointInfo info, const PointStop* stop = nullptr,
+                    std::string_view turnFrom = {});
+
+    // Gives a writer that follows the track the current fix, when it is a valid one. A
+    // collecting pass notes the fix in its track; a pass that follows a plan writes the shape
+    // point planned on it.
     void noteTrackFix();
+
+    // The route fitting's passes: the fixes whose GGA lines are given (ascending) are left out,
+    // neither points nor track; a collecting pass gathers the track and the points instead of
+    // writing them; a planned pass writes the plan's points, in parts where it has them.
+    void leaveOut(const std::vector<int>& ggaLines);
+    bool leavesOutCurrentFix();
+    void collectInto(FittingCollection& collection);
+    void followPlan(const FittingPlan& plan);
+    // The rules' points the plan removed, for the map, and where each part begins in the log.
+    std::vector<RoutePoint> takeRemovedPoints() { return std::move(m_removedPoints); }
+    std::vector<int> takePartStartLogLines() { return std::move(m_partStartLogLines); }
+    std::vector<std::string> takePartBinaryFiles() { return std::move(m_partBinaryFiles); }
+    // The route points written, a joint of two parts counted once.
+    std::size_t routePointCount() const { return m_routePointCount; }
 
     // Appends a listing line.
     void addLine(std::string line) override;
@@ -152,6 +189,17 @@ private:
     std::string_view utcTime();
     // Notes the point the current fix gives on the listing line given (see RoutePoint).
     void notePoint(PointReason reason, std::size_t listingLine);
+    // Writes a point: numbered within its part, its distance from the part's point before.
+    void emitPoint(PointReason reason, const PointInfo& info, const PointStop* stop, std::string_view turnFrom);
+    void writePlannedPoint(PointReason reason, const PointInfo& info, const PointStop* stop, std::string_view turnFrom);
+    void collectPoint(PointReason reason, const PointStop* stop);
+    void collectFix();
+    // Ends the current part and begins the next: within the writer's document, or in a file of
+    // its own with a new writer.
+    void beginNextPart();
+    // A writer's end: the document's head and tail around the lines of the part that began at
+    // the listing line given.
+    void closeWriter(std::size_t partBegin);
     // Asks the host whether to go on, every few thousand lines; throws RunStopped if not.
     [[gnu::noinline]] void askHost(int index);
 
@@ -180,6 +228,29 @@ private:
     std::vector<RoutePoint> m_points;
     std::size_t m_captionCount = 0;
     bool m_captionSet = false;
+    std::string_view m_logName;
+    bool m_enclosed = false; // a writer gave a head or a tail
+
+    // The route fitting (see leaveOut, collectInto, followPlan).
+    const std::vector<int>* m_leftOut = nullptr;
+    std::size_t m_leftOutCursor = 0;
+    FittingCollection* m_collection = nullptr;
+    const FittingPlan* m_plan = nullptr;
+    int m_trackIndex = -1;         // the track fix noted last
+    std::size_t m_ruleOrdinal = 0; // the rules' points so far
+    std::size_t m_shapeCursor = 0;
+    int m_keptCount = 0;                                 // points written, a joint counted once
+    std::size_t m_nextPart = 0;                          // the plan's part start to come
+    int m_part = 1;                                      // the part being written
+    std::size_t m_partPoints = 0;                        // points of the current part
+    std::size_t m_partBegin = 0;                         // its first listing line
+    long double m_lastLatitude = 0, m_lastLongitude = 0; // the point written last
+    std::size_t m_routePointCount = 0;
+    std::vector<RoutePoint> m_removedPoints;
+    std::vector<int> m_partStartLogLines;
+    std::vector<std::string> m_partBinaryFiles;
+    int m_dayBase = 0; // the collection's days counted over midnights
+    int m_lastSecondOfDay = -1;
 };
 
 } // namespace kolvanto::route

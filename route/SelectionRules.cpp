@@ -145,10 +145,7 @@ void SelectionRules::writePoint(int distance, PointReason reason, MakeInfo makeI
                                 std::string_view turnFrom)
 {
     core::GpsFix& fix = m_context.fix();
-    const core::RunOptions& options = m_context.options();
-    m_state.pointNumber = nextPointNumber(m_context.pointCount());
-    m_state.pointInfo = options.showInfo ? makeInfo() : std::string("-");
-    m_context.writePoint(m_state.pointNumber, m_state.pointInfo, distance, reason, stop, turnFrom);
+    m_context.writePoint(distance, reason, makeInfo, stop, turnFrom);
     m_state.lastPointLatitude = fix.latitude;
     m_state.lastPointLongitude = fix.longitude;
 }
@@ -161,8 +158,9 @@ void SelectionRules::writeDistancePoint()
     if (fix.speed <= rules.distanceMaxSpeed) {
         const int distance = distanceFromLastPoint();
         if (distance > rules.minimumDistance)
-            writePoint(distance, PointReason::Distance,
-                       [&] { return distanceInfo(m_state.pointNumber, fix, distance, m_state.distanceFromRef); });
+            writePoint(distance, PointReason::Distance, [&](std::string_view number, int written) {
+                return distanceInfo(number, fix, written, m_state.distanceFromRef);
+            });
     }
     m_state.distanceRefLatitude = fix.latitude;
     m_state.distanceRefLongitude = fix.longitude;
@@ -174,7 +172,8 @@ void SelectionRules::writeTimePoint()
     const int distance = distanceFromLastPoint();
     // At least the minimum distance here, where the other rules want more than it.
     if (distance >= m_context.rules().minimumDistance)
-        writePoint(distance, PointReason::Time, [&] { return timeInfo(m_state.pointNumber, fix, distance); });
+        writePoint(distance, PointReason::Time,
+                   [&](std::string_view number, int written) { return timeInfo(number, fix, written); });
     m_state.refTime = m_context.fix().time;
 }
 
@@ -188,8 +187,8 @@ void SelectionRules::writeTurnPoint()
         if (distance > rules.minimumDistance)
             writePoint(
                 distance, PointReason::Direction,
-                [&] { return turnInfo(m_state.pointNumber, fix, distance, m_state.turnSize); }, nullptr,
-                m_state.refCourse);
+                [&](std::string_view number, int written) { return turnInfo(number, fix, written, m_state.turnSize); },
+                nullptr, m_state.refCourse);
     }
     m_state.refCourse = currentCourse();
     m_refDegrees.reset();
@@ -204,7 +203,9 @@ void SelectionRules::writeStopPoint()
     const PointStop stop{m_state.stopStartTime, m_state.stopEndTime, m_state.stopLength};
     writePoint(
         distance, PointReason::Stop,
-        [&] { return stopInfo(m_state.pointNumber, m_state.stopStartTime, m_state.stopEndTime, m_state.stopLength); },
+        [&](std::string_view number, int) {
+            return stopInfo(number, m_state.stopStartTime, m_state.stopEndTime, m_state.stopLength);
+        },
         &stop);
     m_state.stopLength = 0;
     m_state.stopDue = false;

@@ -11,15 +11,15 @@ namespace {
 // clang-format off
 constexpr std::array kDevices{
     Device{"none",        "ohne Grenze", 0},
-    Device{"garmin",      "Garmin Handger\u00E4t (aktuell), 250", 250},
-    Device{"garmin-old",  "Garmin Handger\u00E4t (\u00E4lter), 50", 50},
-    Device{"garmin-30",   "Garmin Handger\u00E4t (sehr alt), 30", 30},
-    Device{"magellan",    "Magellan, 50", 50},
-    Device{"tomtom",      "TomTom (ab 2014), 255", 255},
-    Device{"tomtom-old",  "TomTom (vor 2014), 48", 48},
-    Device{"igo",         "iGo, 100", 100},
-    Device{"google-maps", "Google Maps Routen-Link, 10", 10},
-    Device{"navigon",     "Navigon MN|4, ohne Grenze", 0},
+    Device{"garmin",      "Garmin Handger\u00E4t (aktuell)", 250},
+    Device{"garmin-old",  "Garmin Handger\u00E4t (\u00E4lter)", 50},
+    Device{"garmin-30",   "Garmin Handger\u00E4t (sehr alt)", 30},
+    Device{"magellan",    "Magellan", 50},
+    Device{"tomtom",      "TomTom (ab 2014)", 255},
+    Device{"tomtom-old",  "TomTom (vor 2014)", 48},
+    Device{"igo",         "iGo", 100},
+    Device{"google-maps", "Google Maps Routen-Link", 10},
+    Device{"navigon",     "Navigon MN|4", 0},
 };
 // clang-format on
 
