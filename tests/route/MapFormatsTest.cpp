@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -398,6 +399,85 @@ TEST(MapFormats, KmlShapeStyleOnlyWithAShapePoint)
             EXPECT_NE(c.document.find("<Style id=\"shape\"><IconStyle><color>" + std::string(abgr) + "</color>"),
                       std::string::npos);
         }
+    }
+}
+
+// Every format writes a shape point as a point of the distance rule, but where it names or colours
+// what picked a point: KML's style (written for it alone), GeoJSON's reason and the FIT listing's
+// note; the FIT file is the same, as neither is a course point.
+TEST(MapFormats, ShapePointIsWrittenAsARulePoint)
+{
+    const auto written = [](const route::FormatRow& format, route::PointReason reason) {
+        core::RunOptions options;
+        core::setLocaleChars(options, ',', ':');
+        options.showInfo = true;
+        const std::unique_ptr<route::ListingWriter> writer = format.makeWriter({options, false, "tour.nmea"});
+        core::GpsFix fix;
+        fix.altitude = "452";
+        fix.satellites = "08";
+        fix.hdop = "0.9";
+        fix.speedKmh = "050,0";
+        fix.course = "045.0";
+        Lines out;
+        writer->open(out);
+        const struct {
+            const char* time;
+            const char* utc;
+            long double latitude;
+            route::PointReason reason;
+        } points[] = {{"120000", "2024-06-17T12:00:00Z", 48.125L, route::PointReason::Start},
+                      {"120100", "2024-06-17T12:01:00Z", 48.13L, reason},
+                      {"120200", "2024-06-17T12:02:00Z", 48.14L, route::PointReason::Distance}};
+        int number = 0;
+        for (const auto& point : points) {
+            fix.time = point.time;
+            fix.latitude = point.latitude;
+            fix.longitude = 11.5L;
+            const std::string name = std::to_string(++number);
+            writer->writePoint({fix,
+                                name,
+                                name + "-T:" + point.time,
+                                500,
+                                point.reason,
+                                nullptr,
+                                {},
+                                writer->usesDates() ? point.utc : ""},
+                               out);
+        }
+        const route::ListingEnds ends = writer->close();
+        std::string text;
+        for (const std::vector<std::string>* lines :
+             {&ends.before, static_cast<const std::vector<std::string>*>(&out.lines), &ends.after})
+            for (const std::string& line : *lines)
+                text += line + "\n";
+        if (ends.lastLine)
+            text += "last: " + *ends.lastLine + "\n";
+        return std::pair{text, ends.binaryFile};
+    };
+    // What the shape point's document says in place of the distance point's.
+    const std::map<std::string_view, std::vector<std::pair<std::string, std::string>>> named = {
+        {"kml",
+         {{"    <Style id=\"shape\"><IconStyle><color>ff601bd8</color><Icon><href>"
+           "http://maps.google.com/mapfiles/kml/shapes/placemark_circle.png</href></Icon></IconStyle></Style>\n",
+           ""},
+          {"<styleUrl>#shape</styleUrl>", "<styleUrl>#distance</styleUrl>"}}},
+        {"geojson", {{"\"reason\":\"shape\"", "\"reason\":\"distance\""}}},
+        {"fit", {{"kein Kurspunkt (Form)", "kein Kurspunkt (Entfernung)"}}},
+    };
+    for (const route::FormatRow& format : route::outputFormats()) {
+        SCOPED_TRACE(format.name);
+        auto [shape, shapeFile] = written(format, route::PointReason::Shape);
+        const auto [distance, distanceFile] = written(format, route::PointReason::Distance);
+        EXPECT_EQ(shapeFile, distanceFile);
+        const auto differences = named.find(format.name);
+        if (differences != named.end()) {
+            for (const auto& [from, to] : differences->second) {
+                const std::size_t at = shape.find(from);
+                ASSERT_NE(at, std::string::npos) << from << "\n" << shape;
+                shape.replace(at, from.size(), to);
+            }
+        }
+        EXPECT_EQ(shape, distance);
     }
 }
 
