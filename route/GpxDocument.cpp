@@ -283,10 +283,26 @@ std::string fileNameText(std::string_view bytes)
     return text;
 }
 
-GpxDocument::GpxDocument(std::string_view name, bool track) : m_name(xmlEscaped(fileNameText(name))), m_track(track)
+GpxDocument::GpxDocument(std::string_view name, bool track, int partCount, int part)
+    : m_name(xmlEscaped(fileNameText(name))), m_track(track), m_partCount(partCount), m_firstPart(part)
 {
     if (m_name.empty())
         m_name = "Kolvanto";
+}
+
+std::string GpxDocument::partName(int part) const
+{
+    if (m_partCount <= 1)
+        return m_name;
+    return m_name + " Teil " + std::to_string(part);
+}
+
+std::vector<std::string> GpxDocument::beginPart(int part)
+{
+    m_atJoint = true;
+    if (m_track)
+        return {"    </trkseg>", "  </trk>", "  <trk>", "    " + element("name", partName(part)), "    <trkseg>"};
+    return {"  </rte>", "  <rte>", "    " + element("name", partName(part))};
 }
 
 std::string GpxDocument::add(const GpxPoint& point)
@@ -307,7 +323,9 @@ std::string GpxDocument::add(const GpxPoint& point)
             m_maxLongitude = longitude;
     }
     ++m_pointCount;
-    if (point.stop && !m_track)
+    const bool joint = m_atJoint;
+    m_atJoint = false;
+    if (point.stop && !m_track && !joint)
         m_waypoints.push_back(pointElement("  ", "wpt", point, longitude, "Halt " + xmlEscaped(point.number),
                                            stopDescription(*point.stop)));
     return pointElement(m_track ? "      " : "    ", m_track ? "trkpt" : "rtept", point, longitude, point.number,
@@ -330,12 +348,12 @@ std::vector<std::string> GpxDocument::linesBefore() const
     lines.emplace_back("  </metadata>");
     if (m_track) {
         lines.emplace_back("  <trk>");
-        lines.push_back("    " + element("name", m_name));
+        lines.push_back("    " + element("name", partName(m_firstPart)));
         lines.emplace_back("    <trkseg>");
     } else {
         lines.insert(lines.end(), m_waypoints.begin(), m_waypoints.end());
         lines.emplace_back("  <rte>");
-        lines.push_back("    " + element("name", m_name));
+        lines.push_back("    " + element("name", partName(m_firstPart)));
     }
     return lines;
 }

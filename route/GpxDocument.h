@@ -32,17 +32,24 @@ struct GpxPoint {
 std::string gpxTime(const core::RmcStamp& stamp, std::string_view ggaTime);
 
 // A GPX 1.1 document (UTF-8) made point by point: in rule mode a route whose stop points are
-// waypoints as well, in all-fixes mode a track with one segment. The points' own lines are handed
-// out as they come; the document keeps only what goes around them (the bounds, the waypoints), so
-// its size does not grow with the points.
+// waypoints as well, in all-fixes mode a track with one segment. A route in parts is a route (a
+// track) for each part, named after the log with " Teil N"; the bounds and the waypoints cover
+// every part. The points' own lines are handed out as they come; the document keeps only what goes
+// around them (the bounds, the waypoints), so its size does not grow with the points.
 class GpxDocument {
 public:
     // name: the log's file name, its bytes as the file system gives them (see fileNameText);
-    // empty for a log not loaded from a file.
-    GpxDocument(std::string_view name, bool track);
+    // empty for a log not loaded from a file. partCount and part: the route's parts and the part
+    // the document begins with (see WriterSetup).
+    GpxDocument(std::string_view name, bool track, int partCount = 1, int part = 1);
 
     // Adds the point and returns its element as the one line the document gives it.
     std::string add(const GpxPoint& point);
+
+    // Ends the route (track) of the part before and begins the one of the part: the lines between
+    // them. The next point added is the joint, the last point of the part before once more; a stop
+    // there has its waypoint already.
+    std::vector<std::string> beginPart(int part);
 
     std::size_t pointCount() const { return m_pointCount; }
 
@@ -52,8 +59,14 @@ public:
     std::vector<std::string> linesAfter() const;
 
 private:
+    // The name of the route (track) of the part: the log's, with " Teil N" in a route in parts.
+    std::string partName(int part) const;
+
     std::string m_name; // escaped
     bool m_track = false;
+    int m_partCount = 1;
+    int m_firstPart = 1;
+    bool m_atJoint = false; // the next point added begins a part after the first
     std::size_t m_pointCount = 0;
     long double m_minLatitude = 0;
     long double m_maxLatitude = 0;

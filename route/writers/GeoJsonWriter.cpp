@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "core/Cp1252.h"
 #include "core/FixedText.h"
@@ -71,15 +72,18 @@ std::string position(long double longitude, long double latitude)
 }
 
 // GeoJSON after RFC 7946 for web maps and GIS: a FeatureCollection with one Point feature line
-// per point, then a LineString feature of the route (the track in the all-fixes mode). Positions
-// are [longitude, latitude]; the bounding box and the line are made at the end.
+// per point, then a LineString feature of the route (the track in the all-fixes mode), one for
+// each part of a route in parts with the part's number as its property "part". Positions are
+// [longitude, latitude]; the bounding box of every point and the lines are made at the end.
 class GeoJsonWriter : public ListingWriter {
 public:
     explicit GeoJsonWriter(const WriterSetup& setup)
-        : m_options(setup.options), m_track(setup.allFixes), m_name(fileNameText(setup.logName))
+        : m_options(setup.options), m_track(setup.allFixes), m_name(fileNameText(setup.logName)),
+          m_partCount(setup.partCount)
     {
         if (m_name.empty())
             m_name = "Kolvanto";
+        m_lines.push_back({setup.part, {}, 0});
     }
 
     bool usesDates() const override { return true; }
@@ -98,8 +102,10 @@ public:
         }
         ++m_pointCount;
         const std::string at = position(fix.longitude, fix.latitude);
-        m_line += at;
-        m_line += '\n';
+        PartLine& partLine = m_lines.back();
+        partLine.positions += at;
+        partLine.positions += '\n';
+        ++partLine.pointCount;
 
         std::string line = R"({"type":"Feature","geometry":{"type":"Point","coordinates":)";
         line += at;
@@ -127,6 +133,13 @@ public:
         out.addLine(std::move(line));
     }
 
+    // The parts' lines close the list of features; the Point features go on as they are.
+    bool beginPart(int part, ListingLines& /*out*/) override
+    {
+        m_lines.push_back({part, {}, 0});
+        return true;
+    }
+
     ListingEnds close() override
     {
         ListingEnds ends;
@@ -138,20 +151,29 @@ public:
         head += R"(,"features":[)";
         ends.before.push_back(std::move(head));
 
-        // The line closes the list of features, so every point line ends with a comma. A line needs
+        // The lines close the list of features, so every point line ends with a comma. A line needs
         // two positions; with fewer the feature has none (a null geometry).
-        const std::string properties =
-            R"("properties":{"name":)" + jsonString(m_name) + R"(,"kind":")" + (m_track ? "track" : "route") + "\"}}";
-        if (m_pointCount < 2) {
-            ends.after.push_back(R"({"type":"Feature","geometry":null,)" + properties);
-        } else {
-            ends.after.reserve(m_pointCount + 3);
+        ends.after.reserve(m_pointCount + 3 * m_lines.size() + 1);
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            const PartLine& line = m_lines[i];
+            std::string properties =
+                R"("properties":{"name":)" + jsonString(m_name) + R"(,"kind":")" + (m_track ? "track" : "route") + '"';
+            if (m_partCount > 1)
+                properties += R"(,"part":)" + std::to_string(line.part);
+            properties += "}}";
+            if (i + 1 < m_lines.size())
+                properties += ',';
+            if (line.pointCount < 2) {
+                ends.after.push_back(R"({"type":"Feature","geometry":null,)" + properties);
+                continue;
+            }
             ends.after.emplace_back(R"({"type":"Feature","geometry":{"type":"LineString","coordinates":[)");
+            const std::string& text = line.positions;
             std::size_t start = 0;
-            for (std::size_t end = m_line.find('\n'); end != std::string::npos; end = m_line.find('\n', start)) {
-                std::string position = m_line.substr(start, end - start);
+            for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+                std::string position = text.substr(start, end - start);
                 start = end + 1;
-                if (start < m_line.size())
+                if (start < text.size())
                     position += ',';
                 ends.after.push_back(std::move(position));
             }
@@ -175,9 +197,17 @@ private:
 
     const core::RunOptions& m_options;
     bool m_track = false;
+    // The line of one part: its points' positions, each ended by '\n'.
+    struct PartLine {
+        int part = 1;
+        std::string positions;
+        std::size_t pointCount = 0;
+    };
+
     std::string m_name; // UTF-8
-    std::string m_line; // every point's position, each ended by '\n'
-    std::size_t m_pointCount = 0;
+    int m_partCount = 1;
+    std::vector<PartLine> m_lines; // one for each part, the last the one being written
+    std::size_t m_pointCount = 0;  // of every part
     long double m_west = 0;
     long double m_east = 0;
     long double m_south = 0;

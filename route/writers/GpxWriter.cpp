@@ -5,12 +5,13 @@ namespace kolvanto::route::writers {
 
 namespace {
 
-// GPX 1.1: a route (a track in the all-fixes mode) with one element line per point; its head,
-// with the bounds and the stops' waypoints, is made at the end.
+// GPX 1.1: a route (a track in the all-fixes mode) with one element line per point, one route
+// (track) for each part of a route in parts; its head, with the bounds and the stops' waypoints,
+// is made at the end.
 class GpxWriter : public ListingWriter {
 public:
     explicit GpxWriter(const WriterSetup& setup)
-        : m_showInfo(setup.options.showInfo), m_document(setup.logName, setup.allFixes)
+        : m_showInfo(setup.options.showInfo), m_document(setup.logName, setup.allFixes, setup.partCount, setup.part)
     {
     }
 
@@ -31,6 +32,13 @@ public:
         if (point.stop)
             gpx.stop = *point.stop;
         out.addLine(m_document.add(gpx));
+    }
+
+    bool beginPart(int part, ListingLines& out) override
+    {
+        for (std::string& line : m_document.beginPart(part))
+            out.addLine(std::move(line));
+        return true;
     }
 
     ListingEnds close() override { return {m_document.linesBefore(), m_document.linesAfter(), {}}; }

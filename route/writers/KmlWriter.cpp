@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "core/Cp1252.h"
 #include "core/FixedText.h"
@@ -10,6 +11,8 @@ namespace kolvanto::route::writers {
 
 namespace {
 
+// The reasons every document has a style for; a shape point's style is written only in a document
+// that holds one.
 constexpr std::array kReasons{PointReason::Start,     PointReason::Distance, PointReason::Time,
                               PointReason::Direction, PointReason::Stop,     PointReason::AllFixes};
 
@@ -74,16 +77,26 @@ std::string coordinates(const core::GpsFix& fix)
     return text;
 }
 
+std::string style(PointReason reason)
+{
+    return "    <Style id=\"" + std::string(reasonKey(reason)) + "\"><IconStyle><color>" +
+           kmlColour(reasonColour(reason)) + "</color><Icon><href>" + std::string(kIcon) +
+           "</href></Icon></IconStyle></Style>";
+}
+
 // KML 2.2 for Google Earth and the web maps that read it: one Placemark line per point, styled by
 // what picked it in the map window's colours, and a LineString of the route (the track in the
-// all-fixes mode). The LineString and the styles form the head, made at the end.
+// all-fixes mode), one for each part of a route in parts. The LineStrings and the styles form the
+// head, made at the end.
 class KmlWriter : public ListingWriter {
 public:
     explicit KmlWriter(const WriterSetup& setup)
-        : m_showInfo(setup.options.showInfo), m_track(setup.allFixes), m_name(xmlEscaped(fileNameText(setup.logName)))
+        : m_showInfo(setup.options.showInfo), m_track(setup.allFixes), m_name(xmlEscaped(fileNameText(setup.logName))),
+          m_partCount(setup.partCount)
     {
         if (m_name.empty())
             m_name = "Kolvanto";
+        m_lines.push_back({setup.part, {}, 0});
     }
 
     bool usesDates() const override { return true; }
@@ -91,9 +104,11 @@ public:
     void writePoint(const WrittenPoint& point, ListingLines& out) override
     {
         const std::string position = coordinates(point.fix);
-        m_line += position;
-        m_line += '\n';
-        ++m_pointCount;
+        PartLine& line = m_lines.back();
+        line.coordinates += position;
+        line.coordinates += '\n';
+        ++line.pointCount;
+        m_hasShape = m_hasShape || point.reason == PointReason::Shape;
 
         std::string description;
         if (m_showInfo && !point.info.empty())
@@ -108,19 +123,26 @@ public:
                            std::to_string(point.stop->minutes) + (point.stop->minutes == 1 ? " Minute" : " Minuten");
         }
 
-        std::string line = "    <Placemark><name>";
-        line += point.stop ? "Halt " + escaped(point.number) : escaped(point.number);
-        line += "</name>";
+        std::string placemark = "    <Placemark><name>";
+        placemark += point.stop ? "Halt " + escaped(point.number) : escaped(point.number);
+        placemark += "</name>";
         if (!description.empty())
-            line += "<description>" + description + "</description>";
+            placemark += "<description>" + description + "</description>";
         if (!point.utcTime.empty())
-            line += "<TimeStamp><when>" + std::string(point.utcTime) + "</when></TimeStamp>";
-        line += "<styleUrl>#";
-        line += reasonKey(point.reason);
-        line += "</styleUrl><Point><coordinates>";
-        line += position;
-        line += "</coordinates></Point></Placemark>";
-        out.addLine(std::move(line));
+            placemark += "<TimeStamp><when>" + std::string(point.utcTime) + "</when></TimeStamp>";
+        placemark += "<styleUrl>#";
+        placemark += reasonKey(point.reason);
+        placemark += "</styleUrl><Point><coordinates>";
+        placemark += position;
+        placemark += "</coordinates></Point></Placemark>";
+        out.addLine(std::move(placemark));
+    }
+
+    // The parts' lines are all in the head; the point Placemarks go on as they are.
+    bool beginPart(int part, ListingLines& /*out*/) override
+    {
+        m_lines.push_back({part, {}, 0});
+        return true;
     }
 
     ListingEnds close() override
@@ -131,25 +153,30 @@ public:
         head.emplace_back(R"(<kml xmlns="http://www.opengis.net/kml/2.2">)");
         head.emplace_back("  <Document>");
         head.push_back("    <name>" + m_name + "</name>");
-        for (const PointReason reason : kReasons) {
-            head.push_back("    <Style id=\"" + std::string(reasonKey(reason)) + "\"><IconStyle><color>" +
-                           kmlColour(reasonColour(reason)) + "</color><Icon><href>" + std::string(kIcon) +
-                           "</href></Icon></IconStyle></Style>");
-        }
+        for (const PointReason reason : kReasons)
+            head.push_back(style(reason));
+        if (m_hasShape)
+            head.push_back(style(PointReason::Shape));
         head.push_back("    <Style id=\"line\"><LineStyle><color>" + kmlColour(kLineColour) +
                        "</color><width>3</width></LineStyle></Style>");
-        // A line needs two points.
-        if (m_pointCount >= 2) {
+        for (const PartLine& line : m_lines) {
+            // A line needs two points.
+            if (line.pointCount < 2)
+                continue;
+            std::string name = m_track ? "Track" : "Route";
+            if (m_partCount > 1)
+                name += " Teil " + std::to_string(line.part);
             head.emplace_back("    <Placemark>");
-            head.push_back(std::string("      <name>") + (m_track ? "Track" : "Route") + "</name>");
+            head.push_back("      <name>" + name + "</name>");
             head.emplace_back("      <styleUrl>#line</styleUrl>");
             head.emplace_back("      <LineString>");
             head.emplace_back("        <tessellate>1</tessellate>");
             head.emplace_back("        <coordinates>");
-            head.reserve(head.size() + m_pointCount + 8);
+            head.reserve(head.size() + line.pointCount + 8);
+            const std::string& text = line.coordinates;
             std::size_t start = 0;
-            for (std::size_t end = m_line.find('\n'); end != std::string::npos; end = m_line.find('\n', start)) {
-                head.push_back("          " + m_line.substr(start, end - start));
+            for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+                head.push_back("          " + text.substr(start, end - start));
                 start = end + 1;
             }
             head.emplace_back("        </coordinates>");
@@ -161,11 +188,19 @@ public:
     }
 
 private:
+    // The line of one part: its points' coordinates, each ended by '\n'.
+    struct PartLine {
+        int part = 1;
+        std::string coordinates;
+        std::size_t pointCount = 0;
+    };
+
     bool m_showInfo = false;
     bool m_track = false;
     std::string m_name; // escaped UTF-8
-    std::string m_line; // every point's coordinates, each ended by '\n'
-    std::size_t m_pointCount = 0;
+    int m_partCount = 1;
+    std::vector<PartLine> m_lines; // one for each part, the last the one being written
+    bool m_hasShape = false;       // a shape point was written
 };
 
 } // namespace

@@ -8,8 +8,10 @@
 
 #include "RouteTestSupport.h"
 #include "core/LocaleChars.h"
+#include "core/Version.h"
 #include "route/GpxDocument.h"
 #include "route/LogLines.h"
+#include "route/writers/Writers.h"
 #include "support/GpxCheck.h"
 
 namespace kolvanto::test {
@@ -354,6 +356,38 @@ TEST(GpxDocument, LongitudeOf180IsWrittenAsMinus180)
     EXPECT_EQ(schemaErrors(file), "");
     EXPECT_EQ(gpsbabelPoints(file), 4);
     fs::remove(file);
+}
+
+// A route in parts is one document: a route (in the all-fixes mode a track) for each part, named
+// after the log with " Teil N", byte for byte; the bounds over every part and a stop at the joint
+// a waypoint once. Valid against the schema, and GPSBabel reads every point (the joint twice).
+TEST(GpxDocument, RouteInPartsIsOneDocument)
+{
+    ASSERT_TRUE(fs::exists(gpxSchema())) << gpxSchema();
+    const std::string missing = missingGpxCheckers();
+    const struct {
+        const char* fixture;
+        bool allFixes;
+        long points; // as GPSBabel reads them: waypoints, route and track points
+    } kinds[] = {{"parts.gpx", false, 7}, {"parts-track.gpx", true, 6}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.fixture);
+        const std::string text = twoPartDocument(route::writers::makeGpxWriter, kind.allFixes);
+        std::string expected = fixture(kind.fixture);
+        const std::size_t version = expected.find("@VERSION@");
+        ASSERT_NE(version, std::string::npos);
+        EXPECT_EQ(text, expected.replace(version, 9, core::kShortVersion));
+        EXPECT_EQ(matches(text, "<(?:rte|trk)>\n    <name>([^<]*)</name>"),
+                  (std::vector<std::string>{"tour.nmea Teil 1", "tour.nmea Teil 2"}));
+        if (!missing.empty())
+            continue;
+        const fs::path file = writeTemp(kind.fixture, text);
+        EXPECT_EQ(schemaErrors(file), "");
+        EXPECT_EQ(gpsbabelPoints(file), kind.points);
+        fs::remove(file);
+    }
+    if (!missing.empty())
+        GTEST_SKIP() << missing << " not installed on this machine: the schema was not asked";
 }
 
 TEST(GpxDocument, StopWaypointSaysWhenAndHowLong)

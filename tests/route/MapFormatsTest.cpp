@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "route/LogLines.h"
 #include "route/OutputFormats.h"
 #include "route/writers/Writers.h"
+#include "support/GpxCheck.h"
 
 namespace kolvanto::test {
 namespace {
@@ -74,6 +77,33 @@ core::RuleSettings tourRules()
     rules.stopMinutes = 2;
     rules.minimumDistance = 0;
     return rules;
+}
+
+// Every text of the document between an opening and the closing after it, in order.
+std::vector<std::string> between(const std::string& text, std::string_view opening, std::string_view closing)
+{
+    std::vector<std::string> found;
+    for (std::size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at)) {
+        at += opening.size();
+        const std::size_t end = text.find(closing, at);
+        if (end == std::string::npos)
+            break;
+        found.push_back(text.substr(at, end - at));
+    }
+    return found;
+}
+
+// What the shell command writes to its standard output.
+std::string commandOutput(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, read);
+        ::pclose(pipe);
+    }
+    return text;
 }
 
 // Collects the lines a writer gives.
@@ -291,6 +321,164 @@ TEST(MapFormats, ItnTypesPositionsAndNames)
     EXPECT_TRUE(ends.before.empty() && ends.after.empty());
     EXPECT_EQ(ends.lastLine, std::optional<std::string>("18000000|0|3/4|2|"));
     EXPECT_EQ(route::formatNamed("itn")->devicePointLimit, 255);
+}
+
+// A route in two parts is one document, byte for byte: a line for each part, named "Route Teil N"
+// in KML and with its number as "part" in GeoJSON; every point as in one part, the joint twice;
+// the bounding box over both parts.
+TEST(MapFormats, RouteInTwoPartsIsOneDocument)
+{
+    EXPECT_EQ(twoPartDocument(route::writers::makeKmlWriter), fixture("parts.kml"));
+    EXPECT_EQ(twoPartDocument(route::writers::makeGeoJsonWriter), fixture("parts.geojson"));
+
+    const std::string track = twoPartDocument(route::writers::makeKmlWriter, true);
+    EXPECT_EQ(between(track, "<name>Track", "</name>"), (std::vector<std::string>{" Teil 1", " Teil 2"}));
+    EXPECT_EQ(track.find("id=\"shape\""), std::string::npos);
+    const std::string trackJson = twoPartDocument(route::writers::makeGeoJsonWriter, true);
+    EXPECT_EQ(between(trackJson, R"("kind":"track","part":)", "}"), (std::vector<std::string>{"1", "2"}));
+}
+
+// The documents of two parts as programs read them: KML well-formed, GeoJSON parsed back with its
+// two lines, their parts and the box over all points.
+TEST(MapFormats, RouteInTwoPartsReadsBack)
+{
+    if (!hasProgram("xmllint") || !hasProgram("python3"))
+        GTEST_SKIP() << "xmllint or python3 not installed on this machine: the documents were not parsed";
+    const fs::path kml = fs::temp_directory_path() / ("kolvanto-parts-" + std::to_string(::getpid()) + ".kml");
+    std::ofstream(kml, std::ios::binary) << twoPartDocument(route::writers::makeKmlWriter);
+    EXPECT_EQ(std::system(("xmllint --noout '" + kml.string() + "' 2>/dev/null").c_str()), 0);
+    fs::remove(kml);
+
+    const fs::path json = fs::temp_directory_path() / ("kolvanto-parts-" + std::to_string(::getpid()) + ".geojson");
+    std::ofstream(json, std::ios::binary) << twoPartDocument(route::writers::makeGeoJsonWriter);
+    // One line per feature: its geometry's type, then its part and number of positions (a line)
+    // or its number and reason (a point); then the box.
+    const std::string summary =
+        commandOutput("python3 -c 'import json, sys\n"
+                      "d = json.load(open(sys.argv[1]))\n"
+                      "for f in d[\"features\"]:\n"
+                      "    g, p = f[\"geometry\"], f[\"properties\"]\n"
+                      "    if g[\"type\"] == \"LineString\": print(\"line\", p[\"part\"], len(g[\"coordinates\"]))\n"
+                      "    else: print(g[\"type\"], p[\"number\"], p[\"reason\"])\n"
+                      "print(d[\"bbox\"])' '" +
+                      json.string() + "'");
+    fs::remove(json);
+    EXPECT_EQ(summary, "Point 1 start\n"
+                       "Point 2 distance\n"
+                       "Point 3 stop\n"
+                       "Point 1 stop\n"
+                       "Point 2 shape\n"
+                       "Point 3 distance\n"
+                       "line 1 3\n"
+                       "line 2 3\n"
+                       "[11.5, 48.125, 11.6, 48.2]\n");
+}
+
+// A shape point is styled as the map shows it, in a style of its own that only a document holding
+// one has; every point's style is one the document defines.
+TEST(MapFormats, KmlShapeStyleOnlyWithAShapePoint)
+{
+    const route::ReasonColour magenta = route::reasonColour(route::PointReason::Shape);
+    char abgr[9];
+    std::snprintf(abgr, sizeof abgr, "ff%02x%02x%02x", magenta.blue, magenta.green, magenta.red);
+    const struct {
+        const char* name;
+        std::string document;
+        std::size_t shapeStyles;
+    } cases[] = {
+        {"a route without a shape point", runFormat("kml", tour(), tourRules()).text, 0},
+        {"a route with one", twoPartDocument(route::writers::makeKmlWriter), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> defined = between(c.document, "<Style id=\"", "\"");
+        EXPECT_EQ(std::count(defined.begin(), defined.end(), "shape"), static_cast<long>(c.shapeStyles));
+        for (const std::string& used : between(c.document, "<styleUrl>#", "</styleUrl>"))
+            EXPECT_NE(std::find(defined.begin(), defined.end(), used), defined.end()) << used;
+        if (c.shapeStyles > 0) {
+            EXPECT_NE(c.document.find("<Style id=\"shape\"><IconStyle><color>" + std::string(abgr) + "</color>"),
+                      std::string::npos);
+        }
+    }
+}
+
+// Every format writes a shape point as a point of the distance rule, but where it names or colours
+// what picked a point: KML's style (written for it alone), GeoJSON's reason and the FIT listing's
+// note; the FIT file is the same, as neither is a course point.
+TEST(MapFormats, ShapePointIsWrittenAsARulePoint)
+{
+    const auto written = [](const route::FormatRow& format, route::PointReason reason) {
+        core::RunOptions options;
+        core::setLocaleChars(options, ',', ':');
+        options.showInfo = true;
+        const std::unique_ptr<route::ListingWriter> writer = format.makeWriter({options, false, "tour.nmea"});
+        core::GpsFix fix;
+        fix.altitude = "452";
+        fix.satellites = "08";
+        fix.hdop = "0.9";
+        fix.speedKmh = "050,0";
+        fix.course = "045.0";
+        Lines out;
+        writer->open(out);
+        const struct {
+            const char* time;
+            const char* utc;
+            long double latitude;
+            route::PointReason reason;
+        } points[] = {{"120000", "2024-06-17T12:00:00Z", 48.125L, route::PointReason::Start},
+                      {"120100", "2024-06-17T12:01:00Z", 48.13L, reason},
+                      {"120200", "2024-06-17T12:02:00Z", 48.14L, route::PointReason::Distance}};
+        int number = 0;
+        for (const auto& point : points) {
+            fix.time = point.time;
+            fix.latitude = point.latitude;
+            fix.longitude = 11.5L;
+            const std::string name = std::to_string(++number);
+            writer->writePoint({fix,
+                                name,
+                                name + "-T:" + point.time,
+                                500,
+                                point.reason,
+                                nullptr,
+                                {},
+                                writer->usesDates() ? point.utc : ""},
+                               out);
+        }
+        const route::ListingEnds ends = writer->close();
+        std::string text;
+        for (const std::vector<std::string>* lines :
+             {&ends.before, static_cast<const std::vector<std::string>*>(&out.lines), &ends.after})
+            for (const std::string& line : *lines)
+                text += line + "\n";
+        if (ends.lastLine)
+            text += "last: " + *ends.lastLine + "\n";
+        return std::pair{text, ends.binaryFile};
+    };
+    // What the shape point's document says in place of the distance point's.
+    const std::map<std::string_view, std::vector<std::pair<std::string, std::string>>> named = {
+        {"kml",
+         {{"    <Style id=\"shape\"><IconStyle><color>ff601bd8</color><Icon><href>"
+           "http://maps.google.com/mapfiles/kml/shapes/placemark_circle.png</href></Icon></IconStyle></Style>\n",
+           ""},
+          {"<styleUrl>#shape</styleUrl>", "<styleUrl>#distance</styleUrl>"}}},
+        {"geojson", {{"\"reason\":\"shape\"", "\"reason\":\"distance\""}}},
+        {"fit", {{"kein Kurspunkt (Form)", "kein Kurspunkt (Entfernung)"}}},
+    };
+    for (const route::FormatRow& format : route::outputFormats()) {
+        SCOPED_TRACE(format.name);
+        auto [shape, shapeFile] = written(format, route::PointReason::Shape);
+        const auto [distance, distanceFile] = written(format, route::PointReason::Distance);
+        EXPECT_EQ(shapeFile, distanceFile);
+        const auto differences = named.find(format.name);
+        if (differences != named.end()) {
+            for (const auto& [from, to] : differences->second) {
+                const std::size_t at = shape.find(from);
+                ASSERT_NE(at, std::string::npos) << from << "\n" << shape;
+                shape.replace(at, from.size(), to);
+            }
+        }
+        EXPECT_EQ(shape, distance);
+    }
 }
 
 } // namespace kolvanto::test

@@ -1,5 +1,7 @@
 #include "RouteTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -76,6 +78,81 @@ route::RunEnd RouteBench::run(const std::string& text)
     listing = std::move(result.listing);
     message = std::move(result.message);
     return result.end;
+}
+
+namespace {
+
+class CollectedLines : public route::ListingLines {
+public:
+    void addLine(std::string line) override { lines.push_back(std::move(line)); }
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+std::string twoPartDocument(WriterFactory make, bool allFixes)
+{
+    core::RunOptions options;
+    core::setLocaleChars(options, ',', ':');
+    options.showInfo = true;
+    const route::WriterSetup setup{options, allFixes, "tour.nmea", 2, 1};
+    const std::unique_ptr<route::ListingWriter> writer = make(setup);
+    const route::PointStop stop{"120400", "121000", 6};
+    using route::PointReason;
+    const PointReason rule = allFixes ? PointReason::AllFixes : PointReason::Distance;
+    const struct {
+        int part;
+        const char* number;
+        const char* time;
+        long double latitude;
+        long double longitude;
+        PointReason reason;
+        bool stop;
+    } points[] = {
+        {1, "1", "120000", 48.125L, 11.5L, PointReason::Start, false},
+        {1, "2", "120200", 48.15L, 11.525L, rule, false},
+        {1, "3", "121000", 48.175L, 11.5375L, allFixes ? rule : PointReason::Stop, !allFixes},
+        {2, "1", "121000", 48.175L, 11.5375L, allFixes ? rule : PointReason::Stop, !allFixes},
+        {2, "2", "121300", 48.1875L, 11.575L, allFixes ? rule : PointReason::Shape, false},
+        {2, "3", "121500", 48.2L, 11.6L, rule, false},
+    };
+    CollectedLines out;
+    writer->open(out);
+    int part = 1;
+    for (const auto& point : points) {
+        if (point.part != part) {
+            part = point.part;
+            EXPECT_TRUE(writer->beginPart(part, out)) << "the parts in one document";
+        }
+        core::GpsFix fix;
+        fix.time = point.time;
+        fix.latitude = point.latitude;
+        fix.longitude = point.longitude;
+        fix.altitude = "452";
+        fix.satellites = "08";
+        fix.hdop = "0.9";
+        fix.speedKmh = "050,0";
+        fix.course = "045.0";
+        const std::string utc = std::string("2024-06-17T") + std::string(point.time).substr(0, 2) + ':' +
+                                std::string(point.time).substr(2, 2) + ':' + std::string(point.time).substr(4, 2) + 'Z';
+        const std::string info = std::string(point.number) + "-T:" + point.time;
+        writer->writePoint({fix,
+                            point.number,
+                            info,
+                            0,
+                            point.reason,
+                            point.stop ? &stop : nullptr,
+                            {},
+                            writer->usesDates() ? std::string_view(utc) : std::string_view()},
+                           out);
+    }
+    const route::ListingEnds ends = writer->close();
+    std::string document;
+    const std::vector<std::string>& written = out.lines;
+    for (const std::vector<std::string>* lines : {&ends.before, &written, &ends.after})
+        for (const std::string& line : *lines)
+            document += line + '\n';
+    return document;
 }
 
 core::RuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause)

@@ -3,6 +3,7 @@
 #include "support/NmeaSentence.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/GpsFix.h"
 #include "core/RuleSettings.h"
 #include "core/RunOptions.h"
+#include "route/ListingWriter.h"
 #include "route/RouteRun.h"
 
 namespace kolvanto::test {
@@ -63,6 +65,15 @@ private:
     std::string m_text;
     std::vector<std::string_view> m_lines;
 };
+
+using WriterFactory = std::unique_ptr<route::ListingWriter> (*)(const route::WriterSetup&);
+
+// A route of five points in two parts as the run hands it to a writer (info texts shown, dates
+// known): the first part is the start, a point by distance and a stop; the second begins at the
+// stop again, numbered 1, and goes on with a shape point and a point by distance. In the
+// all-fixes mode every point but the start is a fix. The document: the writer's head, every line
+// it gave (those between the parts included) and its tail, each ended by LF.
+std::string twoPartDocument(WriterFactory make, bool allFixes = false);
 
 // Only the named rules on; everything else at its default.
 core::RuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause);
