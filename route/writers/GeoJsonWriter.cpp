@@ -134,10 +134,11 @@ public:
     }
 
     // The parts' lines close the list of features; the Point features go on as they are.
-    bool beginPart(int part, ListingLines& /*out*/) override
+    bool holdsParts() const override { return true; }
+
+    void beginPart(int part, ListingLines& /*out*/) override
     {
         m_lines.push_back({part, {}, 0});
-        return true;
     }
 
     ListingEnds close() override

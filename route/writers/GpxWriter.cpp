@@ -34,11 +34,12 @@ public:
         out.addLine(m_document.add(gpx));
     }
 
-    bool beginPart(int part, ListingLines& out) override
+    bool holdsParts() const override { return true; }
+
+    void beginPart(int part, ListingLines& out) override
     {
         for (std::string& line : m_document.beginPart(part))
             out.addLine(std::move(line));
-        return true;
     }
 
     ListingEnds close() override { return {m_document.linesBefore(), m_document.linesAfter(), {}}; }

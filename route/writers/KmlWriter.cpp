@@ -139,10 +139,11 @@ public:
     }
 
     // The parts' lines are all in the head; the point Placemarks go on as they are.
-    bool beginPart(int part, ListingLines& /*out*/) override
+    bool holdsParts() const override { return true; }
+
+    void beginPart(int part, ListingLines& /*out*/) override
     {
         m_lines.push_back({part, {}, 0});
-        return true;
     }
 
     ListingEnds close() override

@@ -122,7 +122,8 @@ std::string twoPartDocument(WriterFactory make, bool allFixes)
     for (const auto& point : points) {
         if (point.part != part) {
             part = point.part;
-            EXPECT_TRUE(writer->beginPart(part, out)) << "the parts in one document";
+            EXPECT_TRUE(writer->holdsParts()) << "the parts in one document";
+            writer->beginPart(part, out);
         }
         core::GpsFix fix;
         fix.time = point.time;

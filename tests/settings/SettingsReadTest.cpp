@@ -223,6 +223,18 @@ TEST_F(SettingsRead, SpinFieldsClampToTheirControlsRanges)
         {"Stop", "1", &core::RuleSettings::stopMinutes, 1},
         {"MinDist", "0", &core::RuleSettings::minimumDistance, 0},
         {"Sek", "100000", &core::RuleSettings::timeSeconds, 100000},
+        // the route fitting's fields
+        {"MaxPts", "-1", &core::RuleSettings::maxPoints, 0},
+        {"MaxPts", "250", &core::RuleSettings::maxPoints, 250},
+        {"MaxPts", "100001", &core::RuleSettings::maxPoints, 100000},
+        {"Shape", "0", &core::RuleSettings::maxDeviation, 1},
+        {"SplitPts", "1", &core::RuleSettings::splitPoints, 2},
+        {"SplitGap", "0", &core::RuleSettings::splitGapMinutes, 1},
+        {"Jump", "0", &core::RuleSettings::maxJumpKmh, 1},
+        {"Hdop", "100", &core::RuleSettings::maxHdop, 99},
+        {"Hdop", "0", &core::RuleSettings::maxHdop, 1},
+        {"Sat", "0", &core::RuleSettings::minSatellites, 1},
+        {"Sat", "12", &core::RuleSettings::minSatellites, 12},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.key) + "=" + row.value);
@@ -233,6 +245,20 @@ TEST_F(SettingsRead, SpinFieldsClampToTheirControlsRanges)
     EXPECT_EQ(free.windowWidth, 100000);
     EXPECT_EQ(free.altitudeCorrection, -5000);
     EXPECT_EQ(free.timeCorrection, 48);
+}
+
+// The route fitting's switches are off without a file and on where the file says so.
+TEST_F(SettingsRead, FittingSwitches)
+{
+    const core::RuleSettings none = readFrom("").rules;
+    EXPECT_FALSE(none.fitsRoute());
+    const core::RuleSettings all =
+        readFrom("[Setup]\nMaxPtsC=1\nShapeC=1\nSplitPtsC=1\nSplitDay=1\nSplitGapC=1\nJumpC=1\nHdopC=1\nSatC=1\n")
+            .rules;
+    EXPECT_TRUE(all.pointBudget && all.keepShape && all.splitByPoints && all.splitByDay && all.splitByGap &&
+                all.dropJumps && all.dropHighHdop && all.dropFewSatellites);
+    for (const char* key : {"MaxPtsC", "ShapeC", "SplitPtsC", "SplitDay", "SplitGapC", "JumpC", "HdopC", "SatC"})
+        EXPECT_TRUE(readFrom(std::string("[Setup]\n") + key + "=1\n").rules.fitsRoute()) << key;
 }
 
 TEST_F(SettingsRead, ACheckedAllFixesBoxUnchecksTheRuleBoxes)

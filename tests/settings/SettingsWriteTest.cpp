@@ -192,6 +192,21 @@ TEST_F(SettingsWrite, AFreshFileHoldsEveryKeyButTheDebugOnesInTableOrder)
         "Sek=30",
         "MinDist=50",
         "AGC=0",
+        "MaxPtsC=0",
+        "MaxPts=0",
+        "ShapeC=0",
+        "Shape=10",
+        "SplitPtsC=0",
+        "SplitPts=250",
+        "SplitDay=0",
+        "SplitGapC=0",
+        "SplitGap=60",
+        "JumpC=0",
+        "Jump=300",
+        "HdopC=0",
+        "Hdop=5",
+        "SatC=0",
+        "Sat=4",
         "[Pref]",
         "StopSpeed=1",
         "StartSpeed=7",
@@ -309,6 +324,21 @@ TEST_F(SettingsWrite, AnOriginalFilesOtherContentSurvives)
         "Sek=90",
         "MinDist=25",
         "AGC=0",
+        "MaxPtsC=0",
+        "MaxPts=0",
+        "ShapeC=0",
+        "Shape=10",
+        "SplitPtsC=0",
+        "SplitPts=250",
+        "SplitDay=0",
+        "SplitGapC=0",
+        "SplitGap=60",
+        "JumpC=0",
+        "Jump=300",
+        "HdopC=0",
+        "Hdop=5",
+        "SatC=0",
+        "Sat=4",
         "[Debug]",
         "Find=1",
         "ShowErrorMenu=1",
@@ -509,6 +539,11 @@ TEST_F(SettingsWrite, TheFileComesBackWithOnlyOurValuesChanged)
     // the closing comment. GNSS is missing from [Pref], NMEAFilter from [Dir]: added after their
     // sections' last keys.
     std::string expected = original;
+    // The route fitting's keys are missing from the first [Setup]: added after its last key.
+    expected.insert(
+        expected.find("AGC=0\r\n") + 7,
+        "MaxPtsC=0\r\nMaxPts=0\r\nShapeC=0\r\nShape=10\r\nSplitPtsC=0\r\nSplitPts=250\r\nSplitDay=0\r\nSplitGapC="
+        "0\r\nSplitGap=60\r\nJumpC=0\r\nJump=300\r\nHdopC=0\r\nHdop=5\r\nSatC=0\r\nSat=4\r\n");
     expected.insert(expected.find("TimeKor=0\r\n") + 11, "GNSS=0\r\n");
     expected.insert(expected.find("Navi=C:\\Routen\\\r\n") + 17, "NMEAFilter=NMEA-Logs (*.nmea *.nma *.log *.txt)\r\n");
     expected.insert(expected.find("; Ende"), "\r\n[Options]\r\nShowInfo=0\r\n\r\n[Pos]\r\nT=20\r\nH=20\r\n"

@@ -10,7 +10,12 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -453,18 +458,50 @@ void LoadSaveTest::longLoadIsCancelledByEscOrTheButton()
     const QString listingCaption = m_window->naviCaption();
     QString text;
     const QString path = longLog(form, text);
+    QFile longFile(path);
+    QVERIFY(longFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = longFile.readAll();
+
+    // The long log comes through a pipe that is written half and stays open until the load has
+    // ended, so that the load cannot end before the click however fast it reads.
+    const QByteArray pipe = QFile::encodeName(m_files.filePath(QStringLiteral("lang-pipe")));
+    QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+    ::signal(SIGPIPE, SIG_IGN); // a cancelled load may close the pipe while the writer writes
+    std::atomic<bool> loadEnded{false};
+    std::thread writer([&] {
+        int pipeWrite = -1;
+        for (int i = 0; i < 2000 && pipeWrite < 0 && !loadEnded; ++i) {
+            pipeWrite = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (pipeWrite < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (pipeWrite < 0)
+            return;
+        ::fcntl(pipeWrite, F_SETFL, 0);
+        for (qsizetype at = 0; at < bytes.size() / 2;) {
+            const ssize_t written =
+                ::write(pipeWrite, bytes.constData() + at, static_cast<size_t>(bytes.size() / 2 - at));
+            if (written <= 0)
+                break;
+            at += written;
+        }
+        while (!loadEnded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::close(pipeWrite);
+    });
+
     auto* bar = m_window->get<QProgressBar>("RunProgress");
     QSignalSpy failed(&form.files(), &kolvanto::ui::FileActions::loadFailed);
     QSignalSpy replaced(&form.files(), &kolvanto::ui::FileActions::logReplaced);
     bool cancelled = false;
-    const QMetaObject::Connection connection = connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
-        if (cancelled || value < bar->maximum() / 3)
-            return;
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] {
         auto* cancelButton = m_window->get<QPushButton>("RunCancel");
         const QPoint centre = cancelButton->mapTo(&form, cancelButton->rect().center());
-        // The window hands a click to the widget under it: wait until the shown button is laid out
-        // there, as a user sees it before clicking.
-        if (how == QLatin1String("window") && form.childAt(centre) != cancelButton)
+        // A few ticks into the load, once the shown button is laid out where the window hands a
+        // click to it, as a user sees it before clicking.
+        if (cancelled || ++ticks < 5 || bar->isHidden() || form.childAt(centre) != cancelButton)
             return;
         cancelled = true;
         if (how == QLatin1String("button"))
@@ -474,8 +511,12 @@ void LoadSaveTest::longLoadIsCancelledByEscOrTheButton()
         else
             QTest::keyClick(m_window->log(), Qt::Key_Escape);
     });
-    QVERIFY(!form.loadLogFile(path));
-    disconnect(connection);
+    ticker.start(10);
+    const bool loaded = form.loadLocalFile(pipe);
+    ticker.stop();
+    loadEnded = true;
+    writer.join();
+    QVERIFY(!loaded);
     QVERIFY(cancelled);
     QCOMPARE(m_window->log()->toPlainText(), joinedLines(workedExample()));
     QCOMPARE(m_window->listing()->toPlainText(), listing);
