@@ -50,8 +50,9 @@ TEST(FittingCli, OptionsAreTheirSettings)
         EXPECT_EQ(option.status, exit_status::kOk);
         EXPECT_EQ(option.out, setting.out);
         EXPECT_EQ(option.err, setting.err);
-        if (c.option.front() != "--max-jump") // the drive makes no jump
+        if (c.option.front() != "--max-jump") { // the drive makes no jump
             EXPECT_NE(option.out, plain);
+        }
     }
 }
 
