@@ -26,7 +26,7 @@ TEST(FittingCli, OptionsAreTheirSettings)
     };
     const std::vector<Case> cases{
         {{"--max-points", "17"}, {"Setup.MaxPtsC=1", "Setup.MaxPts=17"}},
-        {{"--device", "igo"}, {"Setup.MaxPtsC=1", "Setup.MaxPts=100"}},
+        {{"--device", "google-maps"}, {"Setup.MaxPtsC=1", "Setup.MaxPts=10"}},
         {{"--max-deviation", "20"}, {"Setup.ShapeC=1", "Setup.Shape=20"}},
         {{"--split-points", "9"}, {"Setup.SplitPtsC=1", "Setup.SplitPts=9"}},
         {{"--split-day"}, {"Setup.SplitDay=1"}},
