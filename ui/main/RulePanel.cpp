@@ -171,9 +171,10 @@ void RulePanel::createFittingRows(char decimalChar)
     // A budget that is no device's limit (the format's own among them) shows no device.
     m_deviceCombo->setPlaceholderText(QStringLiteral("keines gew\u00E4hlt"));
     m_deviceCombo->setCurrentIndex(-1);
-    m_deviceCombo->setGeometry(330, 202, m_deviceCombo->sizeHint().width(), 23);
-    QLabel* budgetEnd = makeLabel(QStringLiteral(")"), {560, 205});
-    flowRow({m_budgetCheck, m_budgetSpin, budgetText, m_deviceCombo, budgetEnd});
+    m_deviceCombo->setGeometry(340, 202, m_deviceCombo->sizeHint().width(), 23);
+    flowRow({m_budgetCheck, m_budgetSpin, budgetText, m_deviceCombo});
+    // The bracket closes right after the list, however wide the list has become.
+    makeLabel(QStringLiteral(")"), {m_deviceCombo->geometry().right() + 3, 205});
 
     m_shapeCheck =
         makeCheck(QStringLiteral("FormCheck"), QStringLiteral("Die Route h\u00F6chstens "), {9, 235, 150, 17});
