@@ -502,6 +502,21 @@ void AccessibilityTest::windowNamesItsMemosAndRuleControls()
         {"ZeitSpin", "Sekunden"},
         {"MinDistEdit", "Mindestabstand"},
         {"AllGGACheck", "allen g\u00FCltigen GGA"},
+        {"MaxPunkteCheck", "H\u00F6chstens \u2026 Routenpunkte"},
+        {"MaxPunkteEdit", "H\u00F6chstens \u2026 Routenpunkte"},
+        {"FormCheck", "abweichen"},
+        {"FormEdit", "abweichen"},
+        {"TeilPunkteCheck", "Punkten aufteilen"},
+        {"TeilPunkteEdit", "Punkten aufteilen"},
+        {"TeilTagCheck", "jedem neuen Tag"},
+        {"TeilPauseCheck", "Pause"},
+        {"TeilPauseEdit", "Pause"},
+        {"SprungCheck", "Sprung"},
+        {"SprungEdit", "Sprung"},
+        {"HdopCheck", "HDOP"},
+        {"HdopEdit", "HDOP"},
+        {"SatCheck", "Satelliten"},
+        {"SatEdit", "Satelliten"},
     };
     QStringList checkNames;
     QStringList spinNames;
@@ -522,8 +537,14 @@ void AccessibilityTest::windowNamesItsMemosAndRuleControls()
     }
     checkNames.removeDuplicates();
     spinNames.removeDuplicates();
-    QCOMPARE(checkNames.size(), 5);
-    QCOMPARE(spinNames.size(), 7);
+    QCOMPARE(checkNames.size(), 13);
+    QCOMPARE(spinNames.size(), 14);
+    // The device list: a combo box named for what it chooses, in the budget's sentence.
+    QAccessibleInterface* devices = QAccessible::queryAccessibleInterface(window.get<QWidget>("GeraetCombo"));
+    QCOMPARE(devices->role(), QAccessible::ComboBox);
+    QVERIFY(devices->text(QAccessible::Name).contains(QStringLiteral("Ger\u00E4t")));
+    QCOMPARE(devices->text(QAccessible::Description),
+             QAccessible::queryAccessibleInterface(window.get<QWidget>("MaxPunkteCheck"))->text(QAccessible::Name));
     QAccessibleInterface* meterSpin = QAccessible::queryAccessibleInterface(window.get<QWidget>("MeterSpin"));
     QCOMPARE(meterSpin->text(QAccessible::Value), QStringLiteral("1000"));
     QCOMPARE(meterSpin->text(QAccessible::Description),

@@ -351,14 +351,19 @@ void MainWindowTest::setupTabOrderAndHints()
     auto* first = m_window->get<QCheckBox>("MeterCheck");
     first->setFocus();
     QTRY_VERIFY(first->hasFocus());
+    // The rules, the sentences that fit the route, then the find button below them.
+    const QStringList expected{"MeterCheck",     "MeterSpin",     "MeterSpeedEdit",  "GradCheck",      "GradEdit",
+                               "GradSpeedEdit",  "PauseCheck",    "PauseEdit",       "ZeitCheck",      "ZeitSpin",
+                               "MinDistEdit",    "AllGGACheck",   "MaxPunkteCheck",  "MaxPunkteEdit",  "GeraetCombo",
+                               "FormCheck",      "FormEdit",      "TeilPunkteCheck", "TeilPunkteEdit", "TeilTagCheck",
+                               "TeilPauseCheck", "TeilPauseEdit", "SprungCheck",     "SprungEdit",     "HdopCheck",
+                               "HdopEdit",       "SatCheck",      "SatEdit",         "FindButton"};
     QStringList order{first->objectName()};
-    for (int i = 0; i < 12; ++i) {
+    for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order, (QStringList{"MeterCheck", "MeterSpin", "MeterSpeedEdit", "GradCheck", "GradEdit", "GradSpeedEdit",
-                                 "PauseCheck", "PauseEdit", "ZeitCheck", "ZeitSpin", "MinDistEdit", "AllGGACheck",
-                                 "FindButton"}));
+    QCOMPARE(order, expected);
 
     const auto hint = [this](const char* name) { return m_window->get<kolvanto::ui::FlatSpeedButton>(name)->hint(); };
     QCOMPARE(hint("FlatSpeedButton1"), QStringLiteral("NMEA GPS Daten laden"));

@@ -20,6 +20,7 @@
 #include "core/RunOptions.h"
 #include "core/WholeFileWriter.h"
 #include "route/OutputFormats.h"
+#include "route/RouteRun.h"
 #include "ui/dialogs/ApplicationError.h"
 #include "ui/dialogs/DialogSeam.h"
 #include "ui/main/LogLoader.h"
@@ -53,6 +54,25 @@ QString withExtension(const QString& name, const QString& extension)
     if (dot <= name.lastIndexOf(QLatin1Char('/')))
         return name + extension;
     return name.left(dot) + extension;
+}
+
+// The file of a part: "tour.rte" gives "tour-2.rte" for the second part; a name without an
+// extension gets the number at its end.
+QString partPath(const QString& path, int part)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString number = QStringLiteral("-%1").arg(part);
+    if (dot <= path.lastIndexOf(QLatin1Char('/')))
+        return path + number;
+    return path.left(dot) + number + path.mid(dot);
+}
+
+// The part number of a memo line that is a part's marker line; 0 for any other line.
+int partOfLine(const QString& line)
+{
+    if (!line.startsWith(QLatin1String("### Teil ")))
+        return 0;
+    return route::partOfMarkerLine(line.toStdString());
 }
 
 QString openError(const QString& path)
@@ -316,7 +336,21 @@ void FileActions::saveRoute()
     if (!chosen)
         return;
     if (binary) {
-        writeRouteFile(*chosen, m_runner->binaryFile());
+        if (m_runner->partBinaryFiles().size() > 1)
+            writeParts(*chosen, m_runner->partBinaryFiles());
+        else
+            writeRouteFile(*chosen, m_runner->binaryFile());
+        return;
+    }
+    // A document holds all its parts (several routes or tracks in one file): it has no markers.
+    if (!format.document && listingPartCount() > 0) {
+        const std::optional<std::vector<std::string>> parts = listingPartBytes();
+        if (!parts)
+            return;
+        if (parts->size() > 1)
+            writeParts(*chosen, *parts);
+        else
+            writeRouteFile(*chosen, parts->front());
         return;
     }
     const std::optional<std::string> bytes = listingBytes();
@@ -325,11 +359,88 @@ void FileActions::saveRoute()
     writeRouteFile(*chosen, *bytes);
 }
 
+// How many part marker lines the listing holds.
+int FileActions::listingPartCount() const
+{
+    const MemoEdit& listing = *m_memos.listingMemo();
+    int count = 0;
+    for (int i = 0; i < listing.lineCount(); ++i)
+        if (partOfLine(listing.line(i)) > 0)
+            ++count;
+    return count;
+}
+
+// The bytes of each part's file, in the order of the marker lines: the lines after a marker line
+// up to the next one, each followed by CR LF, the listing's last line as a single file ends (with
+// a line break only where the listing ends with one). Lines before the first marker line belong
+// to the first part. Nothing (after a box naming the line) when a line holds a character that a
+// Windows-1252 format cannot hold.
+std::optional<std::vector<std::string>> FileActions::listingPartBytes()
+{
+    const MemoEdit& listing = *m_memos.listingMemo();
+    const bool cp1252 = route::formatOf(m_options.format).encoding == route::FileEncoding::Windows1252;
+    std::vector<std::string> parts(1);
+    bool markerSeen = false;
+    const int lastLine = listing.lineCount() - 1;
+    for (int i = 0; i <= lastLine; ++i) {
+        const QString line = listing.line(i);
+        if (partOfLine(line) > 0) {
+            if (markerSeen)
+                parts.emplace_back();
+            markerSeen = true;
+            continue;
+        }
+        std::string bytes;
+        if (cp1252) {
+            const std::optional<std::string> encoded = toCp1252(line);
+            if (!encoded) {
+                showApplicationError(m_dialogs, unsavableLineMessage(i));
+                return std::nullopt;
+            }
+            bytes = *encoded;
+        } else {
+            bytes = line.toStdString();
+        }
+        parts.back() += bytes;
+        if (i < lastLine)
+            parts.back() += "\r\n";
+    }
+    return parts;
+}
+
+// After the user agreed, one file per part, each written as a single route file is; a file that
+// cannot be written ends the saving with its box, the parts before it written.
+void FileActions::writeParts(const QString& path, const std::vector<std::string>& parts)
+{
+    const int count = static_cast<int>(parts.size());
+    BoxRequest box;
+    box.kind = BoxKind::Confirmation;
+    box.title = QStringLiteral("Route in Teilen speichern");
+    box.text = QStringLiteral("Die Route besteht aus %1 Teilen. Es werden %1 Dateien geschrieben: %2 bis %3.")
+                   .arg(count)
+                   .arg(fileNameOf(partPath(path, 1)), fileNameOf(partPath(path, count)));
+    for (int part = 1; part <= count; ++part)
+        if (QFileInfo::exists(partPath(path, part))) {
+            box.text += QStringLiteral("\rVorhandene Dateien dieser Namen werden ersetzt.");
+            break;
+        }
+    box.buttons = {BoxButton::Yes, BoxButton::No};
+    box.focus = BoxButton::Yes;
+    box.escape = BoxButton::No;
+    if (m_dialogs.message(box) != BoxButton::Yes)
+        return;
+    for (int part = 1; part <= count; ++part)
+        if (!writeRouteFile(partPath(path, part), parts[static_cast<std::size_t>(part - 1)]))
+            return;
+    // The next save offers the name chosen, not the last part's.
+    m_routeFileName = path;
+}
+
 // Whole or not at all: the file is replaced only once every byte is written, and keeps its mode,
 // owner and group. A link is followed; anything but a regular file the user may write is refused,
 // and so is the log file loaded (also through a link or a second name), which the listing would
 // replace for good.
-void FileActions::writeRouteFile(const QString& path, const std::string& bytes)
+bool FileActions::writeRouteFile(const QString& path, const std::string& bytes)
 {
     const QFileInfo target(path);
     struct stat targetStatus {};
@@ -340,25 +451,26 @@ void FileActions::writeRouteFile(const QString& path, const std::string& bytes)
         showApplicationError(m_dialogs, QStringLiteral("Datei %1 ist das geladene Log %2 selbst und wird nicht "
                                                        "\u00FCberschrieben")
                                             .arg(path, m_logFileName));
-        return;
+        return false;
     }
     if (target.isFile() && !target.isWritable()) {
         showApplicationError(m_dialogs,
                              QStringLiteral("Datei %1 ist schreibgesch\u00FCtzt und wird nicht ersetzt").arg(path));
-        return;
+        return false;
     }
     core::WholeFileWriter file(std::filesystem::path(QFile::encodeName(path).toStdString()),
                                core::ReadOnlyTarget::Keep);
     if ((target.exists() && !target.isFile()) || !file.isOpen()) {
         showApplicationError(m_dialogs, createError(path));
-        return;
+        return false;
     }
     if (!file.write(bytes) || !file.commit()) {
         showApplicationError(m_dialogs, QStringLiteral("Stream-Write-Fehler"));
-        return;
+        return false;
     }
     m_routeFileName = path;
     m_saveFolder = folderOf(path);
+    return true;
 }
 
 bool FileActions::canDrop(const QMimeData& data)

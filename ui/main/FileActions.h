@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QDropEvent;
 class QLabel;
@@ -59,7 +60,10 @@ public:
     bool loadLocalFile(const QByteArray& localPath);
     bool isLoading() const { return m_loading; }
     // The save dialog for the format chosen, then the listing written there; for a binary format
-    // the file of the runner's last run in it, whatever the listing shows.
+    // the file of the runner's last run in it, whatever the listing shows. A route in parts (a
+    // listing with part marker lines, see route::partMarkerLine, or a binary format's part files)
+    // goes, once the user agrees, into a file per part: "name.ext" gives "name-1.ext",
+    // "name-2.ext" and so on, each without its marker line.
     void saveRoute();
     // Where the file of a binary format comes from.
     void setRouteRunner(const RouteRunner* runner) { m_runner = runner; }
@@ -86,7 +90,10 @@ signals:
 private:
     void takeOverLog(LoadedLog log, const QString& path);
     std::optional<std::string> listingBytes();
-    void writeRouteFile(const QString& path, const std::string& bytes);
+    int listingPartCount() const;
+    std::optional<std::vector<std::string>> listingPartBytes();
+    void writeParts(const QString& path, const std::vector<std::string>& parts);
+    bool writeRouteFile(const QString& path, const std::string& bytes);
 
     MemoArea& m_memos;
     QLabel& m_statusText;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/LocaleChars.h"
+#include "route/OutputFormats.h"
 #include "ui/dialogs/ApplicationError.h"
 #include "ui/help/AboutDialog.h"
 #include "ui/help/HelpWindow.h"
@@ -134,6 +135,11 @@ void MainWindow::createStatusBar()
     m_statusText = new QLabel(QStringLiteral("Keine GPS Logdatei ge\u00F6ffnet"), statusBar());
     m_statusText->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(m_statusText, 1);
+    // What the route fitting of the last run did, beside the log's name; hidden until a run tells.
+    m_fittingText = new QLabel(statusBar());
+    m_fittingText->setObjectName(QStringLiteral("StatusFitText"));
+    m_fittingText->hide();
+    statusBar()->addWidget(m_fittingText);
 }
 
 void MainWindow::applyStyle()
@@ -165,6 +171,7 @@ void MainWindow::createWorkers()
     m_routeRunner = new RouteRunner(*m_memos, *m_rulePanel, m_fix, m_options, *m_dialogs, this);
     auto* progress = new RunProgress(*statusBar(), this);
     m_routeRunner->setProgress(progress);
+    m_routeRunner->setFittingLabel(m_fittingText);
     m_files->setProgress(progress);
     m_files->setRouteRunner(m_routeRunner);
     m_printer = std::make_unique<MemoPrinter>(*m_dialogs);
@@ -186,11 +193,21 @@ void MainWindow::connectParts()
     connect(m_memos, &MemoArea::saveAvailable, m_actions.saveRoute, &QAction::setEnabled);
     connect(m_formatMenu, &FormatMenu::regenerateRequested, m_routeRunner, &RouteRunner::generateRoute);
     connect(m_actions.showMap, &QAction::triggered, m_map, &MapLinks::showWindow);
+    connect(m_routeRunner, &RouteRunner::fittingReported, m_map, &MapLinks::setFitting);
     connect(m_routeRunner, &RouteRunner::pointsWritten, m_map, &MapLinks::setPoints);
+    // A point budget of 0 stands for the device limit of the format chosen.
+    for (std::size_t i = 0; i < m_actions.formats.size(); ++i) {
+        const int limit = route::outputFormats()[i].devicePointLimit;
+        connect(m_actions.formats[i], &QAction::toggled, m_rulePanel, [this, limit](bool chosen) {
+            if (chosen)
+                m_rulePanel->setFormatPointLimit(limit);
+        });
+    }
     // A new log: its listing is empty, and the map drops the old route and track.
     connect(m_files, &FileActions::logReplaced, m_formatMenu, &FormatMenu::updateListingCaption);
     connect(m_files, &FileActions::logReplaced, m_map, &MapLinks::clearRoute);
     connect(m_files, &FileActions::logReplaced, m_routeRunner, &RouteRunner::dropBinaryFile);
+    connect(m_files, &FileActions::logReplaced, m_routeRunner, &RouteRunner::clearOutcome);
     // The reading setting changes which fixes are valid, and so the track.
     connect(m_actions.gnssReading, &QAction::toggled, m_map, &MapLinks::logChanged);
     connect(m_routeRunner, &RouteRunner::gnssReadingChosen, this, [this] {
@@ -206,6 +223,7 @@ void MainWindow::setStartState()
     core::takeUserLocale(m_options);
     m_options.showInfo = false;
     m_options.format = core::OutputFormat::MN42;
+    m_rulePanel->setFormatPointLimit(route::formatOf(m_options.format).devicePointLimit);
     m_formatMenu->setConfirmedFormat(1);
     m_formatMenu->updateListingCaption();
 }

@@ -95,6 +95,7 @@ private:
     MemoArea* m_memos = nullptr;
     RulePanel* m_rulePanel = nullptr;
     QLabel* m_statusText = nullptr;
+    QLabel* m_fittingText = nullptr;
     EditActionRouter* m_editRouter = nullptr;
     FileActions* m_files = nullptr;
     FormatMenu* m_formatMenu = nullptr;

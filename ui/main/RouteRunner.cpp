@@ -13,6 +13,7 @@
 #include "ui/main/MemoArea.h"
 #include "ui/main/RulePanel.h"
 #include "ui/main/RunProgress.h"
+#include "ui/text/FittingText.h"
 #include "ui/text/TextCodec.h"
 #include "ui/widgets/MemoEdit.h"
 
@@ -137,19 +138,15 @@ void RouteRunner::generateRoute()
     RunHost host(*this);
     if (m_progress)
         m_progress->start(static_cast<int>(lines.size()));
-    const route::RunResult result =
-        route::generateRoute(lines, m_rules.rules(), m_fix, m_options, host, m_memos.logName());
+    const core::RuleSettings rules = m_rules.rules();
+    const route::RunResult result = route::generateRoute(lines, rules, m_fix, m_options, host, m_memos.logName());
     if (m_progress)
         m_progress->finish();
     host.finish(result.listing);
     // The file goes with the listing it belongs to: kept when the run left the listing as it was.
-    if (host.replacedListing()) {
-        const route::FormatRow& format = route::formatOf(m_options.format);
-        const bool binary = format.encoding == route::FileEncoding::Binary;
-        m_binaryFile = binary ? result.binaryFile : std::string();
-        m_binaryFormat = binary ? format.number : 0;
-    }
-    emit pointsWritten(result.points);
+    if (host.replacedListing())
+        keepFiles(result);
+    showOutcome(result, rules);
     switch (result.end) {
     case route::RunEnd::Finished:
         listingMemo->setFocus();
@@ -174,7 +171,40 @@ void RouteRunner::generateRoute()
 void RouteRunner::dropBinaryFile()
 {
     m_binaryFile = std::string();
+    m_partBinaryFiles.clear();
     m_binaryFormat = 0;
+}
+
+void RouteRunner::keepFiles(const route::RunResult& result)
+{
+    const route::FormatRow& format = route::formatOf(m_options.format);
+    const bool binary = format.encoding == route::FileEncoding::Binary;
+    m_binaryFile = binary ? result.binaryFile : std::string();
+    m_partBinaryFiles =
+        binary && result.partBinaryFiles.size() > 1 ? result.partBinaryFiles : std::vector<std::string>();
+    m_binaryFormat = binary ? format.number : 0;
+}
+
+// The status bar tells the points only where a rule shaped them: the budget or the shape limit
+// (which the all-fixes mode leaves out).
+void RouteRunner::showOutcome(const route::RunResult& result, const core::RuleSettings& rules)
+{
+    if (m_fittingLabel) {
+        const bool pointsShaped = result.fitting.budget > 0 || (rules.keepShape && !rules.allFixes);
+        const QString text = fittingText(result.fitting, pointsShaped);
+        m_fittingLabel->setText(text);
+        m_fittingLabel->setVisible(!text.isEmpty());
+    }
+    emit fittingReported(result.fitting);
+    emit pointsWritten(result.points);
+}
+
+void RouteRunner::clearOutcome()
+{
+    if (m_fittingLabel) {
+        m_fittingLabel->clear();
+        m_fittingLabel->hide();
+    }
 }
 
 void RouteRunner::offerGnssReading(const route::RunResult& result, const std::vector<std::string_view>& lines)

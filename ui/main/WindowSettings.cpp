@@ -58,7 +58,7 @@ void WindowSettings::applySettings(const settings::Settings& settings)
     m_window.files().setOpenFolder(fromCp1252(settings.logFolder));
     m_window.files().setSaveFolder(fromCp1252(settings.routeFolder));
     m_window.files().setLogFilter(fromCp1252(settings.logFilter));
-    m_window.rulePanel().findButton()->setVisible(settings.showFindButton);
+    m_window.rulePanel().setFindButtonShown(settings.showFindButton);
     actions.errorMessages->setVisible(settings.showErrorMenu);
     actions.errorMessages->setChecked(settings.showErrors);
     actions.gnssReading->setChecked(settings.gnssReading);

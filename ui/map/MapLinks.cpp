@@ -12,6 +12,7 @@
 #include "ui/map/NetworkTileSource.h"
 #include "ui/map/TileUrlTemplate.h"
 #include "ui/map/WindowPlace.h"
+#include "ui/text/FittingText.h"
 #include "ui/text/TextCodec.h"
 #include "ui/widgets/MemoEdit.h"
 
@@ -128,7 +129,9 @@ void MapLinks::makeWindow()
         source->setAttribution(m_tileAttribution);
         view->setTileSource(source);
     }
+    view->setFitting(m_fitting);
     view->setPoints(m_points);
+    m_window->setStatusText(fittingText(m_fitting, true));
     connect(view, &MapView::pointClicked, this, &MapLinks::pointClicked);
 }
 
@@ -142,6 +145,15 @@ void MapLinks::setPoints(const std::vector<route::RoutePoint>& points)
         m_window->view()->setPoints(m_points);
 }
 
+void MapLinks::setFitting(const route::FittingReport& fitting)
+{
+    m_fitting = fitting;
+    if (m_window) {
+        m_window->view()->setFitting(m_fitting);
+        m_window->setStatusText(fittingText(m_fitting, true));
+    }
+}
+
 void MapLinks::logChanged()
 {
     m_trackStale = true;
@@ -151,6 +163,7 @@ void MapLinks::logChanged()
 
 void MapLinks::clearRoute()
 {
+    setFitting({});
     setPoints({});
     if (m_window)
         m_window->view()->setTrack({});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "route/MapPoints.h"
+#include "route/RouteRun.h"
 
 namespace kolvanto::core {
 struct RunOptions;
@@ -48,6 +49,9 @@ public:
     // The points of the run that made the listing now shown; a marker shows its point's place in the
     // route, counted from 1.
     void setPoints(const std::vector<route::RoutePoint>& points);
+    // What the route fitting of that run did: drawn with its points, and told in the map
+    // window's status bar when a fitting switch was on.
+    void setFitting(const route::FittingReport& fitting);
     // The log or the way it is read changed: the track is read again (at once when the window is
     // shown, else when it next is).
     void logChanged();
@@ -78,6 +82,7 @@ private:
     bool m_placed = false;
 
     std::vector<route::RoutePoint> m_points;
+    route::FittingReport m_fitting;
     QHash<int, int> m_pointOfLine; // listing line -> point index
     bool m_trackStale = true;
     QTimer m_trackTimer; // gathers the changes of typing into one reading

@@ -19,6 +19,8 @@ const QColor kBackground(0xee, 0xf0, 0xf2);
 const QColor kGridLine(0xc4, 0xc9, 0xcf);
 const QColor kGridText(0x80, 0x86, 0x8c);
 const QColor kTrack(0x1d, 0x2f, 0x6f);
+const QColor kSecondTrack(0xa0, 0x52, 0x2d); // sienna: every second part of a route in parts
+const QColor kFittingGrey(0x6e, 0x73, 0x78);
 const QColor kHighlight(0xff, 0xd4, 0x00);
 const QColor kGroup(0x37, 0x47, 0x4f); // slate: a marker that stands for several points
 // The grid's labels along the top edge end above this line.
@@ -26,9 +28,12 @@ constexpr double kTopLabelRow = 14;
 // Points of the track line drawn with one call (see drawTrack).
 constexpr std::size_t kTrackPiece = 32;
 
-constexpr std::array kReasons{route::PointReason::Start, route::PointReason::Distance,
-                              route::PointReason::Time,  route::PointReason::Direction,
-                              route::PointReason::Stop,  route::PointReason::AllFixes};
+constexpr std::array kReasons{route::PointReason::Start,     route::PointReason::Distance, route::PointReason::Time,
+                              route::PointReason::Direction, route::PointReason::Stop,     route::PointReason::AllFixes,
+                              route::PointReason::Shape};
+// The rings of removed points and the crosses of left-out fixes, in view pixels.
+constexpr double kRingRadius = 4;
+constexpr double kCrossHalf = 4;
 
 // The degrees between grid lines: the smallest of these that leaves at least 90 pixels between them.
 double gridStep(int zoom)
@@ -86,13 +91,70 @@ quint64 MapScene::tileKey(const core::TileId& tile)
            static_cast<quint64>(tile.y);
 }
 
+QColor MapScene::trackColour(int part)
+{
+    return part % 2 == 0 ? kTrack : kSecondTrack;
+}
+
+QColor MapScene::fittingGrey()
+{
+    return kFittingGrey;
+}
+
 void MapScene::setTrack(const std::vector<route::TrackPoint>& track)
 {
     m_track.clear();
     m_track.reserve(track.size());
-    for (const route::TrackPoint& point : track)
+    m_trackLogLines.clear();
+    m_trackLogLines.reserve(track.size());
+    for (const route::TrackPoint& point : track) {
         m_track.push_back(core::project({point.latitude, point.longitude}, 0));
+        m_trackLogLines.push_back(point.logLine);
+    }
+    buildTrackLines();
+}
+
+void MapScene::setFitting(const route::FittingReport& fitting)
+{
+    m_removedPixels.clear();
+    for (const route::RoutePoint& point : fitting.removedPoints)
+        m_removedPixels.push_back(core::project({point.latitude, point.longitude}, 0));
+    m_leftOutPixels.clear();
+    m_leftOutLogLines.clear();
+    for (const route::TrackPoint& fix : fitting.leftOutFixes) {
+        m_leftOutPixels.push_back(core::project({fix.latitude, fix.longitude}, 0));
+        m_leftOutLogLines.push_back(fix.logLine);
+    }
+    std::ranges::sort(m_leftOutLogLines);
+    m_partStarts = fitting.partStartLogLines;
+    std::ranges::sort(m_partStarts);
+    buildTrackLines();
+}
+
+// A fix belongs to the last part that begins at or before its log line (fixes before the first
+// part's start to the first part). A part's line begins at the last fix of the part before, so
+// that the parts join up as the route does; a left-out fix is no point of any line.
+void MapScene::buildTrackLines()
+{
     m_thinned.clear();
+    m_trackLines.clear();
+    if (m_leftOutLogLines.empty() && m_partStarts.size() < 2)
+        return; // m_track is the one line
+    const core::WorldPoint* last = nullptr;
+    for (std::size_t i = 0; i < m_track.size(); ++i) {
+        const int logLine = m_trackLogLines[i];
+        if (std::ranges::binary_search(m_leftOutLogLines, logLine))
+            continue;
+        const auto after = std::ranges::upper_bound(m_partStarts, logLine) - m_partStarts.begin();
+        const int part = std::max(0, static_cast<int>(after) - 1);
+        if (m_trackLines.empty() || m_trackLines.back().part != part) {
+            m_trackLines.push_back({part, {}});
+            if (last)
+                m_trackLines.back().points.push_back(*last);
+        }
+        m_trackLines.back().points.push_back(m_track[i]);
+        last = &m_track[i];
+    }
 }
 
 void MapScene::setPoints(const std::vector<route::RoutePoint>& points)
@@ -111,14 +173,22 @@ void MapScene::setPoints(const std::vector<route::RoutePoint>& points)
     m_layoutValid = false;
 }
 
-const std::vector<core::WorldPoint>& MapScene::thinned()
+const std::vector<std::vector<core::WorldPoint>>& MapScene::thinned()
 {
     auto found = m_thinned.find(zoom);
     if (found == m_thinned.end()) {
         // A few zoom levels are kept; going back and forth between them costs nothing.
         if (m_thinned.size() >= 4)
             m_thinned.erase(m_thinned.begin());
-        found = m_thinned.emplace(zoom, core::thinnedTrack(m_track, zoom)).first;
+        std::vector<std::vector<core::WorldPoint>> lines;
+        if (m_trackLines.empty()) {
+            lines.push_back(core::thinnedTrack(m_track, zoom));
+        } else {
+            lines.reserve(m_trackLines.size());
+            for (const TrackLine& line : m_trackLines)
+                lines.push_back(core::thinnedTrack(line.points, zoom));
+        }
+        found = m_thinned.emplace(zoom, std::move(lines)).first;
     }
     return found->second;
 }
@@ -471,7 +541,8 @@ bool MapScene::bounds(core::WorldPoint& topLeft, core::WorldPoint& bottomRight) 
         return false;
     topLeft = {1e9, 1e9};
     bottomRight = {-1e9, -1e9};
-    for (const auto* list : {&m_track, &m_pointPixels})
+    // Left-out fixes are no part of it: a jump may lie far off the drive.
+    for (const auto* list : {&m_track, &m_pointPixels, &m_removedPixels})
         for (const core::WorldPoint& point : *list) {
             topLeft = {std::min(topLeft.x, point.x), std::min(topLeft.y, point.y)};
             bottomRight = {std::max(bottomRight.x, point.x), std::max(bottomRight.y, point.y)};
@@ -487,6 +558,7 @@ void MapScene::draw(QPainter& painter, QSizeF size)
     // without a network).
     m_attributionDrawn = tilesShown && drawTiles(painter, size) && !attribution.isEmpty();
     drawTrack(painter, size);
+    drawFitting(painter, size);
     drawMarkers(painter, size);
     drawLegend(painter, size);
     drawScaleBar(painter, size);
@@ -558,14 +630,20 @@ bool MapScene::drawTiles(QPainter& painter, QSizeF size) const
 
 void MapScene::drawTrack(QPainter& painter, QSizeF size)
 {
-    const std::vector<core::WorldPoint>& line = thinned();
+    const std::vector<std::vector<core::WorldPoint>>& lines = thinned();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        drawLine(painter, size, lines[i], trackColour(m_trackLines.empty() ? 0 : m_trackLines[i].part));
+}
+
+void MapScene::drawLine(QPainter& painter, QSizeF size, const std::vector<core::WorldPoint>& line, const QColor& colour)
+{
     const std::vector<core::PointRun> runs =
         core::visibleRuns(line, origin.x - 4, origin.y - 4, origin.x + size.width() + 4, origin.y + size.height() + 4);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     // Round joins and caps cost the drawing two to four times as much as bevelled joins and square
     // caps, which look the same on a line three pixels wide.
-    painter.setPen(QPen(kTrack, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setPen(QPen(colour, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
     // Short pieces: a wide, smooth line is outlined and filled as one shape, and the cost of that
     // grows much faster than its length where a long track crosses itself again and again.
@@ -583,6 +661,29 @@ void MapScene::drawTrack(QPainter& painter, QSizeF size)
             painter.drawPolyline(piece);
         }
     }
+    painter.restore();
+}
+
+// Over the track and under the markers: the removed points' rings, then the left-out fixes'
+// crosses, those in view.
+void MapScene::drawFitting(QPainter& painter, QSizeF size) const
+{
+    if (m_removedPixels.empty() && m_leftOutPixels.empty())
+        return;
+    const QRectF view(QPointF(-8, -8), size + QSizeF(16, 16));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(kFittingGrey, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    for (const core::WorldPoint& point : m_removedPixels)
+        if (const QPointF at = viewPosition(point); view.contains(at))
+            painter.drawEllipse(at, kRingRadius, kRingRadius);
+    painter.setPen(QPen(kFittingGrey, 2));
+    for (const core::WorldPoint& fix : m_leftOutPixels)
+        if (const QPointF at = viewPosition(fix); view.contains(at)) {
+            painter.drawLine(at + QPointF(-kCrossHalf, -kCrossHalf), at + QPointF(kCrossHalf, kCrossHalf));
+            painter.drawLine(at + QPointF(-kCrossHalf, kCrossHalf), at + QPointF(kCrossHalf, -kCrossHalf));
+        }
     painter.restore();
 }
 
@@ -636,20 +737,31 @@ void MapScene::drawMarkers(QPainter& painter, QSizeF size)
     painter.restore();
 }
 
-// The reasons of the points at hand, each with its colour, and the group marker when one is in
-// view: in the right corner (top or bottom) that covers fewer markers, never over the grid's
-// labels along the top and left edges, the scale bar or the attribution.
+// The reasons of the points at hand, each with its colour, the group marker when one is in view,
+// and the removed points' ring and the left-out fixes' cross when there are any: in the right
+// corner (top or bottom) that covers fewer markers, never over the grid's labels along the top
+// and left edges, the scale bar or the attribution.
 void MapScene::drawLegend(QPainter& painter, QSizeF size)
 {
     m_legendBox = {};
-    std::vector<std::pair<QString, QColor>> shown;
+    enum class Glyph { Dot, Group, Ring, Cross };
+    struct Entry {
+        QString name;
+        QColor colour;
+        Glyph glyph = Glyph::Dot;
+    };
+    std::vector<Entry> shown;
     for (const route::PointReason reason : kReasons)
         if (std::ranges::any_of(m_points, [reason](const route::RoutePoint& p) { return p.reason == reason; }))
-            shown.emplace_back(reasonName(reason), ui::reasonColour(reason));
+            shown.push_back({reasonName(reason), ui::reasonColour(reason)});
     if (shown.empty())
         return;
     if (std::ranges::any_of(m_markers, &MapMarker::isGroup))
-        shown.emplace_back(QStringLiteral("Mehrere Punkte"), kGroup);
+        shown.push_back({QStringLiteral("Mehrere Punkte"), kGroup, Glyph::Group});
+    if (!m_removedPixels.empty())
+        shown.push_back({QStringLiteral("Gestrichen (Punktgrenze)"), kFittingGrey, Glyph::Ring});
+    if (!m_leftOutPixels.empty())
+        shown.push_back({QStringLiteral("\u00DCbergangene Position"), kFittingGrey, Glyph::Cross});
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QFont legendFont = m_font;
@@ -658,8 +770,8 @@ void MapScene::drawLegend(QPainter& painter, QSizeF size)
     painter.setFont(legendFont);
     const QFontMetricsF metrics(legendFont);
     double textWidth = 0;
-    for (const auto& entry : shown)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(entry.first));
+    for (const Entry& entry : shown)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(entry.name));
     const double row = std::max(16.0, metrics.height() + 2);
     const QSizeF boxSize(textWidth + 34, row * static_cast<double>(shown.size()) + 8);
     const double left = size.width() - boxSize.width() - 8;
@@ -676,15 +788,32 @@ void MapScene::drawLegend(QPainter& painter, QSizeF size)
     painter.drawRoundedRect(box, 4, 4);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const double y = box.top() + 4 + row * static_cast<double>(i);
-        painter.setPen(QPen(Qt::white, 1));
-        painter.setBrush(shown[i].second);
-        if (i + 1 == shown.size() && shown[i].second == kGroup)
+        const QPointF centre(box.left() + 12, y + row / 2);
+        const Entry& entry = shown[i];
+        switch (entry.glyph) {
+        case Glyph::Dot:
+            painter.setPen(QPen(Qt::white, 1));
+            painter.setBrush(entry.colour);
+            painter.drawEllipse(centre, 6, 6);
+            break;
+        case Glyph::Group:
+            painter.setPen(QPen(Qt::white, 1));
+            painter.setBrush(entry.colour);
             painter.drawRoundedRect(QRectF(box.left() + 5, y + row / 2 - 6, 14, 12), 5, 5);
-        else
-            painter.drawEllipse(QPointF(box.left() + 12, y + row / 2), 6, 6);
+            break;
+        case Glyph::Ring:
+            painter.setPen(QPen(entry.colour, 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(centre, kRingRadius, kRingRadius);
+            break;
+        case Glyph::Cross:
+            painter.setPen(QPen(entry.colour, 2));
+            painter.drawLine(centre + QPointF(-kCrossHalf, -kCrossHalf), centre + QPointF(kCrossHalf, kCrossHalf));
+            painter.drawLine(centre + QPointF(-kCrossHalf, kCrossHalf), centre + QPointF(kCrossHalf, -kCrossHalf));
+            break;
+        }
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(box.left() + 24, y, textWidth + 8, row), Qt::AlignVCenter | Qt::AlignLeft,
-                         shown[i].first);
+        painter.drawText(QRectF(box.left() + 24, y, textWidth + 8, row), Qt::AlignVCenter | Qt::AlignLeft, entry.name);
     }
     painter.restore();
     m_legendBox = box;

@@ -13,6 +13,7 @@
 
 #include "core/MapProjection.h"
 #include "route/MapPoints.h"
+#include "route/RouteRun.h"
 
 class QPainter;
 
@@ -58,6 +59,10 @@ public:
     void setPoints(const std::vector<route::RoutePoint>& points);
     const std::vector<route::RoutePoint>& points() const { return m_points; }
     bool hasTrack() const { return !m_track.empty(); }
+    // What the route fitting did: the points the budget removed show as small grey rings, the
+    // fixes left out as grey crosses (and the track line passes them by), and the track of each
+    // part in the other of two colours, from the fix of the part's first point on.
+    void setFitting(const route::FittingReport& fitting);
 
     int zoom = 10;
     core::WorldPoint origin; // world pixel at zoom at the view's top left
@@ -96,6 +101,12 @@ public:
     // The box (zoom-0 world pixels) around the track and the points; false when both are empty.
     bool bounds(core::WorldPoint& topLeft, core::WorldPoint& bottomRight) const;
 
+    // The track's colours: the first part's (and a route's without parts), then the second's; the
+    // parts after them take turns.
+    static QColor trackColour(int part);
+    // The grey of the removed points' rings and the left-out fixes' crosses.
+    static QColor fittingGrey();
+
     // Marker sizes: with many markers in view they shrink to dots without numbers.
     static constexpr int kMarkerRadius = 9;
     static constexpr int kDotRadius = 3;
@@ -107,7 +118,15 @@ public:
     bool attributionDrawn() const { return m_attributionDrawn; }
 
 private:
-    const std::vector<core::WorldPoint>& thinned();
+    // One line of the track: a part's fixes in order, the left-out ones passed by.
+    struct TrackLine {
+        int part = 0;
+        std::vector<core::WorldPoint> points; // zoom 0
+    };
+    void buildTrackLines();
+    const std::vector<std::vector<core::WorldPoint>>& thinned();
+    void drawLine(QPainter& painter, QSizeF size, const std::vector<core::WorldPoint>& line, const QColor& colour);
+    void drawFitting(QPainter& painter, QSizeF size) const;
     void drawBackground(QPainter& painter, QSizeF size) const;
     void drawGrid(QPainter& painter, QSizeF size) const;
     bool drawTiles(QPainter& painter, QSizeF size) const;
@@ -127,8 +146,15 @@ private:
     void layOutMarkers(QSizeF size);
 
     QFont m_font;
-    std::vector<core::WorldPoint> m_track;                  // zoom 0
-    std::map<int, std::vector<core::WorldPoint>> m_thinned; // by zoom
+    std::vector<core::WorldPoint> m_track; // every fix, zoom 0
+    std::vector<int> m_trackLogLines;      // the log line of each
+    // The lines drawn where the fitting splits or thins the track; empty: m_track as one line.
+    std::vector<TrackLine> m_trackLines;
+    std::map<int, std::vector<std::vector<core::WorldPoint>>> m_thinned; // by zoom, one per line
+    std::vector<int> m_leftOutLogLines;                                  // sorted
+    std::vector<int> m_partStarts;                                       // sorted
+    std::vector<core::WorldPoint> m_removedPixels;                       // zoom 0
+    std::vector<core::WorldPoint> m_leftOutPixels;                       // zoom 0
     std::vector<route::RoutePoint> m_points;
     std::vector<core::WorldPoint> m_pointPixels;     // zoom 0
     std::vector<int> m_starts;                       // the start points, never grouped

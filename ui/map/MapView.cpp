@@ -48,6 +48,12 @@ void MapView::setPoints(const std::vector<route::RoutePoint>& points)
     update();
 }
 
+void MapView::setFitting(const route::FittingReport& fitting)
+{
+    m_scene.setFitting(fitting);
+    update();
+}
+
 void MapView::setTileSource(TileSource* source)
 {
     if (m_source)

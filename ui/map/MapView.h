@@ -27,6 +27,8 @@ public:
     void setTrack(const std::vector<route::TrackPoint>& track);
     void setPoints(const std::vector<route::RoutePoint>& points);
     const std::vector<route::RoutePoint>& points() const { return m_scene.points(); }
+    // What the route fitting did (see MapScene::setFitting).
+    void setFitting(const route::FittingReport& fitting);
     bool hasTrack() const { return m_scene.hasTrack(); }
 
     // The background tiles, with the source's attribution; nullptr: the plain background with its

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QLabel>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -26,6 +28,14 @@ MapWindow::MapWindow(DialogSeam& dialogs, QWidget* parent) : QWidget(parent, Qt:
     layout->addWidget(tools);
     m_view = new MapView(this);
     layout->addWidget(m_view, 1);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("KarteStatusBar"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusText = new QLabel(m_statusBar);
+    m_statusText->setObjectName(QStringLiteral("KarteStatus"));
+    m_statusBar->addWidget(m_statusText, 1);
+    m_statusBar->hide();
+    layout->addWidget(m_statusBar);
 
     auto add = [&](const QString& name, const QString& text, const QString& hint, const QKeySequence& shortcut) {
         auto* action = new QAction(text, this);
@@ -56,6 +66,17 @@ MapWindow::MapWindow(DialogSeam& dialogs, QWidget* parent) : QWidget(parent, Qt:
     addAction(close);
     connect(close, &QAction::triggered, this, &QWidget::close);
     m_view->setFocus();
+}
+
+void MapWindow::setStatusText(const QString& text)
+{
+    m_statusText->setText(text);
+    m_statusBar->setVisible(!text.isEmpty());
+}
+
+QString MapWindow::statusText() const
+{
+    return m_statusText->text();
 }
 
 void MapWindow::saveImage()

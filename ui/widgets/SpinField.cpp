@@ -60,9 +60,18 @@ int SpinField::value() const
 
 void SpinField::setValue(int value)
 {
-    const QString shown = QString::number(clamped(value));
+    const int number = clamped(value);
+    const QString shown = number == m_minimum && !m_specialText.isEmpty() ? m_specialText : QString::number(number);
     if (shown != text())
         setText(shown);
+}
+
+// The special text reads as the minimum, as every text that is no whole number does.
+void SpinField::setSpecialValueText(const QString& text)
+{
+    const int number = value();
+    m_specialText = text;
+    setValue(number);
 }
 
 void SpinField::stepUp()

@@ -15,6 +15,7 @@ namespace kolvanto::ui {
 // - Typing accepts digits, '+', '-', the decimal separator and the editing keys; any other
 //   printable character, and Enter, is refused with a beep.
 // - A text that is no whole number reads as the minimum.
+// - With a special text, the minimum shows as that text (a budget of 0 as "Formatgrenze").
 class SpinField : public QLineEdit {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ public:
     int step() const { return m_step; }
 
     void setDecimalSeparator(QChar separator) { m_decimalSeparator = separator; }
+    void setSpecialValueText(const QString& text);
+    QString specialValueText() const { return m_specialText; }
 
     void stepUp();
     void stepDown();
@@ -54,6 +57,7 @@ private:
     int m_maximum;
     int m_step;
     QChar m_decimalSeparator;
+    QString m_specialText;
     QToolButton* m_up;
     QToolButton* m_down;
 };
