@@ -54,7 +54,6 @@ std::vector<TrackFix> validFixes(const std::string& text)
         TrackFix fix;
         fix.latitude = point.latitude;
         fix.longitude = point.longitude;
-        fix.logLine = point.logLine;
         track.push_back(fix);
     }
     return track;

@@ -29,10 +29,11 @@ double largestDeviation(const std::vector<fitting::TrackFix>& track, const std::
 FittingPlan planRoute(const FittingCollection& picked, const core::RuleSettings& rules, int budget,
                       FittingReport& report)
 {
-    std::vector<fitting::PickedPoint> points = picked.points;
     // In the all-fixes mode every fix is a point already: the route is the track.
+    std::vector<fitting::PickedPoint> withShape;
     if (rules.keepShape && !rules.allFixes)
-        points = fitting::addShapePoints(picked.track, points, rules.maxDeviation);
+        withShape = fitting::addShapePoints(picked.track, picked.points, rules.maxDeviation);
+    const std::vector<fitting::PickedPoint>& points = rules.keepShape && !rules.allFixes ? withShape : picked.points;
 
     std::vector<int> kept;
     if (budget > 0 && points.size() > static_cast<std::size_t>(budget)) {

@@ -13,6 +13,7 @@ struct FittingCollection {
     bool wantsSeconds = false; // the fixes' UTC seconds, for the jump check and the parts
     bool wantsQuality = false; // their HDOP and satellites, for the weak-fix check
     std::vector<fitting::TrackFix> track;
+    std::vector<int> trackLogLines; // with wantsQuality or wantsSeconds: each fix's GGA line
     std::vector<fitting::PickedPoint> points;
 };
 

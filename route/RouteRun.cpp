@@ -98,8 +98,8 @@ FittingPasses prepareFitting(LogSource& log, const core::RuleSettings& rules, co
             if (filtered.verdicts[i] == fitting::LeftOut::No)
                 continue;
             const fitting::TrackFix& left = all.track[i];
-            passes.leftOutLines.push_back(left.logLine);
-            passes.report.leftOutFixes.push_back({left.latitude, left.longitude, left.logLine});
+            passes.leftOutLines.push_back(all.trackLogLines[i]);
+            passes.report.leftOutFixes.push_back({left.latitude, left.longitude, all.trackLogLines[i]});
         }
     }
     const int budget =

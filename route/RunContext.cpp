@@ -203,7 +203,6 @@ void RunContext::collectFix()
     fitting::TrackFix fix;
     fix.latitude = static_cast<double>(m_fix.latitude);
     fix.longitude = static_cast<double>(m_fix.longitude);
-    fix.logLine = m_ggaIndex;
     if (m_collection->wantsSeconds) {
         // UTC seconds counted on over midnight: a time of day more than half a day before the one
         // of the fix before begins the next day.
@@ -217,17 +216,19 @@ void RunContext::collectFix()
     }
     if (m_collection->wantsQuality) {
         // A field that holds no number gives nothing, and such a fix is not weak by it.
-        double hdop = 0;
+        float hdop = 0;
         const std::string& hdopText = m_fix.hdop;
         if (std::from_chars(hdopText.data(), hdopText.data() + hdopText.size(), hdop).ec == std::errc{})
             fix.hdop = hdop;
-        int satellites = 0;
+        std::int16_t satellites = 0;
         const std::string& satellitesText = m_fix.satellites;
         if (std::from_chars(satellitesText.data(), satellitesText.data() + satellitesText.size(), satellites).ec ==
             std::errc{})
             fix.satellites = satellites;
     }
     m_collection->track.push_back(fix);
+    if (m_collection->wantsSeconds || m_collection->wantsQuality)
+        m_collection->trackLogLines.push_back(m_ggaIndex);
     ++m_trackIndex;
 }
 
@@ -237,7 +238,7 @@ void RunContext::collectPoint(PointReason reason, const PointStop* stop)
     const PointKind kind = reason == PointReason::Start  ? PointKind::Start
                            : reason == PointReason::Stop ? PointKind::Stop
                                                          : PointKind::Rule;
-    const double stopSeconds = stop ? stop->minutes * 60.0 : 0.0;
+    const float stopSeconds = stop ? static_cast<float>(stop->minutes) * 60.0F : 0.0F;
     m_collection->points.push_back({std::max(m_trackIndex, 0), kind, stopSeconds});
 }
 

@@ -412,6 +412,26 @@ std::vector<int> coverToBudget(const TrackGeometry& geometry, const std::vector<
     return best;
 }
 
+// The largest deviation of a route through the anchors and evenly spaced points that together
+// fit the budget: a limit that a cover fits, mostly within a small factor of the smallest.
+double evenBound(const TrackGeometry& geometry, const std::vector<PickedPoint>& points, const std::vector<int>& anchors,
+                 int budget)
+{
+    const int spare = budget - static_cast<int>(anchors.size());
+    if (spare < 1)
+        return deviationOf(geometry, points, anchors);
+    const std::size_t step = points.size() / static_cast<std::size_t>(spare) + 1;
+    std::vector<int> route = anchors;
+    for (std::size_t i = step; i + 1 < points.size(); i += step)
+        route.push_back(static_cast<int>(i));
+    std::sort(route.begin(), route.end());
+    route.erase(std::unique(route.begin(), route.end()), route.end());
+    return deviationOf(geometry, points, route);
+}
+
+// Above this many times the budget's points, the cover alone chooses (see reduceToBudget).
+constexpr int kLargeRouteFactor = 64;
+
 } // namespace
 
 BudgetResult reduceToBudget(const std::vector<TrackFix>& track, const std::vector<PickedPoint>& points, int maxPoints)
@@ -421,6 +441,22 @@ BudgetResult reduceToBudget(const std::vector<TrackFix>& track, const std::vecto
         return result;
     const int budget = std::max(2, maxPoints);
     const TrackGeometry geometry(track);
+    const std::vector<int> anchors = anchorsOf(points);
+    if (static_cast<int>(points.size()) > kLargeRouteFactor * budget && static_cast<int>(anchors.size()) <= budget) {
+        // A route of many times the budget's points: removal one point at a time would spend its
+        // time on points no budget keeps; the cover, searched up to the route of the anchors
+        // alone (which fits), and the shifting choose the points.
+        std::vector<int> covered =
+            coverToBudget(geometry, points, budget, evenBound(geometry, points, anchors, budget));
+        if (covered.empty())
+            covered = coverToBudget(geometry, points, budget, deviationOf(geometry, points, anchors));
+        if (!covered.empty()) {
+            shiftPoints(geometry, points, anchors, covered, 4 * budget);
+            result.kept = std::move(covered);
+            result.largestDeviationMetres = deviationOf(geometry, points, result.kept);
+            return result;
+        }
+    }
     BudgetReducer reducer(geometry, points);
     reducer.reduceTo(budget);
     result.kept = reducer.kept();

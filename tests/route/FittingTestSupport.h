@@ -104,7 +104,6 @@ inline std::vector<std::pair<std::string, std::vector<TrackFix>>> realTracks(std
             TrackFix fix;
             fix.latitude = point.latitude;
             fix.longitude = point.longitude;
-            fix.logLine = point.logLine;
             track.push_back(fix);
         }
         if (track.size() >= minFixes)

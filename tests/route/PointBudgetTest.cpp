@@ -78,7 +78,7 @@ TEST(PointBudget, StopsSurviveEveryBudgetAboveTheirCount)
         metres.emplace_back(i * 100.0, (i % 3) * 40.0);
     const std::vector<TrackFix> track = trackThrough(metres);
     std::vector<PickedPoint> points = pointOnEveryFix(track.size());
-    const std::vector<std::pair<int, double>> stops = {{6, 300}, {13, 60}, {21, 180}, {30, 120}};
+    const std::vector<std::pair<int, float>> stops = {{6, 300}, {13, 60}, {21, 180}, {30, 120}};
     for (const auto& [fix, seconds] : stops)
         points[static_cast<std::size_t>(fix)] = {fix, PointKind::Stop, seconds};
 
