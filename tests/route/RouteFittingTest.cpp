@@ -79,35 +79,40 @@ std::vector<double> steadyDrive(std::size_t fixes, double kmh, double fromMinute
 }
 
 // The track of valid fixes that a run's points are measured against: every fix the run reads
-// (a GGA sentence with its VTG or RMC), as the all-fixes mode writes them, without those left out.
-std::vector<TrackFix> trackOf(const FittedRun& fitted)
+// (a GGA sentence with its VTG or RMC), as the all-fixes mode writes them, without those left out;
+// with the GGA line of each.
+struct RunTrack {
+    std::vector<TrackFix> fixes;
+    std::vector<int> logLines;
+};
+
+RunTrack trackOf(const FittedRun& fitted)
 {
     FittedRun all = fitted;
     all.lines = route::splitLines(all.text);
     all.rules.allFixes = true;
     all.rules.keepShape = false;
     all.rules.pointBudget = false;
-    std::vector<TrackFix> track;
+    RunTrack track;
     for (const route::RoutePoint& point : all.run().points) {
         TrackFix fix;
         fix.latitude = point.latitude;
         fix.longitude = point.longitude;
-        fix.logLine = point.logLine;
-        track.push_back(fix);
+        track.fixes.push_back(fix);
+        track.logLines.push_back(point.logLine);
     }
     return track;
 }
 
 // The track fix each point stands on: that of its GGA line, or the valid fix before it.
-std::vector<int> pointFixes(const std::vector<TrackFix>& track, const std::vector<route::RoutePoint>& points)
+std::vector<int> pointFixes(const RunTrack& track, const std::vector<route::RoutePoint>& points)
 {
     std::vector<int> fixes;
     for (const route::RoutePoint& point : points) {
-        int at = 0;
-        while (at + 1 < static_cast<int>(track.size()) &&
-               track[static_cast<std::size_t>(at) + 1].logLine <= point.logLine)
+        std::size_t at = 0;
+        while (at + 1 < track.logLines.size() && track.logLines[at + 1] <= point.logLine)
             ++at;
-        fixes.push_back(at);
+        fixes.push_back(static_cast<int>(at));
     }
     return fixes;
 }
@@ -137,8 +142,8 @@ TEST(RouteFitting, ShapePointsKeepEveryFixWithinTheLimit)
             const route::RunResult result = fitted.run();
             if (result.end != route::RunEnd::Finished || result.points.size() < 2)
                 continue;
-            const std::vector<TrackFix> track = trackOf(fitted);
-            const double measured = bruteDeviation(track, pointFixes(track, result.points));
+            const RunTrack track = trackOf(fitted);
+            const double measured = bruteDeviation(track.fixes, pointFixes(track, result.points));
             EXPECT_LE(measured, limit + 0.01);
             EXPECT_LE(result.fitting.largestDeviationMetres, limit + 0.01);
             EXPECT_NEAR(result.fitting.largestDeviationMetres, measured, 0.05 * limit);
