@@ -37,7 +37,7 @@ ReasonColour reasonColour(PointReason reason)
     case PointReason::AllFixes:
         return {0x00, 0x89, 0x7b}; // teal
     case PointReason::Shape:
-        return {0xd8, 0x1b, 0x60}; // magenta
+        return {0x9e, 0x9d, 0x24}; // olive
     }
     return {};
 }

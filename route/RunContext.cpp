@@ -122,6 +122,15 @@ void RunContext::openListing()
     if (m_opened)
         return;
     m_opened = true;
+    // A route in parts, each in a file of its own: the first part begins with its marker too.
+    const int partCount = m_plan ? static_cast<int>(m_plan->partStarts.size()) + 1 : 1;
+    if (m_part == 1 && partCount > 1 && !m_writer->holdsParts()) {
+        if (m_sink)
+            m_sink->beginPart(1, partCount);
+        else
+            addLine(partMarkerLine(1, partCount));
+        m_partBegin = listingSize();
+    }
     m_writer->open(*this);
 }
 
@@ -269,13 +278,6 @@ void RunContext::writePlannedPoint(PointReason reason, const PointInfo& info, co
 void RunContext::emitPoint(PointReason reason, const PointInfo& info, const PointStop* stop, std::string_view turnFrom)
 {
     const int partCount = static_cast<int>(m_plan->partStarts.size()) + 1;
-    if (!m_opened && m_part == 1 && partCount > 1 && !m_writer->holdsParts()) {
-        if (m_sink)
-            m_sink->beginPart(1, partCount);
-        else
-            addLine(partMarkerLine(1, partCount));
-        m_partBegin = listingSize();
-    }
     openListing();
     if (m_partPoints == 0 && partCount > 1 && !m_sink)
         m_partStartLogLines.push_back(m_ggaIndex);

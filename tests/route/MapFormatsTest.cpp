@@ -378,9 +378,9 @@ TEST(MapFormats, RouteInTwoPartsReadsBack)
 // one has; every point's style is one the document defines.
 TEST(MapFormats, KmlShapeStyleOnlyWithAShapePoint)
 {
-    const route::ReasonColour magenta = route::reasonColour(route::PointReason::Shape);
+    const route::ReasonColour olive = route::reasonColour(route::PointReason::Shape);
     char abgr[9];
-    std::snprintf(abgr, sizeof abgr, "ff%02x%02x%02x", magenta.blue, magenta.green, magenta.red);
+    std::snprintf(abgr, sizeof abgr, "ff%02x%02x%02x", olive.blue, olive.green, olive.red);
     const struct {
         const char* name;
         std::string document;
@@ -457,7 +457,7 @@ TEST(MapFormats, ShapePointIsWrittenAsARulePoint)
     // What the shape point's document says in place of the distance point's.
     const std::map<std::string_view, std::vector<std::pair<std::string, std::string>>> named = {
         {"kml",
-         {{"    <Style id=\"shape\"><IconStyle><color>ff601bd8</color><Icon><href>"
+         {{"    <Style id=\"shape\"><IconStyle><color>ff249d9e</color><Icon><href>"
            "http://maps.google.com/mapfiles/kml/shapes/placemark_circle.png</href></Icon></IconStyle></Style>\n",
            ""},
           {"<styleUrl>#shape</styleUrl>", "<styleUrl>#distance</styleUrl>"}}},

@@ -142,6 +142,7 @@ private slots:
     void savesEachPartIntoAFileOfItsOwn();
     void declinedQuestionWritesNothing();
     void fitPartsComeFromTheRunsFiles();
+    void realRunLeavesOutTheJumpAndSavesItsParts();
     void oneFileWithoutParts_data();
     void oneFileWithoutParts();
 
@@ -632,6 +633,48 @@ void FittingWindowTest::fitPartsComeFromTheRunsFiles()
     QCOMPARE(m_window->dialogs->boxes.size(), 1);
     QCOMPARE(readFile(m_window->path(QStringLiteral("kurs-1.fit"))), QByteArray("FIT\0one", 7));
     QCOMPARE(readFile(m_window->path(QStringLiteral("kurs-2.fit"))), QByteArray("FIT\0two", 7));
+    QVERIFY(!QFile::exists(path));
+}
+
+// The engine behind the window: the jump left out and told in the status bar, the route in
+// parts of 10 points with their marker lines, and each part saved into a file of its own as the
+// listing holds it.
+void FittingWindowTest::realRunLeavesOutTheJumpAndSavesItsParts()
+{
+    QVERIFY(m_window->writeIni("[Navi]\r\nSys=3\r\n[Setup]\r\nAGC=1\r\nSplitPtsC=1\r\nSplitPts=10\r\n"
+                               "JumpC=1\r\nJump=200\r\n"));
+    m_window->open();
+    m_window->setLog(joinedLines(driveWithJump()));
+    QVERIFY(m_window->trigger("Route"));
+    const QStringList lines = m_window->listing()->toPlainText().split(u'\n');
+    // 29 fixes without the jump in parts of 10 joined at shared points: 10, 10 and 11 points.
+    QStringList parts;
+    QList<QStringList> partLines;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("### Teil "))) {
+            parts << line;
+            partLines.append(QStringList());
+        } else if (!line.isEmpty()) {
+            QVERIFY2(!partLines.isEmpty(), qPrintable(line));
+            partLines.last() << line;
+        }
+    }
+    QCOMPARE(parts, (QStringList{QStringLiteral("### Teil 1 von 4 ###"), QStringLiteral("### Teil 2 von 4 ###"),
+                                 QStringLiteral("### Teil 3 von 4 ###"), QStringLiteral("### Teil 4 von 4 ###")}));
+    for (qsizetype p = 0; p + 1 < partLines.size(); ++p) {
+        QCOMPARE(partLines[p].size(), 11); // the table's header and 10 points
+        QCOMPARE(partLines[p].constLast().section(u';', 0, 4), partLines[p + 1][1].section(u';', 0, 4));
+    }
+    QVERIFY(m_window->get<QLabel>("StatusFitText")->text().contains(QStringLiteral("1 Position \u00FCbergangen")));
+
+    const QString path = m_window->path(QStringLiteral("fahrt.csv"));
+    m_window->dialogs->saveAnswers = {path};
+    m_window->dialogs->boxAnswers = {kolvanto::ui::BoxButton::Yes};
+    QVERIFY(m_window->trigger("SaveNavi"));
+    for (qsizetype p = 0; p < partLines.size(); ++p) {
+        const QByteArray expected = (partLines[p].join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+        QCOMPARE(readFile(m_window->path(QStringLiteral("fahrt-%1.csv").arg(p + 1))), expected);
+    }
     QVERIFY(!QFile::exists(path));
 }
 
