@@ -16,7 +16,7 @@ namespace {
 
 // Whether any line of the log holds a VTG sentence of any talker with a correct checksum; the
 // log is read from its start and left at it.
-bool holdsCorrectVtg(LogSource& log)
+bool anyCorrectVtg(LogSource& log)
 {
     log.rewind();
     bool holds = false;
@@ -38,7 +38,7 @@ RunContext::RunContext(LogSource& log, const core::RuleSettings& rules, core::Gp
 {
     // Decided once for the whole log: a single good VTG sentence anywhere keeps VTG.
     if (options.gnssReading)
-        m_reader.setRmcInPlaceOfVtg(!holdsCorrectVtg(log));
+        m_reader.setRmcInPlaceOfVtg(!anyCorrectVtg(log));
 }
 
 void RunContext::askHost(int index)
