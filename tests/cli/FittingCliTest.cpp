@@ -120,6 +120,13 @@ TEST(FittingCli, NotesOnStandardError)
     const auto weak = bench.callGerman({"--gnss", "--max-hdop", "2", "--min-satellites", "6", kDrive});
     EXPECT_EQ(weak.status, exit_status::kOk);
     EXPECT_NE(weak.err.find("Hinweis: 721 Positionen \u00FCbergangen"), std::string::npos) << weak.err;
+    // A budget of 0 takes the format's device limit: TomTom's 255 for an itinerary, else 250.
+    for (const auto& [format, limit] :
+         std::vector<std::pair<std::string, std::string>>{{"itn", "255"}, {"csv", "250"}}) {
+        const auto formatLimit = bench.callGerman({"--gnss", "-f", format, "--max-points", "0", kDrive});
+        EXPECT_EQ(formatLimit.status, exit_status::kOk);
+        EXPECT_NE(formatLimit.err.find("Routenpunkte (Grenze " + limit + ")"), std::string::npos) << formatLimit.err;
+    }
     const auto budget = bench.callGerman({"--gnss", "--max-points", "20", kDrive});
     EXPECT_EQ(budget.status, exit_status::kOk);
     EXPECT_NE(budget.err.find("Hinweis: 20 Routenpunkte (Grenze 20), gr\u00F6\u00DFte Abweichung vom Weg "),
