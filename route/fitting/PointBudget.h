@@ -40,12 +40,11 @@ struct BudgetResult {
 //    point between its neighbours that is best for the two segments beside it (at most 4 times the
 //    budget moves, and none once it has measured 20 times the track's fixes).
 // So the result is never worse than the removal of step 1. A route of more than 64 times the
-// budget's points skips step 1: removal would spend its time on points no budget keeps; the cover
-// is then searched up to the deviation of an evenly spaced route that fits the budget.
-// On a road's track the hulls stay small
-// (a straight or noisy stretch has a handful of vertices) and each cover is about one pass over the
-// fixes, so the whole takes O(n log n) for n points and fixes; fixes on one long convex bend make
-// hull vertices of all of them, which bounds step 1 by O(n) per removal at worst. Memory is about
+// budget's points skips step 1, which would spend its time on points no budget keeps: the cover is
+// searched up to the deviation of an evenly spaced route that fits the budget, then shifted.
+// On a road's track the hulls stay small (a straight or noisy stretch has a handful of vertices)
+// and each cover is about one pass over the fixes, so the whole takes O(n log n) for n points and fixes; fixes on one
+// long convex bend make hull vertices of all of them, which bounds step 1 by O(n) per removal at worst. Memory is about
 // 30 bytes a point and 16 a fix.
 BudgetResult reduceToBudget(const std::vector<TrackFix>& track, const std::vector<PickedPoint>& points, int maxPoints);
 
