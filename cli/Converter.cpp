@@ -179,7 +179,9 @@ void reportFitting(const route::FittingReport& fitting, const std::string& log, 
 {
     if (!fitting.active)
         return;
-    if (!fitting.leftOutFixes.empty())
+    if (fitting.leftOutFixes.size() == 1)
+        err << log << ": Hinweis: 1 Position \u00FCbergangen (Sprung oder schwache Position)\n";
+    else if (!fitting.leftOutFixes.empty())
         err << log << ": Hinweis: " << fitting.leftOutFixes.size()
             << " Positionen \u00FCbergangen (Spr\u00FCnge oder schwache Positionen)\n";
     if (fitting.budget > 0 || fitting.shapePoints > 0) {
