@@ -165,9 +165,15 @@ void RulePanel::createFittingRows(char decimalChar)
     m_deviceCombo = new QComboBox(m_content);
     m_deviceCombo->setObjectName(QStringLiteral("GeraetCombo"));
     m_deviceCombo->setFont(windowFont(13));
-    for (const route::fitting::Device& device : route::fitting::devices())
-        m_deviceCombo->addItem(QString::fromUtf8(device.caption.data(), static_cast<qsizetype>(device.caption.size())),
-                               device.maxPoints);
+    // Each device with its limit, as the converter's --device list shows it.
+    for (const route::fitting::Device& device : route::fitting::devices()) {
+        QString caption = QString::fromUtf8(device.caption.data(), static_cast<qsizetype>(device.caption.size()));
+        if (device.maxPoints > 0)
+            caption += QStringLiteral(", %1").arg(device.maxPoints);
+        else if (device.name != "none")
+            caption += QStringLiteral(", ohne Grenze");
+        m_deviceCombo->addItem(caption, device.maxPoints);
+    }
     // A budget that is no device's limit (the format's own among them) shows no device.
     m_deviceCombo->setPlaceholderText(QStringLiteral("keines gew\u00E4hlt"));
     m_deviceCombo->setCurrentIndex(-1);
