@@ -156,6 +156,9 @@ void RunContext::writePoint(int distance, PointReason reason, PointInfo info, co
 
 void RunContext::noteTrackFix()
 {
+    // A plain run asks only for a writer that follows the track.
+    if (!m_collection && !m_plan && !m_writer->followsTrack())
+        return;
     if (!core::isValidFix(m_fix, m_options))
         return;
     if (m_collection) {
