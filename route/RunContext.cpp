@@ -145,13 +145,19 @@ void RunContext::writePoint(int distance, PointReason reason, PointInfo info, co
         writePlannedPoint(reason, info, stop, turnFrom);
         return;
     }
+    handToWriter(m_pointCount, distance, reason, info, stop, turnFrom);
+    ++m_routePointCount;
+}
+
+void RunContext::handToWriter(std::size_t pointsBefore, int distance, PointReason reason, const PointInfo& info,
+                              const PointStop* stop, std::string_view turnFrom)
+{
     openListing();
     notePoint(reason, listingSize());
-    const std::string number = pointNumberAfter(m_pointCount);
+    const std::string number = pointNumberAfter(pointsBefore);
     const std::string text = m_options.showInfo ? info(number, distance) : std::string("-");
     m_writer->writePoint({m_fix, number, text, distance, reason, stop, turnFrom, utcTime()}, *this);
     ++m_pointCount;
-    ++m_routePointCount;
 }
 
 void RunContext::noteTrackFix()
@@ -280,18 +286,12 @@ void RunContext::writePlannedPoint(PointReason reason, const PointInfo& info, co
 
 void RunContext::emitPoint(PointReason reason, const PointInfo& info, const PointStop* stop, std::string_view turnFrom)
 {
-    const int partCount = static_cast<int>(m_plan->partStarts.size()) + 1;
-    openListing();
-    if (m_partPoints == 0 && partCount > 1 && !m_sink)
+    if (m_partPoints == 0 && !m_plan->partStarts.empty() && !m_sink)
         m_partStartLogLines.push_back(m_ggaIndex);
     const int distance =
         m_partPoints == 0 ? 0
                           : core::greatCircleMetres(m_lastLatitude, m_lastLongitude, m_fix.latitude, m_fix.longitude);
-    notePoint(reason, listingSize());
-    const std::string number = pointNumberAfter(m_partPoints);
-    const std::string text = m_options.showInfo ? info(number, distance) : std::string("-");
-    m_writer->writePoint({m_fix, number, text, distance, reason, stop, turnFrom, utcTime()}, *this);
-    ++m_pointCount;
+    handToWriter(m_partPoints, distance, reason, info, stop, turnFrom);
     ++m_partPoints;
     m_lastLatitude = m_fix.latitude;
     m_lastLongitude = m_fix.longitude;

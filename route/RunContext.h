@@ -189,6 +189,10 @@ private:
     std::string_view utcTime();
     // Notes the point the current fix gives on the listing line given (see RoutePoint).
     void notePoint(PointReason reason, std::size_t listingLine);
+    // Hands the current fix's point to the writer, numbered after the points given and with its
+    // info text made (ShowInfo), opening the listing first.
+    void handToWriter(std::size_t pointsBefore, int distance, PointReason reason, const PointInfo& info,
+                      const PointStop* stop, std::string_view turnFrom);
     // Writes a point: numbered within its part, its distance from the part's point before.
     void emitPoint(PointReason reason, const PointInfo& info, const PointStop* stop, std::string_view turnFrom);
     void writePlannedPoint(PointReason reason, const PointInfo& info, const PointStop* stop, std::string_view turnFrom);

@@ -224,6 +224,18 @@ void RulePanel::createFittingRows(char decimalChar)
     flowRow({m_hdopCheck, m_hdopSpin, hdopText, m_satellitesCheck, m_satellitesSpin, satellitesText});
 }
 
+namespace {
+
+// A control's accessible name, and the whole sentence as its description where that says more.
+void name(QWidget* control, const QString& text, const QString& sentence)
+{
+    control->setAccessibleName(text);
+    if (sentence != text)
+        control->setAccessibleDescription(sentence);
+}
+
+} // namespace
+
 // A screen reader reads each control by its sentence, the numbers left out ("…"): a check box by
 // its whole sentence, a spin field by the part it stands in, with the whole sentence as its
 // description. The boxes' own captions ("Alle") would not tell them apart.
@@ -240,11 +252,6 @@ void RulePanel::nameControls()
     const QString distanceSentence = distance + QStringLiteral(", ") + slowerThan;
     const QString turnSentence = turn + QStringLiteral(", ") + fasterThan;
 
-    const auto name = [](QWidget* control, const QString& text, const QString& sentence) {
-        control->setAccessibleName(text);
-        if (sentence != text)
-            control->setAccessibleDescription(sentence);
-    };
     name(m_distanceCheck, distanceSentence, distanceSentence);
     name(m_distanceSpin, distance, distanceSentence);
     name(m_distanceSpeedSpin, slowerThan, distanceSentence);
@@ -272,11 +279,6 @@ void RulePanel::nameFittingControls()
     const QString hdop = QStringLiteral("Positionen mit HDOP \u00FCber \u2026 \u00FCbergehen");
     const QString satellites = QStringLiteral("Positionen mit weniger als \u2026 Satelliten \u00FCbergehen");
 
-    const auto name = [](QWidget* control, const QString& text, const QString& sentence) {
-        control->setAccessibleName(text);
-        if (sentence != text)
-            control->setAccessibleDescription(sentence);
-    };
     const QString budgetSentence = budget + QStringLiteral(" (Ger\u00E4t: \u2026)");
     name(m_budgetCheck, budgetSentence, budgetSentence);
     name(m_budgetSpin, budget, budgetSentence);
