@@ -136,10 +136,7 @@ public:
     // The parts' lines close the list of features; the Point features go on as they are.
     bool holdsParts() const override { return true; }
 
-    void beginPart(int part, ListingLines& /*out*/) override
-    {
-        m_lines.push_back({part, {}, 0});
-    }
+    void beginPart(int part, ListingLines& /*out*/) override { m_lines.push_back({part, {}, 0}); }
 
     ListingEnds close() override
     {

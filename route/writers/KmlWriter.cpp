@@ -141,10 +141,7 @@ public:
     // The parts' lines are all in the head; the point Placemarks go on as they are.
     bool holdsParts() const override { return true; }
 
-    void beginPart(int part, ListingLines& /*out*/) override
-    {
-        m_lines.push_back({part, {}, 0});
-    }
+    void beginPart(int part, ListingLines& /*out*/) override { m_lines.push_back({part, {}, 0}); }
 
     ListingEnds close() override
     {
