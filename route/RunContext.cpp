@@ -123,12 +123,11 @@ void RunContext::openListing()
         return;
     m_opened = true;
     // A route in parts, each in a file of its own: the first part begins with its marker too.
-    const int partCount = m_plan ? static_cast<int>(m_plan->partStarts.size()) + 1 : 1;
-    if (m_part == 1 && partCount > 1 && !m_writer->holdsParts()) {
+    if (m_part == 1 && partCount() > 1 && !m_writer->holdsParts()) {
         if (m_sink)
-            m_sink->beginPart(1, partCount);
+            m_sink->beginPart(1, partCount());
         else
-            addLine(partMarkerLine(1, partCount));
+            addLine(partMarkerLine(1, partCount()));
         m_partBegin = listingSize();
     }
     m_writer->open(*this);
@@ -146,7 +145,6 @@ void RunContext::writePoint(int distance, PointReason reason, PointInfo info, co
         return;
     }
     handToWriter(m_pointCount, distance, reason, info, stop, turnFrom);
-    ++m_routePointCount;
 }
 
 void RunContext::handToWriter(std::size_t pointsBefore, int distance, PointReason reason, const PointInfo& info,
@@ -192,10 +190,8 @@ void RunContext::leaveOut(const std::vector<int>& ggaLines)
     m_leftOutCursor = 0;
 }
 
-bool RunContext::leavesOutCurrentFix()
+bool RunContext::leavesOutFix()
 {
-    if (!m_leftOut)
-        return false;
     const std::vector<int>& lines = *m_leftOut;
     while (m_leftOutCursor < lines.size() && lines[m_leftOutCursor] < m_ggaIndex)
         ++m_leftOutCursor;
@@ -211,9 +207,8 @@ void RunContext::followPlan(const FittingPlan& plan)
 {
     m_plan = &plan;
     // The writer learns of the parts before its first line.
-    const int partCount = static_cast<int>(plan.partStarts.size()) + 1;
-    if (partCount > 1)
-        m_writer = m_format.makeWriter(WriterSetup{m_options, m_rules.allFixes, m_logName, partCount, 1});
+    if (partCount() > 1)
+        m_writer = m_format.makeWriter(WriterSetup{m_options, m_rules.allFixes, m_logName, partCount(), 1});
 }
 
 void RunContext::collectFix()
@@ -275,7 +270,6 @@ void RunContext::writePlannedPoint(PointReason reason, const PointInfo& info, co
     const std::vector<int>& starts = m_plan->partStarts;
     const bool joint = m_nextPart < starts.size() && starts[m_nextPart] == m_keptCount;
     ++m_keptCount;
-    ++m_routePointCount;
     emitPoint(reason, info, stop, turnFrom);
     if (joint) {
         ++m_nextPart;
@@ -299,7 +293,6 @@ void RunContext::emitPoint(PointReason reason, const PointInfo& info, const Poin
 
 void RunContext::beginNextPart()
 {
-    const int partCount = static_cast<int>(m_plan->partStarts.size()) + 1;
     ++m_part;
     m_partPoints = 0;
     if (m_writer->holdsParts()) {
@@ -307,12 +300,12 @@ void RunContext::beginNextPart()
         return;
     }
     closeWriter(m_partBegin);
-    m_writer = m_format.makeWriter(WriterSetup{m_options, m_rules.allFixes, m_logName, partCount, m_part});
+    m_writer = m_format.makeWriter(WriterSetup{m_options, m_rules.allFixes, m_logName, partCount(), m_part});
     m_opened = false;
     if (m_sink)
-        m_sink->beginPart(m_part, partCount);
+        m_sink->beginPart(m_part, partCount());
     else
-        addLine(partMarkerLine(m_part, partCount));
+        addLine(partMarkerLine(m_part, partCount()));
     m_partBegin = listingSize();
 }
 

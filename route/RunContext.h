@@ -119,7 +119,7 @@ public:
     // neither points nor track; a collecting pass gathers the track and the points instead of
     // writing them; a planned pass writes the plan's points, in parts where it has them.
     void leaveOut(const std::vector<int>& ggaLines);
-    bool leavesOutCurrentFix();
+    bool leavesOutCurrentFix() { return m_leftOut != nullptr && leavesOutFix(); }
     void collectInto(FittingCollection& collection);
     void followPlan(const FittingPlan& plan);
     // The rules' points the plan removed, for the map, and where each part begins in the log.
@@ -127,7 +127,7 @@ public:
     std::vector<int> takePartStartLogLines() { return std::move(m_partStartLogLines); }
     std::vector<std::string> takePartBinaryFiles() { return std::move(m_partBinaryFiles); }
     // The route points written, a joint of two parts counted once.
-    std::size_t routePointCount() const { return m_routePointCount; }
+    std::size_t routePointCount() const { return m_plan ? static_cast<std::size_t>(m_keptCount) : m_pointCount; }
 
     // Appends a listing line.
     void addLine(std::string line) override;
@@ -189,6 +189,9 @@ private:
     std::string_view utcTime();
     // Notes the point the current fix gives on the listing line given (see RoutePoint).
     void notePoint(PointReason reason, std::size_t listingLine);
+    bool leavesOutFix();
+    // The parts the plan cuts the route into; 1 without a plan.
+    int partCount() const { return m_plan ? static_cast<int>(m_plan->partStarts.size()) + 1 : 1; }
     // Hands the current fix's point to the writer, numbered after the points given and with its
     // info text made (ShowInfo), opening the listing first.
     void handToWriter(std::size_t pointsBefore, int distance, PointReason reason, const PointInfo& info,
@@ -249,7 +252,6 @@ private:
     std::size_t m_partPoints = 0;                        // points of the current part
     std::size_t m_partBegin = 0;                         // its first listing line
     long double m_lastLatitude = 0, m_lastLongitude = 0; // the point written last
-    std::size_t m_routePointCount = 0;
     std::vector<RoutePoint> m_removedPoints;
     std::vector<int> m_partStartLogLines;
     std::vector<std::string> m_partBinaryFiles;

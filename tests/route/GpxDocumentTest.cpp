@@ -19,28 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GpxRun {
-    route::RunResult result;
-    std::string text; // the listing joined with LF
-};
-
-GpxRun runGpx(const std::string& log, const core::RuleSettings& rules, std::string_view name = "tour.nmea",
-              bool gnss = false)
-{
-    core::RunOptions options;
-    core::setLocaleChars(options, ',', ':');
-    options.format = core::OutputFormat::GPX;
-    options.gnssReading = gnss;
-    options.showInfo = true;
-    core::GpsFix fix;
-    ScriptedHost host;
-    const std::vector<std::string_view> lines = route::splitLines(log);
-    GpxRun run{route::generateRoute(lines, rules, fix, options, host, name), {}};
-    for (const std::string& line : run.result.listing)
-        run.text += line + "\n";
-    return run;
-}
-
 std::vector<std::string> matches(const std::string& text, const std::string& pattern)
 {
     std::vector<std::string> found;
@@ -115,7 +93,7 @@ TEST(GpxTime, PointsTakeTheDateOfTheLatestRmcBeforeTheirGga)
         logText({gga("235800", "4807.0000"), vtg("0", "50"), rmc("235830", "311299"), gga("235900", "4807.5000"),
                  vtg("0", "50"), gga("000100", "4808.0000"), vtg("0", "50"), rmc("000130", "010100"),
                  gga("000200", "4808.5000"), vtg("0", "50")});
-    const GpxRun run = runGpx(log, rules);
+    const FormatRun run = runFormat("gpx", log, rules);
     ASSERT_EQ(run.result.end, route::RunEnd::Finished);
     EXPECT_EQ(matches(run.text, "<rtept[^\n]*<name>([0-9]+)</name>"), (std::vector<std::string>{"1", "2", "3", "4"}));
     // The start point comes before any RMC: no time.
@@ -123,21 +101,23 @@ TEST(GpxTime, PointsTakeTheDateOfTheLatestRmcBeforeTheirGga)
               (std::vector<std::string>{"1999-12-31T23:59:00Z", "2000-01-01T00:01:00Z", "2000-01-01T00:02:00Z"}));
     EXPECT_EQ(matches(run.text, "(<rtept[^\n]*)")[0].find("<time>"), std::string::npos);
 
-    const GpxRun withoutRmc = runGpx(
-        logText({gga("235800", "4807.0000"), vtg("0", "50"), gga("235900", "4807.5000"), vtg("0", "50")}), rules);
+    const FormatRun withoutRmc = runFormat(
+        "gpx", logText({gga("235800", "4807.0000"), vtg("0", "50"), gga("235900", "4807.5000"), vtg("0", "50")}),
+        rules);
     EXPECT_EQ(withoutRmc.text.find("<time>"), std::string::npos);
 }
 
 TEST(GpxDocument, EscapesNamesAndInfoAsUtf8)
 {
     EXPECT_EQ(route::xmlEscaped(R"(a<b>&"c'd)"), "a&lt;b&gt;&amp;&quot;c&apos;d");
-    const GpxRun run = runGpx(fixture("stop-at-rest-area.nmea"), onlyRules(false, false, false, true),
-                              "Fahrt <1> & R\xC3\xBC"
-                              "ckweg.nmea");
+    const FormatRun run = runFormat("gpx", fixture("stop-at-rest-area.nmea"), onlyRules(false, false, false, true),
+                                    "Fahrt <1> & R\xC3\xBC"
+                                    "ckweg.nmea");
     EXPECT_NE(run.text.find("<name>Fahrt &lt;1&gt; &amp; R\xC3\xBC"
                             "ckweg.nmea</name>"),
               std::string::npos);
-    const GpxRun unnamed = runGpx(fixture("stop-at-rest-area.nmea"), onlyRules(false, false, false, true), "");
+    const FormatRun unnamed =
+        runFormat("gpx", fixture("stop-at-rest-area.nmea"), onlyRules(false, false, false, true), "");
     EXPECT_NE(unnamed.text.find("<metadata>\n    <name>Kolvanto</name>"), std::string::npos);
 
     route::GpxDocument document("x", false);
@@ -190,14 +170,14 @@ TEST(GpxDocument, EveryKindValidatesAndReadsBack)
     all.allFixes = true;
     const struct {
         const char* name;
-        GpxRun run;
+        FormatRun run;
         std::size_t points;
         std::size_t waypoints;
     } kinds[] = {
-        {"route", runGpx(fixture("stop-at-rest-area.nmea"), stops), 3, 2},
-        {"track", runGpx(fixture("stop-at-rest-area.nmea"), all), 10, 0},
-        {"start-only", runGpx(logText({gga("120000", "4807.0000"), vtg("0", "5")}), stops), 1, 0},
-        {"no-point", runGpx(logText({gga("120000", "4807.0000", "0"), vtg("0", "5")}), stops), 0, 0},
+        {"route", runFormat("gpx", fixture("stop-at-rest-area.nmea"), stops), 3, 2},
+        {"track", runFormat("gpx", fixture("stop-at-rest-area.nmea"), all), 10, 0},
+        {"start-only", runFormat("gpx", logText({gga("120000", "4807.0000"), vtg("0", "5")}), stops), 1, 0},
+        {"no-point", runFormat("gpx", logText({gga("120000", "4807.0000", "0"), vtg("0", "5")}), stops), 0, 0},
     };
     ASSERT_TRUE(fs::exists(gpxSchema())) << gpxSchema();
     const std::string missing = missingGpxCheckers();
@@ -294,7 +274,7 @@ TEST(GpxDocument, EveryFileNameGivesAValidDocument)
         rules.allFixes = allFixes;
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name + (allFixes ? " track" : " route"));
-            const GpxRun run = runGpx(log, rules, c.name);
+            const FormatRun run = runFormat("gpx", log, rules, c.name);
             EXPECT_EQ(matches(run.text, "<name>([^<]*)</name>"), (std::vector<std::string>{c.shown, c.shown, "1"}));
             if (!missing.empty())
                 continue;
@@ -333,7 +313,7 @@ TEST(GpxDocument, LongitudeOf180IsWrittenAsMinus180)
     });
     core::RuleSettings rules;
     rules.allFixes = true;
-    const GpxRun run = runGpx(log, rules);
+    const FormatRun run = runFormat("gpx", log, rules);
     EXPECT_EQ(matches(run.text, "<trkpt lat=\"[^\"]*\" lon=\"([^\"]*)\""),
               (std::vector<std::string>{"179.9833333", "-180.0000000", "-180.0000000", "179.9999983"}));
     EXPECT_EQ(matches(run.text, "<trkpt lat=\"([^\"]*)\""),
@@ -394,7 +374,7 @@ TEST(GpxDocument, StopWaypointSaysWhenAndHowLong)
 {
     core::RuleSettings stops = onlyRules(false, false, false, true);
     stops.stopMinutes = 3;
-    const GpxRun run = runGpx(fixture("stop-at-rest-area.nmea"), stops);
+    const FormatRun run = runFormat("gpx", fixture("stop-at-rest-area.nmea"), stops);
     const std::vector<std::string> wpt = matches(run.text, "(<wpt [^\n]*)");
     ASSERT_EQ(wpt.size(), 1u);
     EXPECT_NE(wpt[0].find("<name>Halt 2</name><desc>Halt von 10:15:00 bis 10:22:30 UTC, 7 Minuten</desc>"),
@@ -419,7 +399,7 @@ TEST(GpxDocument, PointsAreThoseOfTheCsvTableOverRealLogs)
                 SCOPED_TRACE(std::string(name) + (gnss ? " gnss" : "") + (allFixes ? " all" : ""));
                 core::RuleSettings rules;
                 rules.allFixes = allFixes;
-                const GpxRun gpx = runGpx(log, rules, name, gnss);
+                const FormatRun gpx = runFormat("gpx", log, rules, name, gnss);
                 core::RunOptions options;
                 core::setLocaleChars(options, '.', ':');
                 options.format = core::OutputFormat::CSV;

@@ -22,27 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FormatRun {
-    route::RunResult result;
-    std::string text; // the listing joined with LF
-};
-
-FormatRun runFormat(std::string_view format, const std::string& log, const core::RuleSettings& rules,
-                    std::string_view name = "tour.nmea")
-{
-    core::RunOptions options;
-    core::setLocaleChars(options, ',', ':');
-    options.format = route::formatNamed(format)->id();
-    options.showInfo = true;
-    core::GpsFix fix;
-    ScriptedHost host;
-    const std::vector<std::string_view> lines = route::splitLines(log);
-    FormatRun run{route::generateRoute(lines, rules, fix, options, host, name), {}};
-    for (const std::string& line : run.result.listing)
-        run.text += line + "\n";
-    return run;
-}
-
 std::string rmc(std::string_view time, std::string_view lat, std::string_view date)
 {
     return sentence("GPRMC," + std::string(time) + ",A," + std::string(lat) + ",N,01131.0000,E,027.0,090.0," +

@@ -10,6 +10,7 @@
 #include "core/LocaleChars.h"
 #include "core/NmeaReader.h"
 #include "route/LogLines.h"
+#include "route/OutputFormats.h"
 
 namespace kolvanto::test {
 
@@ -164,6 +165,23 @@ core::RuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause)
     rules.turnRule = grad;
     rules.stopRule = pause;
     return rules;
+}
+
+FormatRun runFormat(std::string_view format, const std::string& log, const core::RuleSettings& rules,
+                    std::string_view name, bool gnss)
+{
+    core::RunOptions options;
+    core::setLocaleChars(options, ',', ':');
+    options.format = route::formatNamed(format)->id();
+    options.gnssReading = gnss;
+    options.showInfo = true;
+    core::GpsFix fix;
+    ScriptedHost host;
+    const std::vector<std::string_view> lines = route::splitLines(log);
+    FormatRun run{route::generateRoute(lines, rules, fix, options, host, name), {}};
+    for (const std::string& line : run.result.listing)
+        run.text += line + "\n";
+    return run;
 }
 
 } // namespace kolvanto::test

@@ -75,6 +75,15 @@ using WriterFactory = std::unique_ptr<route::ListingWriter> (*)(const route::Wri
 // it gave (those between the parts included) and its tail, each ended by LF.
 std::string twoPartDocument(WriterFactory make, bool allFixes = false);
 
+// A run in a format named by its -f name, with German separators and ShowInfo, as the window
+// makes it; the listing also joined with LF after each line.
+struct FormatRun {
+    route::RunResult result;
+    std::string text;
+};
+FormatRun runFormat(std::string_view format, const std::string& log, const core::RuleSettings& rules,
+                    std::string_view name = "tour.nmea", bool gnss = false);
+
 // Only the named rules on; everything else at its default.
 core::RuleSettings onlyRules(bool meter, bool zeit, bool grad, bool pause);
 

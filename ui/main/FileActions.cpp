@@ -113,32 +113,16 @@ std::optional<std::string> cp1252Lines(const MemoEdit& memo, int& failedLine)
     return bytes;
 }
 
-// The box that refuses to save an XML listing (GPX) that is no longer well-formed.
-BoxRequest malformedXmlBox(const route::FormatRow& format, qint64 line, qint64 column)
+// The box that refuses to save a document's listing that no longer reads as its syntax: what it
+// is no longer ("kein wohlgeformtes XML", "kein g\u00FCltiges JSON") and where the reading failed.
+BoxRequest malformedDocumentBox(const route::FormatRow& format, const QString& notAnyMore, qint64 line, qint64 column)
 {
     BoxRequest box;
     box.kind = BoxKind::Error;
     box.title = QStringLiteral("Fehler");
-    box.text = QStringLiteral("Die %1-Routendaten sind kein wohlgeformtes XML mehr: Fehler in Zeile %2, Spalte %3. "
+    box.text = QStringLiteral("Die %1-Routendaten sind %2 mehr: Fehler in Zeile %3, Spalte %4. "
                               "Es wurde nichts geschrieben.")
-                   .arg(fromCp1252(format.captionLabel).trimmed())
-                   .arg(line)
-                   .arg(column);
-    box.buttons = {BoxButton::Ok};
-    box.focus = BoxButton::Ok;
-    box.defaultButton = BoxButton::Ok;
-    box.escape = BoxButton::Ok;
-    return box;
-}
-
-BoxRequest malformedJsonBox(const route::FormatRow& format, qint64 line, qint64 column)
-{
-    BoxRequest box;
-    box.kind = BoxKind::Error;
-    box.title = QStringLiteral("Fehler");
-    box.text = QStringLiteral("Die %1-Routendaten sind kein g\u00FCltiges JSON mehr: Fehler in Zeile %2, Spalte %3. "
-                              "Es wurde nichts geschrieben.")
-                   .arg(fromCp1252(format.captionLabel).trimmed())
+                   .arg(fromCp1252(format.captionLabel).trimmed(), notAnyMore)
                    .arg(line)
                    .arg(column);
     box.buttons = {BoxButton::Ok};
@@ -287,7 +271,8 @@ std::optional<std::string> FileActions::listingBytes()
             while (!xml.atEnd())
                 xml.readNext();
             if (xml.hasError()) {
-                m_dialogs.message(malformedXmlBox(format, xml.lineNumber(), xml.columnNumber()));
+                m_dialogs.message(malformedDocumentBox(format, QStringLiteral("kein wohlgeformtes XML"),
+                                                       xml.lineNumber(), xml.columnNumber()));
                 return std::nullopt;
             }
         }
@@ -299,8 +284,9 @@ std::optional<std::string> FileActions::listingBytes()
                 // The parser gives a byte offset: the box gives the line and the character in it.
                 const QByteArray before = utf8.left(error.offset);
                 const qsizetype lineStart = before.lastIndexOf('\n') + 1;
-                m_dialogs.message(malformedJsonBox(format, before.count('\n') + 1,
-                                                   QString::fromUtf8(before.mid(lineStart)).size() + 1));
+                m_dialogs.message(malformedDocumentBox(format, QStringLiteral("kein g\u00FCltiges JSON"),
+                                                       before.count('\n') + 1,
+                                                       QString::fromUtf8(before.mid(lineStart)).size() + 1));
                 return std::nullopt;
             }
         }
