@@ -85,6 +85,9 @@ LogFile::LogFile(const std::filesystem::path& path, LogPasses passes)
         m_descriptor.number = copy;
         m_descriptor.owned = true;
     }
+    struct stat read {};
+    if (!m_streamed && ::fstat(m_descriptor.number, &read) == 0 && read.st_size > 0)
+        m_byteSize = static_cast<std::size_t>(read.st_size);
     startReading();
     // The first block now, so that a file that cannot be read fails here with its message.
     nextBlock();

@@ -40,6 +40,9 @@ public:
     // lines after this.
     void rewind() override;
 
+    // The size of the file read (or of the copy of a stream); 0 for a stream read as it comes.
+    std::size_t byteSize() const override { return m_byteSize; }
+
     // Whether rewind() gives the log again from its first line.
     bool canReadAgain() const { return !m_streamed || m_currentFirst == 0; }
 
@@ -67,6 +70,7 @@ private:
     int m_currentFirst = 0;
     int m_beforeFirst = 0;
     bool m_streamed = false; // a stream read as it comes, without a copy
+    std::size_t m_byteSize = 0;
 };
 
 // The message is German UTF-8 and names the file: "Datei <path> kann nicht geöffnet werden".

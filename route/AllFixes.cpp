@@ -59,7 +59,9 @@ void AllFixes::writePoint()
 {
     const core::GpsFix& fix = m_context.fix();
     const core::RunOptions& options = m_context.options();
-    const int distance = core::greatCircleMetres(m_prevLat, m_prevLon, fix.latitude, fix.longitude);
+    // A fitted run measures its points' distances itself (between the points it keeps).
+    const int distance =
+        m_context.measuresDistances() ? 0 : core::greatCircleMetres(m_prevLat, m_prevLon, fix.latitude, fix.longitude);
     m_context.noteTrackFix();
     m_context.writePoint(distance, PointReason::AllFixes,
                          [&](std::string_view number, int) { return allFixesInfo(number, fix, options); });

@@ -63,6 +63,10 @@ public:
     // Back to the first line, for a second pass over the log.
     virtual void rewind() = 0;
 
+    // The log's size in bytes where the source knows it before reading it (a file, the lines in
+    // memory), else 0: what a pass that gathers the fixes reserves its memory by.
+    virtual std::size_t byteSize() const { return 0; }
+
 protected:
     // Names the lines the source holds in memory now, the first of them at index first, and the
     // splits it made of them (one for each line, or none); they must stay as they are until the
@@ -99,6 +103,13 @@ public:
     bool hasLine(int index) override { return index >= 0 && static_cast<std::size_t>(index) < m_lines.size(); }
     std::string_view line(int index) override { return lineAt(m_lines, index); }
     void rewind() override {}
+    std::size_t byteSize() const override
+    {
+        std::size_t bytes = 0;
+        for (const std::string_view line : m_lines)
+            bytes += line.size() + 1;
+        return bytes;
+    }
 
 private:
     const std::vector<std::string_view>& m_lines;

@@ -201,6 +201,16 @@ bool RunContext::leavesOutFix()
 void RunContext::collectInto(FittingCollection& collection)
 {
     m_collection = &collection;
+    // A fix takes a GGA and a VTG sentence, together some 100 bytes at least: a week's track
+    // reserved at once is neither copied as it grows nor touched twice (only the pages written
+    // count as memory used).
+    constexpr std::size_t kBytesPerFix = 100;
+    const std::size_t fixes = m_log.byteSize() / kBytesPerFix;
+    collection.track.reserve(fixes);
+    if (m_rules.allFixes)
+        collection.points.reserve(fixes);
+    if (collection.wantsSeconds || collection.wantsQuality)
+        collection.trackLogLines.reserve(fixes);
 }
 
 void RunContext::followPlan(const FittingPlan& plan)

@@ -120,6 +120,9 @@ public:
     // writing them; a planned pass writes the plan's points, in parts where it has them.
     void leaveOut(const std::vector<int>& ggaLines);
     bool leavesOutCurrentFix() { return m_leftOut != nullptr && leavesOutFix(); }
+    // Whether the run measures its points' distances itself, so that writePoint ignores the one
+    // given: a collecting pass or one that follows a plan.
+    bool measuresDistances() const { return m_collection != nullptr || m_plan != nullptr; }
     void collectInto(FittingCollection& collection);
     void followPlan(const FittingPlan& plan);
     // The rules' points the plan removed, for the map, and where each part begins in the log.

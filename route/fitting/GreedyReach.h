@@ -16,10 +16,13 @@ bool holdsWithin(const TrackGeometry& geometry, int from, int to, double limit);
 // segment holds a fix only where the ray from its start through its end passes within the limit of
 // the fix, so a fix farther than the limit narrows the directions to a sector about its own
 // direction. Once no direction is left, no later end can hold the fixes passed.
+//
+// The sector is kept as its two bounding directions (east, north), each sector narrower than a
+// half turn, so that sides are told apart by the sign of a cross product: no angle is computed.
 class Sector {
 public:
     Sector(const TrackGeometry& geometry, int from, double limit)
-        : m_geometry(geometry), m_from(from),
+        : m_geometry(geometry), m_fromX(geometry.x(from)), m_fromY(geometry.y(from)),
           m_scaleX(metresPerDegree * std::cos(geometry.y(from) * std::numbers::pi / 180.0)),
           // The sector is measured about the start's latitude, the limit about each segment's
           // middle: a little slack keeps the sector the wider of the two.
@@ -32,54 +35,72 @@ public:
     {
         if (!m_narrowed)
             return true;
-        const double angle = relative(fix);
-        return angle >= m_low && angle <= m_high;
+        const Direction to = directionOf(fix);
+        return within(to, m_low, m_high);
     }
 
     // Narrows the sector by a fix passed; false when no direction is left.
     bool pass(int fix)
     {
-        const double east = (m_geometry.x(fix) - m_geometry.x(m_from)) * m_scaleX;
-        const double north = (m_geometry.y(fix) - m_geometry.y(m_from)) * metresPerDegree;
-        const double distance = std::hypot(east, north);
-        if (distance <= m_limit)
+        const Direction to = directionOf(fix);
+        const double squared = to.east * to.east + to.north * to.north;
+        if (squared <= m_limit * m_limit)
             return true;
-        const double halfWidth = std::asin(m_limit / distance);
+        // The directions within the limit of the fix: its own turned either way by the angle whose
+        // sine is limit / distance.
+        const double distance = std::sqrt(squared);
+        const double sine = m_limit / distance;
+        const double cosine = std::sqrt(squared - m_limit * m_limit) / distance;
+        const Direction unit = {to.east / distance, to.north / distance};
+        const Direction low = {unit.east * cosine + unit.north * sine, unit.north * cosine - unit.east * sine};
+        const Direction high = {unit.east * cosine - unit.north * sine, unit.north * cosine + unit.east * sine};
         if (!m_narrowed) {
             m_narrowed = true;
-            m_reference = std::atan2(north, east);
-            m_low = -halfWidth;
-            m_high = halfWidth;
+            m_low = low;
+            m_high = high;
             return true;
         }
-        const double angle = relative(fix);
-        m_low = std::max(m_low, angle - halfWidth);
-        m_high = std::min(m_high, angle + halfWidth);
-        return m_low <= m_high;
+        // Two sectors each narrower than a half turn meet in one sector, bounded by the bound of
+        // each that lies within the other; where neither does, they do not meet.
+        const Direction oldLow = m_low;
+        const Direction oldHigh = m_high;
+        if (within(low, oldLow, oldHigh))
+            m_low = low;
+        else if (!within(oldLow, low, high))
+            return false;
+        if (within(high, oldLow, oldHigh))
+            m_high = high;
+        else if (!within(oldHigh, low, high))
+            return false;
+        return true;
     }
 
 private:
-    // The fix's direction from the start, relative to the reference direction, in (-pi, pi].
-    double relative(int fix) const
+    struct Direction {
+        double east;
+        double north;
+    };
+
+    Direction directionOf(int fix) const
     {
-        const double east = (m_geometry.x(fix) - m_geometry.x(m_from)) * m_scaleX;
-        const double north = (m_geometry.y(fix) - m_geometry.y(m_from)) * metresPerDegree;
-        double angle = std::atan2(north, east) - m_reference;
-        if (angle > std::numbers::pi)
-            angle -= 2 * std::numbers::pi;
-        if (angle <= -std::numbers::pi)
-            angle += 2 * std::numbers::pi;
-        return angle;
+        return {(m_geometry.x(fix) - m_fromX) * m_scaleX, (m_geometry.y(fix) - m_fromY) * metresPerDegree};
     }
 
+    // Whether the direction lies in the sector from low counterclockwise to high (narrower than a
+    // half turn).
+    static bool within(Direction direction, Direction low, Direction high)
+    {
+        return cross(low, direction) >= 0 && cross(direction, high) >= 0;
+    }
+    static double cross(Direction a, Direction b) { return a.east * b.north - a.north * b.east; }
+
     const TrackGeometry& m_geometry;
-    int m_from;
+    double m_fromX, m_fromY;
     double m_scaleX;
     double m_limit;
     bool m_narrowed = false;
-    double m_reference = 0;
-    double m_low = 0;
-    double m_high = 0;
+    Direction m_low{0, 0};
+    Direction m_high{0, 0};
 };
 
 // How the ends a sector admits are measured: every one from the farthest back (the farthest
@@ -142,7 +163,6 @@ int farthestHolding(const TrackGeometry& geometry, int from, int count, EndFix e
             failed = middle;
     }
     return admitted[static_cast<std::size_t>(holding)];
-    return -1;
 }
 
 } // namespace kolvanto::route::fitting

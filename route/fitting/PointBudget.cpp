@@ -1,6 +1,7 @@
 #include "route/fitting/PointBudget.h"
 
 #include <algorithm>
+#include <limits>
 #include <queue>
 #include <tuple>
 
@@ -258,6 +259,24 @@ std::pair<double, int> farthestFix(const TrackGeometry& geometry, int from, int 
     return farthest;
 }
 
+// The largest distance of the fixes strictly between from and to from the segment joining them
+// where it is below the bound; otherwise the first distance found at or above it. fixes counts
+// the fixes measured.
+double deviationBelow(const TrackGeometry& geometry, int from, int to, double bound, double& fixes)
+{
+    const TrackGeometry::Segment segment(geometry, from, to);
+    double largest = 0;
+    for (int fix = from + 1; fix < to; ++fix) {
+        largest = std::max(largest, segment.metresFrom(fix));
+        if (largest >= bound) {
+            fixes += fix - from;
+            return largest;
+        }
+    }
+    fixes += to - from;
+    return largest;
+}
+
 // The largest deviation of a route given by its points (ascending indices).
 double deviationOf(const TrackGeometry& geometry, const std::vector<PickedPoint>& points, const std::vector<int>& route)
 {
@@ -323,20 +342,23 @@ void fillBudget(const TrackGeometry& geometry, const std::vector<PickedPoint>& p
 // of the segment with the largest deviation, the end that can move (no anchor) goes to the point
 // between its neighbours that gives the two segments beside it the smallest larger deviation,
 // as long as both then stay below the deviation it had. At most rounds moves, and no move begins
-// once the fixes measured reach 20 times the track's (each move measures its segments' fixes
-// once for every point between, which on long spans would outweigh the rest).
+// once the fixes measured reach workFactor times the track's: a move measures the fixes of its
+// segments for every point between (up to the first that rules the point out), which on long
+// spans would outweigh the rest.
 void shiftPoints(const TrackGeometry& geometry, const std::vector<PickedPoint>& points, const std::vector<int>& anchors,
                  std::vector<int>& route, int rounds)
 {
-    const double workLimit = 20.0 * geometry.size();
+    constexpr double workFactor = 20.0;
+    const double workLimit = workFactor * geometry.size();
     double work = 0;
-    const auto deviation = [&](int from, int to) {
-        work += points[at(to)].fixIndex - points[at(from)].fixIndex;
-        return farthestFix(geometry, points[at(from)].fixIndex, points[at(to)].fixIndex).first;
+    const auto fixOf = [&points](int point) { return points[at(point)].fixIndex; };
+    const auto deviation = [&](int from, int to, double bound) {
+        return deviationBelow(geometry, fixOf(from), fixOf(to), bound, work);
     };
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
     std::vector<double> segments;
     for (std::size_t i = 0; i + 1 < route.size(); ++i)
-        segments.push_back(deviation(route[i], route[i + 1]));
+        segments.push_back(deviation(route[i], route[i + 1], unbounded));
     const auto isAnchor = [&anchors](int point) { return std::binary_search(anchors.begin(), anchors.end(), point); };
     // Moves the route's point at index i to where its two segments are best; true if they both
     // end below the limit.
@@ -346,10 +368,10 @@ void shiftPoints(const TrackGeometry& geometry, const std::vector<PickedPoint>& 
         double best = limit;
         int bestPoint = -1;
         for (int point = route[i - 1] + 1; point < route[i + 1]; ++point) {
-            const double left = deviation(route[i - 1], point);
+            const double left = deviation(route[i - 1], point, best);
             if (left >= best)
                 continue;
-            const double worse = std::max(left, deviation(point, route[i + 1]));
+            const double worse = std::max(left, deviation(point, route[i + 1], best));
             if (worse < best) {
                 best = worse;
                 bestPoint = point;
@@ -358,8 +380,8 @@ void shiftPoints(const TrackGeometry& geometry, const std::vector<PickedPoint>& 
         if (bestPoint < 0)
             return false;
         route[i] = bestPoint;
-        segments[i - 1] = deviation(route[i - 1], bestPoint);
-        segments[i] = deviation(bestPoint, route[i + 1]);
+        segments[i - 1] = deviation(route[i - 1], bestPoint, unbounded);
+        segments[i] = deviation(bestPoint, route[i + 1], unbounded);
         return true;
     };
     for (int round = 0; round < rounds && !segments.empty() && work < workLimit; ++round) {
@@ -398,11 +420,13 @@ std::vector<int> coverToBudget(const TrackGeometry& geometry, const std::vector<
     std::vector<int> best = coverWithin(geometry, points, anchors, high, budget);
     if (static_cast<int>(best.size()) > budget)
         return {};
+    // A cover may hold the track closer than its limit: that is the bound then.
+    high = std::min(high, deviationOf(geometry, points, best));
     for (int step = 0; step < 40 && high - low > std::max(1e-6, high * 1e-3); ++step) {
         const double middle = (low + high) / 2;
         std::vector<int> route = coverWithin(geometry, points, anchors, middle, budget);
         if (static_cast<int>(route.size()) <= budget) {
-            high = middle;
+            high = std::min(middle, deviationOf(geometry, points, route));
             best = std::move(route);
         } else {
             low = middle;

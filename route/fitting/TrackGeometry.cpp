@@ -34,19 +34,6 @@ TrackGeometry::Segment::Segment(const TrackGeometry& geometry, int from, int to)
     m_lengthSquared = m_dx * m_dx + m_dy * m_dy;
 }
 
-double TrackGeometry::Segment::metresFrom(int fix) const
-{
-    const double px = (m_geometry.x(fix) - m_originX) * m_scaleX;
-    const double py = (m_geometry.y(fix) - m_originY) * metresPerDegree;
-    double along = 0;
-    // A segment of no length measures the distance to its one point.
-    if (m_lengthSquared > 0)
-        along = std::clamp((px * m_dx + py * m_dy) / m_lengthSquared, 0.0, 1.0);
-    const double ex = px - along * m_dx;
-    const double ey = py - along * m_dy;
-    return std::sqrt(ex * ex + ey * ey);
-}
-
 double TrackGeometry::largestDeviation(int from, int to, int first, int last) const
 {
     const Segment segment(*this, from, to);

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "route/fitting/FittingTypes.h"
 
 namespace kolvanto::route::fitting {
+
+// Metres of the earth's mean radius per degree.
+inline constexpr double metresPerDegree = 6371008.8 * 3.14159265358979323846 / 180.0;
 
 // The track's positions in the plane the fitting measures in, and the cross-track measure.
 //
@@ -33,7 +38,20 @@ public:
     class Segment {
     public:
         Segment(const TrackGeometry& geometry, int from, int to);
-        double metresFrom(int fix) const; // distance of the fix from the segment, metres
+        // The distance of the fix from the segment, metres. Inline: the fitting asks it of
+        // every fix many times over.
+        double metresFrom(int fix) const
+        {
+            const double px = (m_geometry.x(fix) - m_originX) * m_scaleX;
+            const double py = (m_geometry.y(fix) - m_originY) * metresPerDegree;
+            double along = 0;
+            // A segment of no length measures the distance to its one point.
+            if (m_lengthSquared > 0)
+                along = std::clamp((px * m_dx + py * m_dy) / m_lengthSquared, 0.0, 1.0);
+            const double ex = px - along * m_dx;
+            const double ey = py - along * m_dy;
+            return std::sqrt(ex * ex + ey * ey);
+        }
 
     private:
         const TrackGeometry& m_geometry;
@@ -50,8 +68,5 @@ private:
     std::vector<double> m_latitude;  // degrees
     std::vector<double> m_longitude; // degrees, unwrapped along the track
 };
-
-// Metres of the earth's mean radius per degree.
-inline constexpr double metresPerDegree = 6371008.8 * 3.14159265358979323846 / 180.0;
 
 } // namespace kolvanto::route::fitting

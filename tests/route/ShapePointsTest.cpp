@@ -5,6 +5,7 @@
 #include <random>
 
 #include "FittingTestSupport.h"
+#include "route/fitting/GreedyReach.h"
 #include "route/fitting/ShapePoints.h"
 
 namespace kolvanto::route::fitting {
@@ -146,6 +147,38 @@ TEST(ShapePoints, AddsNearlyTheFewestPoints)
         fewestTotal += fewest;
     }
     EXPECT_LE(greedyTotal * 10, fewestTotal * 11);
+}
+
+// The sector of directions is a necessary condition: wherever a segment holds every fix between
+// its ends, the sector stays open over those fixes and admits the end. Random walks that wind
+// about their start, in every direction and at several limits, test every pair of fixes.
+TEST(ShapePoints, SectorNeverRulesOutAnEndThatHolds)
+{
+    std::mt19937 random(26);
+    for (int walk = 0; walk < 12; ++walk) {
+        std::normal_distribution<double> step(0, walk % 3 == 0 ? 4.0 : 30.0);
+        std::vector<std::pair<double, double>> metres = {{0, 0}};
+        const double drift = walk % 2 == 0 ? 0.0 : 12.0;
+        for (int i = 0; i < 60; ++i)
+            metres.emplace_back(metres.back().first + drift + step(random), metres.back().second + step(random));
+        const std::vector<TrackFix> track = trackThrough(metres);
+        const TrackGeometry geometry(track);
+        for (const double limit : {1.0, 10.0, 40.0}) {
+            for (int from = 0; from < geometry.size(); ++from) {
+                Sector sector(geometry, from, limit);
+                bool open = true;
+                for (int end = from + 1; end < geometry.size(); ++end) {
+                    if (holdsWithin(geometry, from, end, limit)) {
+                        SCOPED_TRACE("walk " + std::to_string(walk) + " from " + std::to_string(from) + " to " +
+                                     std::to_string(end) + " within " + std::to_string(limit));
+                        ASSERT_TRUE(open);
+                        ASSERT_TRUE(sector.admits(end));
+                    }
+                    open = open && sector.pass(end);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
