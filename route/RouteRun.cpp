@@ -74,6 +74,12 @@ void gather(LogSource& log, const core::RuleSettings& rules, const core::GpsFix&
     log.rewind();
 }
 
+// The point budget a run applies; 0: none.
+int budgetOf(const core::RuleSettings& rules, const core::RunOptions& options)
+{
+    return fitting::effectiveBudget(rules.pointBudget, rules.maxPoints, formatOf(options.format).devicePointLimit);
+}
+
 // The route fitting's passes before the writing one: the fixes to leave out, then the plan.
 struct FittingPasses {
     std::vector<int> leftOutLines; // GGA lines, ascending
@@ -102,8 +108,7 @@ FittingPasses prepareFitting(LogSource& log, const core::RuleSettings& rules, co
             passes.report.leftOutFixes.push_back({left.latitude, left.longitude, all.trackLogLines[i]});
         }
     }
-    const int budget =
-        fitting::effectiveBudget(rules.pointBudget, rules.maxPoints, formatOf(options.format).devicePointLimit);
+    const int budget = budgetOf(rules, options);
     if (budget > 0 || rules.keepShape || rules.splitByPoints || rules.splitByDay || rules.splitByGap) {
         FittingCollection picked;
         picked.wantsSeconds = rules.splitByDay || rules.splitByGap;
@@ -113,11 +118,123 @@ FittingPasses prepareFitting(LogSource& log, const core::RuleSettings& rules, co
     return passes;
 }
 
+// A host that passes everything on and, for a run that starts over, answers the boxes the user
+// has already answered without showing them again: each with Ignore, as Abort ends a run.
+class RepeatingHost : public RouteHost {
+public:
+    explicit RepeatingHost(RouteHost& host) : m_host(host) {}
+    core::BoxAnswer askAbortOrIgnore(const std::string& text) override
+    {
+        if (m_repeat > 0) {
+            --m_repeat;
+            return core::BoxAnswer::Ignore;
+        }
+        ++m_answered;
+        return m_host.askAbortOrIgnore(text);
+    }
+    void showProgress(const std::string& caption, const std::vector<std::string>& listing) override
+    {
+        m_host.showProgress(caption, listing);
+    }
+    bool keepRunning(int lineIndex) override { return m_host.keepRunning(lineIndex); }
+
+    void startOver()
+    {
+        m_repeat = m_answered;
+        m_answered = 0;
+    }
+
+private:
+    RouteHost& m_host;
+    int m_answered = 0;
+    int m_repeat = 0;
+};
+
+// A sink that keeps what it is given until it is handed on, for a run that may start over.
+class HeldListing : public ListingSink {
+public:
+    void addLine(std::string line) override { m_lines.push_back(std::move(line)); }
+    void finish(std::vector<std::string> before, std::vector<std::string> after, const std::string& binaryFile,
+                std::optional<std::string> lastLine) override
+    {
+        m_finished = true;
+        m_before = std::move(before);
+        m_after = std::move(after);
+        m_binaryFile = binaryFile;
+        m_lastLine = std::move(lastLine);
+    }
+
+    void handOn(ListingSink& sink)
+    {
+        for (std::string& line : m_lines)
+            sink.addLine(std::move(line));
+        if (m_finished)
+            sink.finish(std::move(m_before), std::move(m_after), m_binaryFile, std::move(m_lastLine));
+    }
+
+private:
+    std::vector<std::string> m_lines;
+    bool m_finished = false;
+    std::vector<std::string> m_before;
+    std::vector<std::string> m_after;
+    std::string m_binaryFile;
+    std::optional<std::string> m_lastLine;
+};
+
+// Whether the shape rule is the only fitting switch on and the format's writer does not follow
+// the track (it takes every fix as it comes): the run then chooses the shape points as it writes,
+// in one pass over the log.
+bool streamsShapes(const core::RuleSettings& rules, const core::RunOptions& options)
+{
+    return rules.keepShape && !rules.allFixes && budgetOf(rules, options) == 0 && !rules.splitByPoints &&
+           !rules.splitByDay && !rules.splitByGap && !rules.dropJumps && !rules.dropHighHdop &&
+           !rules.dropFewSatellites &&
+           !formatOf(options.format).makeWriter(WriterSetup{options, false, {}})->followsTrack();
+}
+
+// The run that streams its shape points; nothing where more fixes lie between two points than it
+// holds: the fix and the listing are then as they were before it.
+std::optional<RunResult> shapeStreamRun(LogSource& log, const core::RuleSettings& rules, core::GpsFix& fix,
+                                        const core::RunOptions& options, RouteHost& host,
+                                        std::vector<std::string>& listing, ListingSink* sink, std::string_view logName)
+{
+    const core::GpsFix fixBefore = fix;
+    HeldListing held;
+    RunContext context(log, rules, fix, options, listing, sink ? &held : nullptr, host, logName);
+    if (!context.streamShapes(rules.maxDeviation))
+        return std::nullopt;
+    RunResult result;
+    try {
+        result = runWith(context, rules);
+    } catch (const ShapeStreamFull&) {
+        fix = fixBefore;
+        listing.clear();
+        log.rewind();
+        return std::nullopt;
+    }
+    if (sink)
+        held.handOn(*sink);
+    result.points = context.takePoints();
+    result.binaryFile = context.takeBinaryFile();
+    const fitting::ShapeStream& shapes = *context.shapeStream();
+    result.fitting.active = true;
+    result.fitting.pointCount = static_cast<int>(context.routePointCount());
+    result.fitting.largestDeviationMetres = shapes.largestDeviation();
+    result.fitting.shapePoints = shapes.shapePoints();
+    return result;
+}
+
 // The writing pass of a run, after the route fitting's passes where a fitting switch is on.
 RunResult writingRun(LogSource& log, const core::RuleSettings& rules, core::GpsFix& fix,
-                     const core::RunOptions& options, RouteHost& host, std::vector<std::string>& listing,
+                     const core::RunOptions& options, RouteHost& realHost, std::vector<std::string>& listing,
                      ListingSink* sink, std::string_view logName)
 {
+    RepeatingHost host(realHost);
+    if (streamsShapes(rules, options)) {
+        if (std::optional<RunResult> streamed = shapeStreamRun(log, rules, fix, options, host, listing, sink, logName))
+            return std::move(*streamed);
+        host.startOver();
+    }
     std::optional<FittingPasses> passes;
     if (rules.fitsRoute()) {
         try {

@@ -98,13 +98,13 @@ std::size_t RunContext::listingSize() const
     return m_sink ? m_sinkLines : m_listing.size();
 }
 
-void RunContext::notePoint(PointReason reason, std::size_t listingLine)
+void RunContext::notePoint(const PointFix& at, PointReason reason, std::size_t listingLine)
 {
     // Only a caller that keeps the listing shows a map; a streamed listing keeps nothing per point.
     if (m_sink)
         return;
-    m_points.push_back({static_cast<double>(m_fix.latitude), static_cast<double>(m_fix.longitude), reason,
-                        static_cast<int>(listingLine), m_ggaIndex});
+    m_points.push_back({static_cast<double>(at.fix.latitude), static_cast<double>(at.fix.longitude), reason,
+                        static_cast<int>(listingLine), at.ggaLine});
 }
 
 std::string_view RunContext::utcTime()
@@ -144,29 +144,37 @@ void RunContext::writePoint(int distance, PointReason reason, PointInfo info, co
         writePlannedPoint(reason, info, stop, turnFrom);
         return;
     }
-    handToWriter(m_pointCount, distance, reason, info, stop, turnFrom);
+    if (m_shapeStream) {
+        writeStreamedPoint(reason, info, stop, turnFrom);
+        return;
+    }
+    handToWriter(currentFix(), m_pointCount, distance, reason, info, stop, turnFrom);
 }
 
-void RunContext::handToWriter(std::size_t pointsBefore, int distance, PointReason reason, const PointInfo& info,
-                              const PointStop* stop, std::string_view turnFrom)
+void RunContext::handToWriter(const PointFix& at, std::size_t pointsBefore, int distance, PointReason reason,
+                              const PointInfo& info, const PointStop* stop, std::string_view turnFrom)
 {
     openListing();
-    notePoint(reason, listingSize());
+    notePoint(at, reason, listingSize());
     const std::string number = pointNumberAfter(pointsBefore);
     const std::string text = m_options.showInfo ? info(number, distance) : std::string("-");
-    m_writer->writePoint({m_fix, number, text, distance, reason, stop, turnFrom, utcTime()}, *this);
+    m_writer->writePoint({at.fix, number, text, distance, reason, stop, turnFrom, at.utcTime}, *this);
     ++m_pointCount;
 }
 
 void RunContext::noteTrackFix()
 {
     // A plain run asks only for a writer that follows the track.
-    if (!m_collection && !m_plan && !m_writer->followsTrack())
+    if (!m_collection && !m_plan && !m_shapeStream && !m_writer->followsTrack())
         return;
     if (!core::isValidFix(m_fix, m_options))
         return;
     if (m_collection) {
         collectFix();
+        return;
+    }
+    if (m_shapeStream) {
+        holdFix();
         return;
     }
     if (m_writer->followsTrack())
@@ -219,6 +227,46 @@ void RunContext::followPlan(const FittingPlan& plan)
     // The writer learns of the parts before its first line.
     if (partCount() > 1)
         m_writer = m_format.makeWriter(WriterSetup{m_options, m_rules.allFixes, m_logName, partCount(), 1});
+}
+
+bool RunContext::streamShapes(double maxDeviationMetres)
+{
+    if (m_writer->followsTrack())
+        return false;
+    m_shapeStream.emplace(maxDeviationMetres);
+    return true;
+}
+
+void RunContext::holdFix()
+{
+    // Some four hours at a fix a second, about 10 MB.
+    constexpr int kMostFixesHeld = 16384;
+    if (m_shapeStream->fixCount() >= kMostFixesHeld)
+        throw ShapeStreamFull{};
+    m_shapeStream->addFix(static_cast<double>(m_fix.latitude), static_cast<double>(m_fix.longitude));
+    const auto slot = static_cast<std::size_t>(m_shapeStream->fixCount() - 1);
+    if (m_heldFixes.size() <= slot)
+        m_heldFixes.emplace_back();
+    HeldFix& held = m_heldFixes[slot];
+    held.fix = m_fix;
+    held.utcTime = utcTime();
+    held.ggaLine = m_ggaIndex;
+}
+
+void RunContext::writeStreamedPoint(PointReason reason, const PointInfo& info, const PointStop* stop,
+                                    std::string_view turnFrom)
+{
+    const int held = m_shapeStream->fixCount();
+    for (const int shape : m_shapeStream->pointOnLastFix()) {
+        const HeldFix& at = m_heldFixes[static_cast<std::size_t>(shape)];
+        emitPoint({at.fix, at.utcTime, at.ggaLine}, PointReason::Shape,
+                  [&at](std::string_view number, int distance) { return shapeInfo(number, at.fix, distance); }, nullptr,
+                  {});
+    }
+    // The fixes held now begin with the point's fix, the last one held.
+    if (held > 1)
+        std::swap(m_heldFixes.front(), m_heldFixes[static_cast<std::size_t>(held - 1)]);
+    emitPoint(currentFix(), reason, info, stop, turnFrom);
 }
 
 void RunContext::collectFix()
@@ -280,25 +328,27 @@ void RunContext::writePlannedPoint(PointReason reason, const PointInfo& info, co
     const std::vector<int>& starts = m_plan->partStarts;
     const bool joint = m_nextPart < starts.size() && starts[m_nextPart] == m_keptCount;
     ++m_keptCount;
-    emitPoint(reason, info, stop, turnFrom);
+    const PointFix at = currentFix();
+    emitPoint(at, reason, info, stop, turnFrom);
     if (joint) {
         ++m_nextPart;
         beginNextPart();
-        emitPoint(reason, info, stop, turnFrom);
+        emitPoint(at, reason, info, stop, turnFrom);
     }
 }
 
-void RunContext::emitPoint(PointReason reason, const PointInfo& info, const PointStop* stop, std::string_view turnFrom)
+void RunContext::emitPoint(const PointFix& at, PointReason reason, const PointInfo& info, const PointStop* stop,
+                           std::string_view turnFrom)
 {
-    if (m_partPoints == 0 && !m_plan->partStarts.empty() && !m_sink)
-        m_partStartLogLines.push_back(m_ggaIndex);
+    if (m_partPoints == 0 && m_plan && !m_plan->partStarts.empty() && !m_sink)
+        m_partStartLogLines.push_back(at.ggaLine);
     const int distance =
         m_partPoints == 0 ? 0
-                          : core::greatCircleMetres(m_lastLatitude, m_lastLongitude, m_fix.latitude, m_fix.longitude);
-    handToWriter(m_partPoints, distance, reason, info, stop, turnFrom);
+                          : core::greatCircleMetres(m_lastLatitude, m_lastLongitude, at.fix.latitude, at.fix.longitude);
+    handToWriter(at, m_partPoints, distance, reason, info, stop, turnFrom);
     ++m_partPoints;
-    m_lastLatitude = m_fix.latitude;
-    m_lastLongitude = m_fix.longitude;
+    m_lastLatitude = at.fix.latitude;
+    m_lastLongitude = at.fix.longitude;
 }
 
 void RunContext::beginNextPart()

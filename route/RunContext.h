@@ -18,6 +18,7 @@
 #include "route/OutputFormats.h"
 #include "route/RmcStampTrail.h"
 #include "route/RouteFitting.h"
+#include "route/fitting/ShapePoints.h"
 
 namespace kolvanto::route {
 
@@ -26,6 +27,10 @@ class ListingSink;
 
 // Thrown out of a run whose host said to stop (RouteHost::keepRunning).
 struct RunStopped {};
+
+// Thrown out of a run that chooses its shape points as it writes (streamShapes) where more fixes
+// lie between two route points than it holds: the run starts over, planned (see followPlan).
+struct ShapeStreamFull {};
 
 // What one run works with: the log, the rule settings, the current fix, the options, the listing
 // and the host, plus the readers over them and the writer of the options' format. The listing is
@@ -125,6 +130,13 @@ public:
     bool measuresDistances() const { return m_collection != nullptr || m_plan != nullptr; }
     void collectInto(FittingCollection& collection);
     void followPlan(const FittingPlan& plan);
+    // The shape rule alone, in one pass: the fixes since the last route point are held, and the
+    // shape points between it and the next are written just before the next, as a plan would
+    // place them. False (and nothing changed) for a writer that follows the track, which takes the
+    // fixes as they come.
+    bool streamShapes(double maxDeviationMetres);
+    // The shape points of such a run (nothing for any other).
+    const fitting::ShapeStream* shapeStream() const { return m_shapeStream ? &*m_shapeStream : nullptr; }
     // The rules' points the plan removed, for the map, and where each part begins in the log.
     std::vector<RoutePoint> takeRemovedPoints() { return std::move(m_removedPoints); }
     std::vector<int> takePartStartLogLines() { return std::move(m_partStartLogLines); }
@@ -190,17 +202,29 @@ private:
     void noteStamps(int index);
     // The current fix's UTC time for a writer that uses dates, else empty.
     std::string_view utcTime();
-    // Notes the point the current fix gives on the listing line given (see RoutePoint).
-    void notePoint(PointReason reason, std::size_t listingLine);
+    // The fix a point is written from: the current one, or one held for a shape point.
+    struct PointFix {
+        const core::GpsFix& fix;
+        std::string_view utcTime; // see utcTime()
+        int ggaLine;              // the line of its GGA sentence
+    };
+    PointFix currentFix() { return {m_fix, utcTime(), m_ggaIndex}; }
+    // Notes the point the fix gives on the listing line given (see RoutePoint).
+    void notePoint(const PointFix& at, PointReason reason, std::size_t listingLine);
     bool leavesOutFix();
     // The parts the plan cuts the route into; 1 without a plan.
     int partCount() const { return m_plan ? static_cast<int>(m_plan->partStarts.size()) + 1 : 1; }
-    // Hands the current fix's point to the writer, numbered after the points given and with its
-    // info text made (ShowInfo), opening the listing first.
-    void handToWriter(std::size_t pointsBefore, int distance, PointReason reason, const PointInfo& info,
-                      const PointStop* stop, std::string_view turnFrom);
+    // Hands the fix's point to the writer, numbered after the points given and with its info
+    // text made (ShowInfo), opening the listing first.
+    void handToWriter(const PointFix& at, std::size_t pointsBefore, int distance, PointReason reason,
+                      const PointInfo& info, const PointStop* stop, std::string_view turnFrom);
     // Writes a point: numbered within its part, its distance from the part's point before.
-    void emitPoint(PointReason reason, const PointInfo& info, const PointStop* stop, std::string_view turnFrom);
+    void emitPoint(const PointFix& at, PointReason reason, const PointInfo& info, const PointStop* stop,
+                   std::string_view turnFrom);
+    // A point of a run that streams its shape points: the shape points before it first.
+    void writeStreamedPoint(PointReason reason, const PointInfo& info, const PointStop* stop,
+                            std::string_view turnFrom);
+    void holdFix();
     void writePlannedPoint(PointReason reason, const PointInfo& info, const PointStop* stop, std::string_view turnFrom);
     void collectPoint(PointReason reason, const PointStop* stop);
     void collectFix();
@@ -260,6 +284,16 @@ private:
     std::vector<std::string> m_partBinaryFiles;
     int m_dayBase = 0; // the collection's days counted over midnights
     int m_lastSecondOfDay = -1;
+
+    // The shape points chosen as the run writes (see streamShapes): the fixes held, each as the
+    // point it would be written as; slots are reused, the first fixCount() in use.
+    struct HeldFix {
+        core::GpsFix fix;
+        std::string utcTime;
+        int ggaLine = -1;
+    };
+    std::optional<fitting::ShapeStream> m_shapeStream;
+    std::vector<HeldFix> m_heldFixes;
 };
 
 } // namespace kolvanto::route

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "route/fitting/FittingTypes.h"
+#include "route/fitting/TrackGeometry.h"
 
 namespace kolvanto::route::fitting {
 
@@ -30,5 +31,38 @@ namespace kolvanto::route::fitting {
 // largest deviation is then that of the budget's result, reported with it, and may exceed the limit.
 std::vector<PickedPoint> addShapePoints(const std::vector<TrackFix>& track, const std::vector<PickedPoint>& points,
                                         double maxDeviationMetres);
+
+// The shape points of a track that comes fix by fix, as addShapePoints chooses them over the whole
+// track: it holds the fixes from the last route point's fix on, and when the next route point
+// comes, chooses the shape points before it. So a run can write them in one pass over the log,
+// holding no more than the fixes between two route points.
+class ShapeStream {
+public:
+    explicit ShapeStream(double maxDeviationMetres);
+
+    // The track's next fix.
+    void addFix(double latitude, double longitude);
+    // The fixes held: the last route point's fix, once there is one, and the fixes after it.
+    int fixCount() const { return static_cast<int>(m_latitudes.size()); }
+
+    // A route point on the last fix added, or before any fix on the next one to come: the shape
+    // points before it, as indices among the fixes held, ascending. The fixes held then begin with
+    // the point's fix.
+    std::vector<int> pointOnLastFix();
+
+    // The route's largest deviation so far (see route::largestDeviation), NaN below two points,
+    // and the shape points added.
+    double largestDeviation() const;
+    int shapePoints() const { return m_shapePoints; }
+
+private:
+    double m_limit;
+    LongitudeUnwrapping m_unwrapping;
+    std::vector<double> m_latitudes;
+    std::vector<double> m_longitudes; // unwrapped along the whole track
+    int m_points = 0;                 // route points so far, shape points included
+    int m_shapePoints = 0;
+    double m_largestDeviation = 0;
+};
 
 } // namespace kolvanto::route::fitting

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace kolvanto::route::fitting {
 
@@ -10,18 +11,16 @@ TrackGeometry::TrackGeometry(const std::vector<TrackFix>& track)
 {
     m_latitude.reserve(track.size());
     m_longitude.reserve(track.size());
-    double previous = 0;
-    double unwrapped = 0;
+    LongitudeUnwrapping unwrapping;
     for (const TrackFix& fix : track) {
-        double step = m_longitude.empty() ? fix.longitude : fix.longitude - previous;
-        // Over longitude 180 the short way round is the track's way.
-        if (!m_longitude.empty())
-            step -= 360.0 * std::round(step / 360.0);
-        unwrapped += step;
-        previous = fix.longitude;
         m_latitude.push_back(fix.latitude);
-        m_longitude.push_back(unwrapped);
+        m_longitude.push_back(unwrapping.next(fix.longitude));
     }
+}
+
+TrackGeometry::TrackGeometry(std::vector<double> latitudes, std::vector<double> unwrappedLongitudes)
+    : m_latitude(std::move(latitudes)), m_longitude(std::move(unwrappedLongitudes))
+{
 }
 
 TrackGeometry::Segment::Segment(const TrackGeometry& geometry, int from, int to)

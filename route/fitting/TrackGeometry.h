@@ -11,6 +11,31 @@ namespace kolvanto::route::fitting {
 // Metres of the earth's mean radius per degree.
 inline constexpr double metresPerDegree = 6371008.8 * 3.14159265358979323846 / 180.0;
 
+// Longitudes unwrapped along a track, fix by fix: each is the longitude given plus whole turns,
+// so that consecutive fixes never differ by more than 180 degrees and a track over longitude 180
+// stays continuous. A fix's value depends only on its longitude and the turns counted before it,
+// so a stretch of the track unwrapped on its own, from the turns counted up to it, gives the same
+// values to the last bit as the whole track.
+class LongitudeUnwrapping {
+public:
+    double next(double longitude)
+    {
+        if (m_started) {
+            const double step = longitude - m_previous;
+            if (step > 180 || step < -180)
+                m_turns -= std::round(step / 360.0);
+        }
+        m_started = true;
+        m_previous = longitude;
+        return longitude + 360.0 * m_turns;
+    }
+
+private:
+    bool m_started = false;
+    double m_previous = 0;
+    double m_turns = 0;
+};
+
 // The track's positions in the plane the fitting measures in, and the cross-track measure.
 //
 // Each fix keeps its latitude and a longitude unwrapped along the track (consecutive fixes never
@@ -29,6 +54,8 @@ inline constexpr double metresPerDegree = 6371008.8 * 3.14159265358979323846 / 1
 class TrackGeometry {
 public:
     explicit TrackGeometry(const std::vector<TrackFix>& track);
+    // Positions already unwrapped along their track (see LongitudeUnwrapping), as they are.
+    TrackGeometry(std::vector<double> latitudes, std::vector<double> unwrappedLongitudes);
 
     int size() const { return static_cast<int>(m_latitude.size()); }
     double x(int fix) const { return m_longitude[static_cast<std::size_t>(fix)]; }

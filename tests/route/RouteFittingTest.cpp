@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,98 @@ TEST(RouteFitting, ShapePointsKeepEveryFixWithinTheLimit)
         }
     }
     EXPECT_GE(logsWithShapePoints, 2);
+}
+
+// The listing a sink is given, put together as the converter puts it.
+class AssembledListing : public route::ListingSink {
+public:
+    void addLine(std::string line) override { lines.push_back(std::move(line)); }
+    void finish(std::vector<std::string> before, std::vector<std::string> after, const std::string& binaryFile,
+                std::optional<std::string> lastLine) override
+    {
+        if (lastLine && !lines.empty())
+            lines.back() = std::move(*lastLine);
+        lines.insert(lines.begin(), before.begin(), before.end());
+        lines.insert(lines.end(), after.begin(), after.end());
+        binary = binaryFile;
+    }
+
+    std::vector<std::string> lines;
+    std::string binary;
+};
+
+// The shape rule alone chooses its points as the run writes them, in one pass; a plan (which a
+// split that never cuts asks for) chooses the same: the same listing, points and account in
+// every format, with the info texts and stops, and the same lines handed to a sink.
+TEST(RouteFitting, ShapeRuleInOnePassWritesWhatThePlanWrites)
+{
+    for (const char* name : {"nmeaparser-garmin-2005-drive-long.nmea", "aerorust-aircraft-dgps-long.nmea"}) {
+        for (const route::FormatRow& format : route::outputFormats()) {
+            SCOPED_TRACE(std::string(name) + " as " + std::string(format.name));
+            FittedRun fitted(readFile(realLog(name)));
+            fitted.options.format = format.id();
+            fitted.options.showInfo = true;
+            fitted.rules.stopRule = true;
+            fitted.rules.stopMinutes = 1;
+            fitted.rules.keepShape = true;
+            fitted.rules.maxDeviation = 4;
+            const route::RunResult streamed = fitted.run();
+            ASSERT_EQ(streamed.end, route::RunEnd::Finished);
+            EXPECT_GT(streamed.fitting.shapePoints, 0);
+
+            core::GpsFix fix;
+            ScriptedHost host;
+            route::LineList lines(fitted.lines);
+            AssembledListing sink;
+            route::generateRoute(lines, fitted.rules, fix, fitted.options, host, sink, "fahrt.nmea");
+            EXPECT_EQ(sink.lines, streamed.listing);
+            EXPECT_EQ(sink.binary, streamed.binaryFile);
+
+            fitted.rules.splitByPoints = true;
+            fitted.rules.splitPoints = 100000;
+            const route::RunResult planned = fitted.run();
+            EXPECT_EQ(streamed.listing, planned.listing);
+            EXPECT_EQ(streamed.points, planned.points);
+            EXPECT_EQ(streamed.binaryFile, planned.binaryFile);
+            EXPECT_EQ(streamed.fitting.pointCount, planned.fitting.pointCount);
+            EXPECT_EQ(streamed.fitting.shapePoints, planned.fitting.shapePoints);
+            EXPECT_EQ(streamed.fitting.largestDeviationMetres, planned.fitting.largestDeviationMetres);
+        }
+    }
+}
+
+// Where more fixes lie between two points than a run holds in one pass (a receiver standing for
+// hours), the run starts over, planned: the same listing as the plan's, and the box the user
+// answered before it started over is not asked again.
+TEST(RouteFitting, ShapeRuleOverALongStandStartsOverPlanned)
+{
+    std::vector<double> minutes(17000, 1.0);
+    const std::vector<double> drive = steadyDrive(600, 50.0);
+    minutes.insert(minutes.end(), drive.begin(), drive.end());
+    FittedRun fitted(sentence("GPGGA,120000,4801.0000,N") + "\r\n" + driveNorth(minutes));
+    fitted.options.showErrors = true;
+    fitted.rules.keepShape = true;
+    fitted.rules.maxDeviation = 5;
+    const auto runAsked = [&fitted](std::vector<std::string>& questions) {
+        core::GpsFix fix;
+        ScriptedHost host;
+        route::RunResult result = route::generateRoute(fitted.lines, fitted.rules, fix, fitted.options, host);
+        questions = host.questions;
+        return result;
+    };
+    std::vector<std::string> streamedQuestions;
+    const route::RunResult streamed = runAsked(streamedQuestions);
+    fitted.rules.splitByPoints = true;
+    fitted.rules.splitPoints = 100000;
+    std::vector<std::string> plannedQuestions;
+    const route::RunResult planned = runAsked(plannedQuestions);
+    ASSERT_FALSE(plannedQuestions.empty());
+    EXPECT_EQ(streamedQuestions, plannedQuestions);
+    EXPECT_EQ(streamed.end, route::RunEnd::Finished);
+    EXPECT_GE(streamed.points.size(), 2u);
+    EXPECT_EQ(streamed.listing, planned.listing);
+    EXPECT_EQ(streamed.points, planned.points);
+    EXPECT_EQ(streamed.fitting.largestDeviationMetres, planned.fitting.largestDeviationMetres);
 }
 
 // The budget holds, keeps the first and the last point, numbers the points 1..N and gives the

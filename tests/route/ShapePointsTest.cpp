@@ -5,6 +5,7 @@
 #include <random>
 
 #include "FittingTestSupport.h"
+#include "route/RouteFitting.h"
 #include "route/fitting/GreedyReach.h"
 #include "route/fitting/ShapePoints.h"
 
@@ -177,6 +178,68 @@ TEST(ShapePoints, SectorNeverRulesOutAnEndThatHolds)
                     open = open && sector.pass(end);
                 }
             }
+        }
+    }
+}
+
+// Fix by fix, the stream chooses the shape points that addShapePoints chooses over the whole
+// track, and measures the same largest deviation: on random walks, on the real logs and on a
+// track over longitude 180, with points on the first fix before it comes, two points on one fix,
+// and long stretches without a point.
+TEST(ShapePoints, StreamChoosesAsTheWholeTrackDoes)
+{
+    std::mt19937 random(27);
+    std::vector<std::pair<std::string, std::vector<TrackFix>>> tracks = test::realTracks(20);
+    for (int walk = 0; walk < 3; ++walk) {
+        std::normal_distribution<double> step(0, 25);
+        std::vector<std::pair<double, double>> metres = {{0, 0}};
+        for (int i = 0; i < 1500; ++i)
+            metres.emplace_back(metres.back().first + 15 + step(random), metres.back().second + step(random));
+        tracks.emplace_back("walk " + std::to_string(walk), trackThrough(metres));
+    }
+    std::vector<TrackFix> dateLine;
+    for (int i = 0; i < 400; ++i) {
+        TrackFix fix;
+        fix.latitude = -17.0 + 0.0004 * std::sin(i / 9.0);
+        fix.longitude = std::remainder(179.9 + 0.0007 * i, 360.0);
+        dateLine.push_back(fix);
+    }
+    tracks.emplace_back("over longitude 180", dateLine);
+    for (const auto& [name, track] : tracks) {
+        const int fixes = static_cast<int>(track.size());
+        std::uniform_int_distribution<int> gap(0, 400);
+        std::vector<PickedPoint> given = {{0, PointKind::Start, 0}, {0, PointKind::Rule, 0}};
+        while (given.back().fixIndex + 1 < fixes)
+            given.push_back({std::min(fixes - 1, given.back().fixIndex + gap(random)), PointKind::Rule, 0});
+        for (const double limit : {3.0, 20.0}) {
+            SCOPED_TRACE(name + " within " + std::to_string(limit));
+            ShapeStream stream(limit);
+            std::vector<PickedPoint> streamed;
+            int heldFrom = 0; // the track fix the fixes held begin with
+            std::size_t next = 0;
+            const auto pointsOn = [&](int fix) {
+                for (; next < given.size() && given[next].fixIndex == fix; ++next) {
+                    for (const int shape : stream.pointOnLastFix())
+                        streamed.push_back({heldFrom + shape, PointKind::Shape, 0});
+                    streamed.push_back(given[next]);
+                    heldFrom = fix;
+                }
+            };
+            // The first points come before their fix, as a start point written before its fix is
+            // noted; the others after their fix.
+            for (; next < given.size() && given[next].fixIndex == 0; ++next) {
+                EXPECT_TRUE(stream.pointOnLastFix().empty());
+                streamed.push_back(given[next]);
+            }
+            for (int fix = 0; fix < fixes; ++fix) {
+                stream.addFix(track[static_cast<std::size_t>(fix)].latitude,
+                              track[static_cast<std::size_t>(fix)].longitude);
+                pointsOn(fix);
+            }
+            const std::vector<PickedPoint> whole = addShapePoints(track, given, limit);
+            EXPECT_EQ(streamed, whole);
+            EXPECT_EQ(stream.largestDeviation(), route::largestDeviation(track, whole));
+            EXPECT_EQ(stream.shapePoints(), static_cast<int>(whole.size() - given.size()));
         }
     }
 }
