@@ -239,7 +239,7 @@ bool RunContext::streamShapes(double maxDeviationMetres)
 
 void RunContext::holdFix()
 {
-    // Some four hours at a fix a second, about 10 MB.
+    // Four and a half hours at a fix a second, some 11 MB.
     constexpr int kMostFixesHeld = 16384;
     if (m_shapeStream->fixCount() >= kMostFixesHeld)
         throw ShapeStreamFull{};
