@@ -73,7 +73,8 @@ std::string position(long double longitude, long double latitude)
 
 // GeoJSON after RFC 7946 for web maps and GIS: a FeatureCollection with one Point feature line
 // per point, then a LineString feature of the route (the track in the all-fixes mode), one for
-// each part of a route in parts with the part's number as its property "part". Positions are
+// each part of a route in parts; there each point and each line has its part's number as its
+// property "part". Positions are
 // [longitude, latitude]; the bounding box of every point and the lines are made at the end.
 class GeoJsonWriter : public ListingWriter {
 public:
@@ -112,6 +113,9 @@ public:
         line += R"(},"properties":{"number":)";
         const std::optional<std::string> number = jsonNumber(point.number);
         line += number && !point.number.starts_with('-') ? *number : jsonString(core::cp1252ToUtf8(point.number));
+        // In a route in parts the numbers start again in each part: the part tells them apart.
+        if (m_partCount > 1)
+            line += R"(,"part":)" + std::to_string(partLine.part);
         line += R"(,"name":)";
         line += jsonString(core::cp1252ToUtf8((point.stop ? "Halt " : "") + std::string(point.number)));
         line += R"(,"reason":")";
