@@ -201,8 +201,7 @@ std::optional<RunResult> shapeStreamRun(LogSource& log, const core::RuleSettings
     const core::GpsFix fixBefore = fix;
     HeldListing held;
     RunContext context(log, rules, fix, options, listing, sink ? &held : nullptr, host, logName);
-    if (!context.streamShapes(rules.maxDeviation))
-        return std::nullopt;
+    context.streamShapes(rules.maxDeviation);
     RunResult result;
     try {
         result = runWith(context, rules);

@@ -229,12 +229,9 @@ void RunContext::followPlan(const FittingPlan& plan)
         m_writer = m_format.makeWriter(WriterSetup{m_options, m_rules.allFixes, m_logName, partCount(), 1});
 }
 
-bool RunContext::streamShapes(double maxDeviationMetres)
+void RunContext::streamShapes(double maxDeviationMetres)
 {
-    if (m_writer->followsTrack())
-        return false;
     m_shapeStream.emplace(maxDeviationMetres);
-    return true;
 }
 
 void RunContext::holdFix()

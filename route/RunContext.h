@@ -132,9 +132,8 @@ public:
     void followPlan(const FittingPlan& plan);
     // The shape rule alone, in one pass: the fixes since the last route point are held, and the
     // shape points between it and the next are written just before the next, as a plan would
-    // place them. False (and nothing changed) for a writer that follows the track, which takes the
-    // fixes as they come.
-    bool streamShapes(double maxDeviationMetres);
+    // place them. Not for a writer that follows the track, which takes the fixes as they come.
+    void streamShapes(double maxDeviationMetres);
     // The shape points of such a run (nothing for any other).
     const fitting::ShapeStream* shapeStream() const { return m_shapeStream ? &*m_shapeStream : nullptr; }
     // The rules' points the plan removed, for the map, and where each part begins in the log.
